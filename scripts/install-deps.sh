@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs everything reviv needs to build, run and test on Debian 12.
+# Idempotent: packages already present are skipped by apt, and apt-get update
+# runs only when a package is actually missing.
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config ninja-build
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
+  libzip-dev libfreexl-dev libxlsxwriter-dev libcpp-httplib-dev
+  libbenchmark-dev sqlite3
+  fonts-wqy-microhei
+  xvfb xauth imagemagick
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,23 @@
+#include "GridTables.h"
+
+namespace GridTables {
+
+GridColumns forward()
+{
+    return {
+        {QStringLiteral("id"), QStringLiteral("序号")},
+        {QStringLiteral("baiduelseinfo"), QStringLiteral("名称"), 200},
+        {QStringLiteral("baiduaddress"), QStringLiteral("地址"), 350},
+        {QStringLiteral("baiduaddressdetail"), QStringLiteral("参考地址"), 350},
+        {QStringLiteral("baiduLongitude"), QStringLiteral("经度"), 150},
+        {QStringLiteral("baiduLatitude"), QStringLiteral("纬度"), 150},
+        {QStringLiteral("baidulnglat"), QStringLiteral("经纬度"), 200},
+        {QStringLiteral("baiduprecise"), QStringLiteral("精确度"), 80},
+        {QStringLiteral("baiduconfidence"), QStringLiteral("可信度"), 80},
+        {QStringLiteral("baidulevel"), QStringLiteral("级别"), 150},
+        {QStringLiteral("baidumap"), QStringLiteral("地图"), 300},
+        {QStringLiteral("baidupanorama"), QStringLiteral("全景地图"), 300},
+    };
+}
+
+} // namespace GridTables

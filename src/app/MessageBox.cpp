@@ -1,0 +1,52 @@
+#include "MessageBox.h"
+
+#include <QMessageBox>
+
+namespace MessageBox {
+
+namespace {
+bool s_recording = false;
+QList<Shown> s_shown;
+
+void show(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text, bool onTop)
+{
+    if (s_recording) {
+        s_shown.append(Shown{title, text});
+        return;
+    }
+    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+    if (onTop)
+        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    box.exec();
+}
+} // namespace
+
+void information(QWidget* parent, const QString& title, const QString& text, bool onTop)
+{
+    show(parent, QMessageBox::Information, title, text, onTop);
+}
+
+void warning(QWidget* parent, const QString& title, const QString& text)
+{
+    show(parent, QMessageBox::Warning, title, text, false);
+}
+
+void setRecording(bool on)
+{
+    s_recording = on;
+    s_shown.clear();
+}
+
+QList<Shown> recorded()
+{
+    return s_shown;
+}
+
+QList<Shown> takeRecorded()
+{
+    QList<Shown> out = s_shown;
+    s_shown.clear();
+    return out;
+}
+
+} // namespace MessageBox

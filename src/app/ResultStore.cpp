@@ -1,0 +1,209 @@
+#include "ResultStore.h"
+
+#include <QAtomicInteger>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+
+namespace {
+QAtomicInteger<int> s_connectionSerial;
+
+QString errorKind(const QSqlError& error)
+{
+    switch (error.type()) {
+    case QSqlError::ConnectionError:
+        return QStringLiteral("ConnectionError");
+    case QSqlError::StatementError:
+        return QStringLiteral("StatementError");
+    case QSqlError::TransactionError:
+        return QStringLiteral("TransactionError");
+    default:
+        return QStringLiteral("DatabaseError");
+    }
+}
+} // namespace
+
+ResultStore::ResultStore()
+    : m_connection(QStringLiteral("reviv-store-%1").arg(++s_connectionSerial))
+{
+}
+
+ResultStore::~ResultStore()
+{
+    close();
+    QSqlDatabase::removeDatabase(m_connection);
+}
+
+bool ResultStore::fail(const QString& kind, const QString& message)
+{
+    m_failure = Failure{kind, message};
+    return false;
+}
+
+bool ResultStore::failFrom(const QSqlError& error)
+{
+    return fail(errorKind(error), error.text());
+}
+
+bool ResultStore::open(const QString& path)
+{
+    close();
+    m_failure = Failure{};
+    if (!QFileInfo(path).isFile())
+        return fail(QStringLiteral("ConnectionError"), QStringLiteral("找不到数据库文件 ") + path);
+
+    QSqlDatabase db = QSqlDatabase::contains(m_connection) ? QSqlDatabase::database(m_connection, false)
+                                                           : QSqlDatabase::addDatabase("QSQLITE", m_connection);
+    // mode=rw makes SQLite refuse to create a file that vanished in between.
+    const QString uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded)
+                        + QStringLiteral("?mode=rw");
+    db.setDatabaseName(uri);
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!db.open())
+        return failFrom(db.lastError());
+    // Opening is lazy in SQLite; reading the schema proves the file is a database.
+    QSqlQuery probe(db);
+    if (!probe.exec(QStringLiteral("select count(*) from sqlite_master"))) {
+        const QSqlError error = probe.lastError();
+        probe = QSqlQuery();
+        db.close();
+        return failFrom(error);
+    }
+    m_counts.clear();
+    m_dataVersion = -1;
+    return true;
+}
+
+void ResultStore::close()
+{
+    if (QSqlDatabase::contains(m_connection)) {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        db.close();
+    }
+    m_counts.clear();
+}
+
+bool ResultStore::isOpen() const
+{
+    return QSqlDatabase::contains(m_connection) && QSqlDatabase::database(m_connection, false).isOpen();
+}
+
+QSqlDatabase ResultStore::database() const
+{
+    return QSqlDatabase::database(m_connection, false);
+}
+
+qint64 ResultStore::nextIdByMax(const QString& table, qint64 defaultId)
+{
+    QSqlQuery q(database());
+    if (!q.exec(QStringLiteral("select max(id) as maxid from ") + table)) {
+        failFrom(q.lastError());
+        return -1;
+    }
+    if (q.next() && !q.value(0).isNull())
+        return q.value(0).toLongLong() + 1;
+    return defaultId;
+}
+
+bool ResultStore::insert(const QString& table, const StoreRow& row)
+{
+    QStringList columns;
+    QStringList params;
+    for (const auto& cell : row) {
+        columns.append(cell.first);
+        params.append(QLatin1Char(':') + cell.first);
+    }
+    QSqlQuery q(database());
+    if (!q.prepare(QStringLiteral("insert into %1 (%2) values (%3)")
+                       .arg(table, columns.join(QLatin1Char(',')), params.join(QLatin1Char(','))))) {
+        return failFrom(q.lastError());
+    }
+    for (const auto& cell : row) {
+        // Missing values are stored as empty text, never as null.
+        const bool nullText = cell.second.typeId() == QMetaType::QString && cell.second.toString().isNull();
+        q.bindValue(QLatin1Char(':') + cell.first, nullText ? QVariant(QStringLiteral("")) : cell.second);
+    }
+    if (!q.exec())
+        return failFrom(q.lastError());
+    adjustCount(table, 1);
+    return true;
+}
+
+qint64 ResultStore::deleteRows(const QString& table, const QVector<qint64>& rowIds)
+{
+    QSqlDatabase db = database();
+    if (!db.transaction()) {
+        failFrom(db.lastError());
+        return -1;
+    }
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("delete from %1 where rowid = ?").arg(table));
+    qint64 deleted = 0;
+    for (qint64 rowId : rowIds) {
+        q.bindValue(0, rowId);
+        if (!q.exec()) {
+            failFrom(q.lastError());
+            db.commit();
+            adjustCount(table, -deleted);
+            return -1;
+        }
+        deleted += q.numRowsAffected();
+    }
+    if (!db.commit()) {
+        failFrom(db.lastError());
+        db.rollback();
+        m_counts.remove(table.toLower());
+        return -1;
+    }
+    adjustCount(table, -deleted);
+    return deleted;
+}
+
+bool ResultStore::deleteAll(const QString& table)
+{
+    QSqlQuery q(database());
+    if (!q.exec(QStringLiteral("delete from ") + table)) {
+        m_counts.remove(table.toLower());
+        return failFrom(q.lastError());
+    }
+    m_counts.insert(table.toLower(), 0);
+    return true;
+}
+
+void ResultStore::dropStaleCounts()
+{
+    QSqlQuery q(database());
+    if (!q.exec(QStringLiteral("pragma data_version")) || !q.next()) {
+        m_counts.clear();
+        return;
+    }
+    const qint64 version = q.value(0).toLongLong();
+    if (version != m_dataVersion)
+        m_counts.clear();
+    m_dataVersion = version;
+}
+
+void ResultStore::adjustCount(const QString& table, qint64 delta)
+{
+    auto it = m_counts.find(table.toLower());
+    if (it != m_counts.end())
+        *it += delta;
+}
+
+qint64 ResultStore::rowCount(const QString& table)
+{
+    dropStaleCounts();
+    const QString key = table.toLower();
+    auto it = m_counts.constFind(key);
+    if (it != m_counts.constEnd())
+        return *it;
+    QSqlQuery q(database());
+    if (!q.exec(QStringLiteral("select count(*) from ") + table) || !q.next()) {
+        failFrom(q.lastError());
+        return -1;
+    }
+    const qint64 n = q.value(0).toLongLong();
+    m_counts.insert(key, n);
+    return n;
+}

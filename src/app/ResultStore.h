@@ -1,0 +1,68 @@
+#pragma once
+
+// The result store: the one SQLite connection to db/db.dat that every tab reads
+// and writes for the whole run. It never creates the file or its tables: a
+// missing or broken file is an error for the caller to report.
+//
+// Rows are addressed by SQLite's rowid, never by `id`, which is a sequence number
+// without a uniqueness constraint. Row counts are cached per table and kept
+// current by this connection's own writes, so refreshing a view of a large table
+// costs no full count; a change made by another process (seen through SQLite's
+// data_version) drops the cache.
+
+#include "Failure.h"
+
+#include <QHash>
+#include <QPair>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+// One row to insert: column name and value, in the order of the statement.
+// Columns not named are left to the table's default (null).
+using StoreRow = QVector<QPair<QString, QVariant>>;
+
+class ResultStore
+{
+public:
+    ResultStore();
+    ~ResultStore();
+    ResultStore(const ResultStore&) = delete;
+    ResultStore& operator=(const ResultStore&) = delete;
+
+    // Closes any open connection, then opens `path` read-write. Fails when the
+    // file is missing (it is not created) or is not a database.
+    bool open(const QString& path);
+    void close();
+    bool isOpen() const;
+    QSqlDatabase database() const;
+
+    const Failure& lastFailure() const { return m_failure; }
+
+    // max(id) + 1 over the table, or `defaultId` when it has no row with an id.
+    // Returns -1 (with lastFailure) when the query fails.
+    qint64 nextIdByMax(const QString& table, qint64 defaultId);
+
+    // One "insert into" statement with one named parameter per column.
+    bool insert(const QString& table, const StoreRow& row);
+
+    // Deletes the rows with these rowids in one transaction; returns how many
+    // were deleted, -1 on failure (rows deleted before it are kept).
+    qint64 deleteRows(const QString& table, const QVector<qint64>& rowIds);
+    bool deleteAll(const QString& table);
+
+    // Number of rows in the table; -1 on failure.
+    qint64 rowCount(const QString& table);
+
+private:
+    bool fail(const QString& kind, const QString& message);
+    bool failFrom(const class QSqlError& error);
+    void dropStaleCounts();
+    void adjustCount(const QString& table, qint64 delta);
+
+    QString m_connection;
+    Failure m_failure;
+    QHash<QString, qint64> m_counts;   // lower-case table name -> rows
+    qint64 m_dataVersion = -1;
+};

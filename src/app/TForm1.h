@@ -1,0 +1,57 @@
+#pragma once
+
+// The main window "reviv V6.16-Zentrova版": the six working tabs, the secondary
+// windows, and the three sequences that tie the data folder to the window —
+// the first show (settings, the result store, the histories), the deferred load
+// 300 ms later (result views, waiting lists) and the close (saving them back).
+
+#include "AppContext.h"
+#include "DataDir.h"
+#include "ResultStore.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class ForwardTab;
+class HelpTab;
+class QTabWidget;
+class QTimer;
+class SecondaryWindow;
+
+class TForm1 : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // `appDir` is the folder of the program; its "db" sub-folder is the data folder.
+    explicit TForm1(const QString& appDir, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    static QString caption() { return QStringLiteral("reviv V6.16-Zentrova版"); }
+
+    const DataDir& dataDir() const { return m_dataDir; }
+    ResultStore* store() const { return m_store.get(); }
+    ForwardTab* forwardTab() const { return m_forward; }
+    HelpTab* helpTab() const { return m_help; }
+    QTabWidget* tabs() const { return m_tabs; }
+    bool startupDone() const { return m_startupDone; }
+
+    void FormShow();
+    void Timer8Timer();
+    void FormClose();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    DataDir m_dataDir;
+    std::unique_ptr<ResultStore> m_store;
+    AppContext m_context;
+    QTabWidget* m_tabs = nullptr;
+    ForwardTab* m_forward = nullptr;
+    HelpTab* m_help = nullptr;
+    QTimer* Timer8 = nullptr;
+    bool m_startupDone = false;
+};

@@ -1,0 +1,73 @@
+#include "TextList.h"
+
+#include "Gbk.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace TextList {
+
+QByteArray encode(const QStringList& items)
+{
+    QString text;
+    qsizetype size = 0;
+    for (const QString& item : items)
+        size += item.size() + 2;
+    text.reserve(size);
+    for (const QString& item : items) {
+        text += item;
+        text += QLatin1String("\r\n");
+    }
+    return Gbk::encode(text);
+}
+
+QStringList decode(const QByteArray& bytes)
+{
+    const QString text = Gbk::decode(bytes);
+    QStringList items;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            continue;
+        items.append(text.mid(start, i - start));
+        if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        items.append(text.mid(start));
+    return items;
+}
+
+bool load(const QString& path, QStringList* items, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    *items = decode(file.readAll());
+    return true;
+}
+
+bool save(const QString& path, const QStringList& items, QString* error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    file.write(encode(items));
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace TextList

@@ -1,0 +1,25 @@
+#pragma once
+
+// Text list files of the data folder: one item per line, CR LF after every line,
+// GBK, no byte-order mark. Loading replaces a whole list with the file's lines in
+// order (empty lines are items); saving rewrites the whole file.
+
+#include <QString>
+#include <QStringList>
+
+namespace TextList {
+
+// Reads the file's lines. A line break may be CR LF, LF or CR; a break at the
+// very end does not start another item. False (and *error) when the file
+// cannot be read.
+bool load(const QString& path, QStringList* items, QString* error = nullptr);
+
+// Writes every item followed by CR LF, replacing the file in one step so that a
+// failed write never leaves half a list behind.
+bool save(const QString& path, const QStringList& items, QString* error = nullptr);
+
+// The bytes save() writes.
+QByteArray encode(const QStringList& items);
+QStringList decode(const QByteArray& bytes);
+
+} // namespace TextList

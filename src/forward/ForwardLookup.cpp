@@ -1,0 +1,115 @@
+#include "ForwardLookup.h"
+
+#include "service/MapServiceClient.h"
+
+namespace ForwardLookup {
+
+using MapServiceClient::memberText;
+using MapServiceClient::parse;
+
+QString addressLookupUrl(const QString& baseUrl, const QString& queryText, const QString& key)
+{
+    return baseUrl + QStringLiteral("/geocoder/v2/?address=") + MapServiceClient::encodeValue(queryText)
+           + QStringLiteral("&output=json&ak=") + key;
+}
+
+QString pointLookupUrl(const QString& baseUrl, const QString& lat, const QString& lng, const QString& key)
+{
+    return baseUrl + QStringLiteral("/geocoder/v2/?location=") + lat + QLatin1Char(',') + lng
+           + QStringLiteral("&output=json&ak=") + key;
+}
+
+QString precisionLabel(const QString& confidence)
+{
+    bool ok = false;
+    int value = confidence.trimmed().toInt(&ok);
+    if (!ok)
+        value = 0;
+    if (value >= 80)
+        return QStringLiteral("高");
+    if (value >= 50)
+        return QStringLiteral("中");
+    return QStringLiteral("低");
+}
+
+namespace {
+bool isEmptyResult(const QString& text)
+{
+    const QString t = text.trimmed();
+    return t.isEmpty() || t == QLatin1String("[]");
+}
+} // namespace
+
+ForwardAnswer readAddressReply(const QString& replyText)
+{
+    ForwardAnswer answer;
+    const auto reply = parse(replyText);
+    answer.status = ReplyStatus::of(reply);
+    if (answer.status.verdict == ReplyStatus::Verdict::Refused) {
+        answer.kind = ForwardAnswer::Refused;
+        return answer;
+    }
+    if (answer.status.verdict == ReplyStatus::Verdict::Busy) {
+        answer.kind = ForwardAnswer::Busy;
+        return answer;
+    }
+
+    answer.kind = ForwardAnswer::NoResult;
+    const QString resultText = memberText(reply, QStringLiteral("result")).value_or(QString());
+    if (isEmptyResult(resultText))
+        return answer;
+
+    // Each nested member is read from the text of its parent, parsed again.
+    const auto result = parse(resultText);
+    const auto precise = memberText(result, QStringLiteral("precise"));
+    const auto confidence = memberText(result, QStringLiteral("confidence"));
+    const auto level = memberText(result, QStringLiteral("level"));
+    const auto locationText = memberText(result, QStringLiteral("location"));
+    if (!precise || !confidence || !level || !locationText)
+        return answer;
+    const auto location = parse(*locationText);
+    const auto lng = memberText(location, QStringLiteral("lng"));
+    const auto lat = memberText(location, QStringLiteral("lat"));
+    if (!lng || !lat)
+        return answer;
+
+    answer.kind = ForwardAnswer::Resolved;
+    answer.lng = *lng;
+    answer.lat = *lat;
+    answer.confidence = *confidence;
+    answer.level = *level;
+    return answer;
+}
+
+QString readPointReply(const QString& replyText)
+{
+    const auto resultText = memberText(parse(replyText), QStringLiteral("result"));
+    if (!resultText || isEmptyResult(*resultText))
+        return QStringLiteral("无");
+    return memberText(parse(*resultText), QStringLiteral("formatted_address")).value_or(QString());
+}
+
+ForwardAnswer resolve(const QString& baseUrl, const QString& queryText, const QString& key)
+{
+    const ServiceReply reply = MapServiceClient::fetchReply(addressLookupUrl(baseUrl, queryText, key),
+                                                            MapServiceClient::LookupTimeoutMs);
+    if (!reply.ok) {
+        ForwardAnswer answer;
+        answer.kind = ForwardAnswer::TransportFailure;
+        answer.transportError = reply.errorString;
+        return answer;
+    }
+    ForwardAnswer answer = readAddressReply(reply.text);
+    if (answer.kind != ForwardAnswer::Resolved)
+        return answer;
+
+    // The point lookup never stops the item: without an answer the formatted
+    // address stays empty.
+    const ServiceReply point = MapServiceClient::fetchReply(pointLookupUrl(baseUrl, answer.lat, answer.lng, key),
+                                                            MapServiceClient::LookupTimeoutMs);
+    if (point.ok)
+        answer.formattedAddress = readPointReply(point.text);
+    return answer;
+}
+
+} // namespace ForwardLookup

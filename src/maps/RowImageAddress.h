@@ -1,0 +1,32 @@
+#pragma once
+
+// The image addresses every lookup pass stores with a row: a static map centred
+// on the point with a marker on it, and a panorama at the point. The size and
+// zoom come from the map settings file db/setmap.ini ("width", "height", "zoom"
+// in section "set", taken as text).
+
+#include <QString>
+
+class DataDir;
+
+struct RowMapSize
+{
+    QString width = QStringLiteral("500");
+    QString height = QStringLiteral("500");
+    QString zoom = QStringLiteral("11");
+
+    // Missing file or keys keep the defaults.
+    static RowMapSize load(const DataDir& dataDir);
+};
+
+namespace RowImageAddress {
+
+// base + "/staticimage?center=" lng,lat "&markers=" lng,lat "&width=" W "&height=" H "&zoom=" Z
+QString staticMap(const QString& baseUrl, const QString& lng, const QString& lat, const RowMapSize& size);
+
+// base + "/panorama?width=" W "&height=" H "&location=" lng,lat "&poiid=&panoid=&fov=180&ak=" key
+// The key goes in as the selector holds it, untrimmed.
+QString panorama(const QString& baseUrl, const QString& lng, const QString& lat, const RowMapSize& size,
+                 const QString& keyText);
+
+} // namespace RowImageAddress

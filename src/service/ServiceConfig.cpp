@@ -1,0 +1,33 @@
+#include "ServiceConfig.h"
+
+#include "app/DataDir.h"
+#include "app/IniFile.h"
+
+ServiceConfig ServiceConfig::defaults()
+{
+    ServiceConfig c;
+    c.host = QStringLiteral("api.map.baidu.com");
+    c.ipLocation = QStringLiteral("http://www.ip138.com/ips138.asp");
+    c.keyConsole = QStringLiteral("http://lbsyun.baidu.com/apiconsole/key");
+    c.jsApi = QStringLiteral("http://api.map.baidu.com/api?v=2.0");
+    c.sprite = QStringLiteral("http://api.map.baidu.com/images/marker_red_sprite.png");
+    return c;
+}
+
+ServiceConfig ServiceConfig::load(const DataDir& dataDir)
+{
+    const ServiceConfig d = defaults();
+    const IniFile ini(dataDir.file(fileName()));
+    const QString section = QStringLiteral("set");
+    auto read = [&](const char* key, const QString& fallback) {
+        const QString v = ini.value(section, QLatin1String(key)).trimmed();
+        return v.isEmpty() ? fallback : v;
+    };
+    ServiceConfig c;
+    c.host = read("host", d.host);
+    c.ipLocation = read("iplocation", d.ipLocation);
+    c.keyConsole = read("keyconsole", d.keyConsole);
+    c.jsApi = read("jsapi", d.jsApi);
+    c.sprite = read("sprite", d.sprite);
+    return c;
+}

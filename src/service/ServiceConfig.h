@@ -1,0 +1,26 @@
+#pragma once
+
+// Where the outside parties live: the map service host and the few other web
+// addresses the program opens. Read from db/service.ini, section "set"; a missing
+// file or key gives the real service's address, so pointing the program at the
+// map service simulator is one line: host=127.0.0.1:18080.
+
+#include <QString>
+
+class DataDir;
+
+struct ServiceConfig
+{
+    QString host;        // ServiceHost, e.g. "api.map.baidu.com" or "127.0.0.1:18080"
+    QString ipLocation;  // the IP-location page of the city prefix
+    QString keyConsole;  // the page where access keys are issued
+    QString jsApi;       // the map script loader of the interactive map pages
+    QString sprite;      // the marker sprite image of the interactive map pages
+
+    // "http://" + host, the base of every request address.
+    QString baseUrl() const { return QStringLiteral("http://") + host; }
+
+    static ServiceConfig defaults();
+    static ServiceConfig load(const DataDir& dataDir);
+    static QString fileName() { return QStringLiteral("service.ini"); }
+};
