@@ -1,0 +1,494 @@
+// The forward lookup pass end to end: the real main window in a temporary
+// program folder, the real result store, and real HTTP to the simulator.
+
+#include "Simulator.h"
+#include "TempAppDir.h"
+#include "app/BatchPass.h"
+#include "app/MessageBox.h"
+#include "app/StoreViewModel.h"
+#include "app/TForm1.h"
+#include "forward/ForwardTab.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+const QString Caption = QStringLiteral("reviv V6.16-Zentrova版");
+const QString Done = QStringLiteral("您好，经纬度已经查询完毕");
+
+mapsim::Place place(const char* address, double lng, double lat, double confidence, const char* formatted = "")
+{
+    mapsim::Place p;
+    p.address = address;
+    p.lng = lng;
+    p.lat = lat;
+    p.confidence = confidence;
+    p.level = "门址";
+    p.formattedAddress = formatted;
+    return p;
+}
+
+mapsim::Fault fault(mapsim::FaultKind kind, int count = 1)
+{
+    mapsim::Fault f;
+    f.kind = kind;
+    f.count = count;
+    f.pathPrefix = "/geocoder";
+    return f;
+}
+} // namespace
+
+class TestForwardPass : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void storesResultAndFailureRows();
+    void confidenceGivesPrecision_data();
+    void confidenceGivesPrecision();
+    void latFirstCityPrefixAndKeys();
+    void emptyListFinishesAtOnce();
+    void transportFailureRetriesUntilStopped();
+    void refusalStopsAndKeepsAddress_data();
+    void refusalStopsAndKeepsAddress();
+    void concurrencyRefusalRetries();
+    void idsNeverRepeat();
+    void unstorableRowKeepsAddress();
+    void addressWithQuerySyntaxTravelsIntact();
+    void stopDuringLastAddressFinishes();
+    void lineInsertedDuringWaitIsKept();
+    void passEndsUsableAfterException();
+
+private:
+    void start(const QStringList& addresses, const QStringList& infos = {});
+    void runToEnd(int timeoutMs = 15000);
+    QList<QVariantMap> rows();
+    template <typename T> T* child(const char* name)
+    {
+        T* w = m_form->findChild<T*>(QString::fromLatin1(name));
+        if (!w)
+            qFatal("no child %s", name);
+        return w;
+    }
+    QStringList listItems(const char* name);
+
+    Simulator m_sim;
+    std::unique_ptr<TempAppDir> m_dir;
+    std::unique_ptr<TForm1> m_form;
+};
+
+void TestForwardPass::initTestCase()
+{
+    MessageBox::setRecording(true);
+    QVERIFY(m_sim.port() > 0);
+}
+
+void TestForwardPass::init()
+{
+    m_sim.clearPlaces();
+    m_sim.clearFaults();
+    m_sim.clearRequests();
+    m_sim.addPlace(place("北京市海淀区上地十街10号", 116.30815063007148, 40.05685561073758, 80,
+                         "北京市海淀区上地十街10号百度大厦"));
+    m_sim.addPlace(place("北京市海淀区中关村", 116.31985, 39.959836, 75, "北京市海淀区中关村大街27号"));
+    MessageBox::takeRecorded();
+    m_dir = std::make_unique<TempAppDir>();
+    m_dir->setServiceHost(m_sim.host());
+}
+
+void TestForwardPass::cleanup()
+{
+    m_form.reset();
+    m_dir.reset();
+}
+
+void TestForwardPass::start(const QStringList& addresses, const QStringList& infos)
+{
+    m_dir->writeList("address.txt", addresses);
+    m_dir->writeList("elseinfor.txt", infos);
+    m_form = std::make_unique<TForm1>(m_dir->path());
+    m_form->show();
+    QTRY_VERIFY(m_form->startupDone());
+    auto* timer = child<QTimer>("Timer1");
+    QCOMPARE(timer->interval(), 500);
+    QVERIFY(timer->isSingleShot());
+    timer->setInterval(5);   // the pass itself, without half a second per address
+}
+
+void TestForwardPass::runToEnd(int timeoutMs)
+{
+    auto* button = child<QPushButton>("sSpeedButton1");
+    QCOMPARE(button->text(), QStringLiteral("开始查询"));
+    button->click();
+    QCOMPARE(button->text(), QStringLiteral("停止查询"));
+    QTRY_COMPARE_WITH_TIMEOUT(button->text(), QStringLiteral("开始查询"), timeoutMs);
+}
+
+QList<QVariantMap> TestForwardPass::rows()
+{
+    QList<QVariantMap> out;
+    QSqlQuery q(m_form->store()->database());
+    q.exec("select * from t_geocoding order by rowid");
+    while (q.next()) {
+        QVariantMap row;
+        for (int i = 0; i < q.record().count(); ++i)
+            row.insert(q.record().fieldName(i), q.value(i));
+        out.append(row);
+    }
+    return out;
+}
+
+QStringList TestForwardPass::listItems(const char* name)
+{
+    auto* list = child<QListWidget>(name);
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+void TestForwardPass::storesResultAndFailureRows()
+{
+    start({QStringLiteral("北京市海淀区上地十街10号"), QStringLiteral("火星某地"), QStringLiteral(" 北京市海淀区中关村 ")},
+          {QStringLiteral("百度")});
+    runToEnd();
+
+    const auto stored = rows();
+    QCOMPARE(stored.size(), 3);
+    const QVariantMap& hit = stored.at(0);
+    const QString base = m_sim.baseUrl();
+    QCOMPARE(hit["id"].toInt(), 1);
+    QCOMPARE(hit["baiduaddress"].toString(), QStringLiteral("北京市海淀区上地十街10号"));
+    QCOMPARE(hit["baiduelseinfo"].toString(), QStringLiteral("百度"));
+    QCOMPARE(hit["baiduLongitude"].toString(), QString("116.308150630071"));
+    QCOMPARE(hit["baiduLatitude"].toString(), QString("40.0568556107376"));
+    QCOMPARE(hit["baidulnglat"].toString(), QString("116.308150630071,40.0568556107376"));
+    QCOMPARE(hit["baiduprecise"].toString(), QStringLiteral("高"));
+    QCOMPARE(hit["baiduconfidence"].toString(), QString("80"));
+    QCOMPARE(hit["baidulevel"].toString(), QStringLiteral("门址"));
+    QCOMPARE(hit["baiduaddressdetail"].toString(), QStringLiteral("北京市海淀区上地十街10号百度大厦"));
+    QCOMPARE(hit["baidumap"].toString(),
+             base + "/staticimage?center=116.308150630071,40.0568556107376&markers=116.308150630071,40.0568556107376"
+                    "&width=500&height=500&zoom=11");
+    QCOMPARE(hit["baidupanorama"].toString(),
+             base + "/panorama?width=500&height=500&location=116.308150630071,40.0568556107376&poiid=&panoid="
+                    "&fov=180&ak=7c2e19a04fb35d86e1a9c07b42d8f315");
+
+    // The unknown address: a failure row with the address and empty result columns.
+    const QVariantMap& miss = stored.at(1);
+    QCOMPARE(miss["id"].toInt(), 2);
+    QCOMPARE(miss["baiduaddress"].toString(), QStringLiteral("火星某地"));
+    QCOMPARE(miss["baiduelseinfo"].toString(), QString(""));
+    for (const char* column : {"baiduLongitude", "baiduLatitude", "baidulnglat", "baiduprecise", "baiduconfidence",
+                               "baidulevel", "baiduaddressdetail", "baidumap"}) {
+        QVERIFY2(!miss[column].isNull() && miss[column].toString().isEmpty(), column);
+    }
+    QVERIFY(miss["baidupanorama"].isNull());
+
+    // The row keeps the line as it stood; the request carried it trimmed.
+    QCOMPARE(stored.at(2)["baiduaddress"].toString(), QStringLiteral(" 北京市海淀区中关村 "));
+    QCOMPARE(stored.at(2)["baiduprecise"].toString(), QStringLiteral("中"));
+
+    const QStringList sent = m_sim.targets("/geocoder");
+    QCOMPARE(sent.size(), 5);   // three address lookups, two point lookups
+    QCOMPARE(sent.at(0), QString("/geocoder/v2/?address=%E5%8C%97%E4%BA%AC%E5%B8%82%E6%B5%B7%E6%B7%80%E5%8C%BA"
+                                 "%E4%B8%8A%E5%9C%B0%E5%8D%81%E8%A1%9710%E5%8F%B7&output=json"
+                                 "&ak=7c2e19a04fb35d86e1a9c07b42d8f315"));
+    QCOMPARE(sent.at(1), QString("/geocoder/v2/?location=40.0568556107376,116.308150630071&output=json"
+                                 "&ak=7c2e19a04fb35d86e1a9c07b42d8f315"));
+
+    QVERIFY(listItems("sListBox1").isEmpty());
+    QVERIFY(listItems("sListBox4").isEmpty());
+    QVERIFY(!child<QLabel>("sLabel3")->isVisible());
+    const auto shown = MessageBox::takeRecorded();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.at(0).title, Caption);
+    QCOMPARE(shown.at(0).text, Done);
+
+    // The grid shows the view newest first.
+    auto* grid = child<QTableView>("DBGridEh1");
+    QCOMPARE(grid->model()->rowCount(), 3);
+    QCOMPARE(grid->model()->index(0, 0).data().toInt(), 3);
+    QCOMPARE(grid->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("地址"));
+}
+
+void TestForwardPass::confidenceGivesPrecision_data()
+{
+    QTest::addColumn<double>("confidence");
+    QTest::addColumn<QString>("confidenceText");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("80") << 80.0 << "80" << QStringLiteral("高");
+    QTest::newRow("79") << 79.0 << "79" << QStringLiteral("中");
+    QTest::newRow("50") << 50.0 << "50" << QStringLiteral("中");
+    QTest::newRow("49") << 49.0 << "49" << QStringLiteral("低");
+    QTest::newRow("80.5") << 80.5 << "80.5" << QStringLiteral("低");
+}
+
+void TestForwardPass::confidenceGivesPrecision()
+{
+    QFETCH(double, confidence);
+    QFETCH(QString, confidenceText);
+    QFETCH(QString, label);
+    m_sim.addPlace(place("测试地址", 120.1, 30.2, confidence));
+    start({QStringLiteral("测试地址")});
+    runToEnd();
+    const auto stored = rows();
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored.at(0)["baiduconfidence"].toString(), confidenceText);
+    QCOMPARE(stored.at(0)["baiduprecise"].toString(), label);
+}
+
+void TestForwardPass::latFirstCityPrefixAndKeys()
+{
+    m_dir->writeBytes("setmap.ini", "[set]\r\nwidth=600\r\nheight=400\r\nzoom=15\r\n");
+    start({QStringLiteral("海淀区上地十街10号"), QStringLiteral("北京市海淀区中关村")});
+    child<QCheckBox>("sCheckBox2")->setChecked(true);
+    child<QCheckBox>("sCheckBox3")->setChecked(true);
+    child<QComboBox>("sComboBox4")->setEditText(QStringLiteral(" 北京市 "));
+    child<QComboBox>("sComboBox2")->setEditText(QStringLiteral(" mykey "));
+    // The first address is sent with the city in front; then the city box is
+    // emptied, so the second goes alone.
+    auto* list = child<QListWidget>("sListBox1");
+    connect(list->model(), &QAbstractItemModel::rowsRemoved, this,
+            [this] { child<QComboBox>("sComboBox4")->setEditText(QString()); });
+    runToEnd();
+
+    const QStringList sent = m_sim.targets("/geocoder/v2/?address");
+    QCOMPARE(sent.size(), 2);
+    QVERIFY2(sent.at(0).startsWith("/geocoder/v2/?address=%E5%8C%97%E4%BA%AC%E5%B8%82%E6%B5%B7"), qPrintable(sent.at(0)));
+    QVERIFY(sent.at(0).endsWith("&output=json&ak=mykey"));
+    QVERIFY(sent.at(1).startsWith("/geocoder/v2/?address=%E5%8C%97%E4%BA%AC%E5%B8%82%E6%B5%B7%E6%B7%80%E5%8C%BA%E4%B8%AD"));
+
+    const auto stored = rows();
+    QCOMPARE(stored.size(), 2);
+    const QVariantMap& row = stored.at(0);
+    QCOMPARE(row["baiduaddress"].toString(), QStringLiteral("海淀区上地十街10号"));
+    QCOMPARE(row["baidulnglat"].toString(), QString("40.0568556107376,116.308150630071"));
+    QVERIFY(row["baidumap"].toString().contains("center=116.308150630071,40.0568556107376&"));
+    QVERIFY(row["baidumap"].toString().endsWith("&width=600&height=400&zoom=15"));
+    QVERIFY(row["baidupanorama"].toString().contains("/panorama?width=600&height=400&location=116.308150630071,"));
+    QVERIFY(row["baidupanorama"].toString().endsWith("&fov=180&ak= mykey "));
+}
+
+void TestForwardPass::emptyListFinishesAtOnce()
+{
+    start({});
+    runToEnd();
+    QCOMPARE(rows().size(), 0);
+    QCOMPARE(m_sim.requests().size(), size_t(0));
+    const auto shown = MessageBox::takeRecorded();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.at(0).text, Done);
+}
+
+void TestForwardPass::transportFailureRetriesUntilStopped()
+{
+    m_sim.pushFault(fault(mapsim::FaultKind::Http500, -1));
+    start({QStringLiteral("北京市海淀区中关村")});
+    auto* button = child<QPushButton>("sSpeedButton1");
+    button->click();
+    QTRY_VERIFY(m_sim.requests("/geocoder").size() >= 3);
+    QCOMPARE(button->text(), QStringLiteral("停止查询"));
+    QVERIFY(child<QLabel>("sLabel3")->isVisible());
+    QCOMPARE(listItems("sListBox1"), QStringList{QStringLiteral("北京市海淀区中关村")});
+    button->click();
+    QCOMPARE(button->text(), QStringLiteral("正在停止...."));
+    button->click();   // a click while stopping changes nothing
+    QCOMPARE(button->text(), QStringLiteral("正在停止...."));
+    QTRY_COMPARE(button->text(), QStringLiteral("开始查询"));
+    QCOMPARE(rows().size(), 0);
+    QVERIFY(MessageBox::takeRecorded().isEmpty());
+    QCOMPARE(listItems("sListBox1"), QStringList{QStringLiteral("北京市海淀区中关村")});
+    QCOMPARE(m_dir->readList("address.txt"), QStringList{QStringLiteral("北京市海淀区中关村")});
+}
+
+void TestForwardPass::refusalStopsAndKeepsAddress_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("useMsg");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("quota, message") << 302 << false << QStringLiteral("天配额超限，限制访问");
+    QTest::newRow("key, msg") << 5 << true << QStringLiteral("APP不存在，AK有误请检查再重试");
+    QTest::newRow("no permission") << 1001 << false << QStringLiteral("没有权限");
+}
+
+void TestForwardPass::refusalStopsAndKeepsAddress()
+{
+    QFETCH(int, status);
+    QFETCH(bool, useMsg);
+    QFETCH(QString, message);
+    mapsim::Fault refusal = fault(mapsim::FaultKind::ErrorStatus);
+    refusal.status = status;
+    refusal.useMsg = useMsg;
+    refusal.message = message.toStdString();
+    m_sim.pushFault(refusal);
+    start({QStringLiteral("北京市海淀区中关村"), QStringLiteral("北京市海淀区上地十街10号")}, {"a", "b"});
+    runToEnd();
+    QCOMPARE(rows().size(), 0);
+    QCOMPARE(listItems("sListBox1").size(), 2);
+    QCOMPARE(listItems("sListBox4"), QStringList({"a", "b"}));
+    QVERIFY(!child<QLabel>("sLabel3")->isVisible());
+    const auto shown = MessageBox::takeRecorded();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.at(0).title, Caption);
+    QVERIFY2(shown.at(0).text.contains(QString::number(status)) && shown.at(0).text.contains(message),
+             qPrintable(shown.at(0).text));
+}
+
+void TestForwardPass::concurrencyRefusalRetries()
+{
+    mapsim::Fault busy = fault(mapsim::FaultKind::ErrorStatus, 2);
+    busy.status = 401;
+    m_sim.pushFault(busy);
+    start({QStringLiteral("北京市海淀区中关村")});
+    runToEnd();
+    QCOMPARE(rows().size(), 1);
+    QCOMPARE(rows().at(0)["baiduLongitude"].toString(), QString("116.31985"));
+    QCOMPARE(m_sim.targets("/geocoder/v2/?address").size(), 3);
+    QCOMPARE(MessageBox::takeRecorded().at(0).text, Done);
+}
+
+void TestForwardPass::idsNeverRepeat()
+{
+    start({QStringLiteral("火星某地"), QStringLiteral("北京市海淀区中关村")});
+    ResultStore* store = m_form->store();
+    for (int id = 1; id <= 4; ++id)
+        QVERIFY(store->insert("t_geocoding", {{"id", id}, {"baiduaddress", QString("old %1").arg(id)}}));
+    QVERIFY(QSqlQuery(store->database()).exec("delete from t_geocoding where id = 2"));
+    runToEnd();
+    const auto stored = rows();
+    QCOMPARE(stored.size(), 5);
+    QCOMPARE(stored.at(3)["baiduaddress"].toString(), QStringLiteral("火星某地"));
+    QCOMPARE(stored.at(3)["id"].toInt(), 5);   // a failure row takes max + 1 too
+    QCOMPARE(stored.at(4)["id"].toInt(), 6);
+}
+
+void TestForwardPass::unstorableRowKeepsAddress()
+{
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "trigger");
+        other.setDatabaseName(m_dir->file("db.dat"));
+        QVERIFY(other.open());
+        QVERIFY(QSqlQuery(other).exec(
+            "create trigger refuse before insert on t_geocoding begin select raise(fail, 'disk is full'); end"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("trigger");
+    start({QStringLiteral("北京市海淀区中关村"), QStringLiteral("火星某地")}, {"a"});
+    runToEnd();
+    QCOMPARE(listItems("sListBox1"), QStringList({QStringLiteral("北京市海淀区中关村"), QStringLiteral("火星某地")}));
+    QCOMPARE(listItems("sListBox4"), QStringList{"a"});
+    QVERIFY(!child<QLabel>("sLabel3")->isVisible());
+    const auto shown = MessageBox::takeRecorded();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.at(0).text.startsWith(QStringLiteral("类型：")), qPrintable(shown.at(0).text));
+    QVERIFY(shown.at(0).text.contains(QStringLiteral("\n信息：")));
+    QVERIFY(shown.at(0).text.contains("disk is full"));
+}
+
+void TestForwardPass::addressWithQuerySyntaxTravelsIntact()
+{
+    m_sim.addPlace(place("A&B路=1?", 121.5, 31.2, 90));
+    start({QStringLiteral("A&B路=1?")});
+    runToEnd();
+    QCOMPARE(rows().size(), 1);
+    QCOMPARE(rows().at(0)["baiduLongitude"].toString(), QString("121.5"));
+    QVERIFY(m_sim.targets("/geocoder").at(0).startsWith("/geocoder/v2/?address=A%26B%E8%B7%AF%3D1%3F&output=json"));
+}
+
+void TestForwardPass::stopDuringLastAddressFinishes()
+{
+    mapsim::Fault slow = fault(mapsim::FaultKind::Delay);
+    slow.delayMs = 400;
+    m_sim.pushFault(slow);
+    start({QStringLiteral("北京市海淀区中关村")});
+    auto* button = child<QPushButton>("sSpeedButton1");
+    button->click();
+    // The request waits 400 ms in the simulator; the click comes meanwhile.
+    QString captionAfterClick;
+    size_t requestsAtClick = 0;
+    QTimer::singleShot(200, this, [&] {
+        requestsAtClick = m_sim.requests("/geocoder").size();
+        button->click();
+        captionAfterClick = button->text();
+    });
+    QTRY_COMPARE(button->text(), QStringLiteral("开始查询"));
+    QCOMPARE(requestsAtClick, size_t(1));
+    QCOMPARE(captionAfterClick, QStringLiteral("正在停止...."));
+    QCOMPARE(rows().size(), 1);
+    const auto shown = MessageBox::takeRecorded();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.at(0).text, Done);
+}
+
+void TestForwardPass::lineInsertedDuringWaitIsKept()
+{
+    mapsim::Fault slow = fault(mapsim::FaultKind::Delay);
+    slow.delayMs = 400;
+    m_sim.pushFault(slow);
+    start({QStringLiteral("北京市海淀区中关村"), QStringLiteral("北京市海淀区上地十街10号")});
+    auto* button = child<QPushButton>("sSpeedButton1");
+    auto* list = child<QListWidget>("sListBox1");
+    button->click();
+    size_t requestsAtEdit = 0;
+    QTimer::singleShot(200, this, [&] {
+        requestsAtEdit = m_sim.requests("/geocoder").size();
+        list->insertItem(0, QStringLiteral("新加的地址"));   // the user adds a line on top meanwhile
+        button->click();
+    });
+    QTRY_COMPARE(button->text(), QStringLiteral("开始查询"));
+    QCOMPARE(requestsAtEdit, size_t(1));
+    QCOMPARE(rows().size(), 1);
+    QCOMPARE(rows().at(0)["baiduaddress"].toString(), QStringLiteral("北京市海淀区中关村"));
+    // The processed line left; the new one is still there.
+    QCOMPARE(listItems("sListBox1"), QStringList({QStringLiteral("新加的地址"), QStringLiteral("北京市海淀区上地十街10号")}));
+}
+
+void TestForwardPass::passEndsUsableAfterException()
+{
+    QWidget window;
+    window.setWindowTitle(Caption);
+    auto* button = new QPushButton(BatchPass::idleCaption(), &window);
+    auto* label = new QLabel(&window);
+    auto* timer = new QTimer(&window);
+    timer->setInterval(1);
+    BatchPass pass(button, label, timer, Done, &window);
+    int calls = 0;
+    pass.setStep([&]() -> BatchPass::Step {
+        if (++calls == 2)
+            throw std::runtime_error("boom");
+        return BatchPass::Step::next();
+    });
+    QObject::connect(timer, &QTimer::timeout, &pass, &BatchPass::tick);
+    window.show();
+    pass.startStopClick();
+    QTRY_COMPARE(button->text(), BatchPass::idleCaption());
+    QCOMPARE(calls, 2);
+    QVERIFY(!label->isVisible());
+    QVERIFY(!timer->isActive());
+    const auto shown = MessageBox::takeRecorded();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(shown.at(0).text.contains("boom"));
+    // And it starts again.
+    calls = 5;
+    pass.startStopClick();
+    QCOMPARE(button->text(), BatchPass::runningCaption());
+}
+
+QTEST_MAIN(TestForwardPass)
+#include "test_forwardpass.moc"

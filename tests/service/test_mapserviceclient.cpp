@@ -1,0 +1,282 @@
+// Building request values and reading replies (pure), and sending requests over
+// real loopback HTTP to the map service simulator.
+
+#include "Simulator.h"
+#include "service/MapServiceClient.h"
+#include "service/ReplyStatus.h"
+
+#include <QTest>
+#include <QTimer>
+
+using namespace MapServiceClient;
+
+class TestMapServiceClient : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void encodeValueTable_data();
+    void encodeValueTable();
+    void memberTextTable_data();
+    void memberTextTable();
+    void memberTextOfNothing();
+    void parseIsStrict();
+    void decodeBodyTable_data();
+    void decodeBodyTable();
+    void replyStatusTable_data();
+    void replyStatusTable();
+    void accessKeyTrims();
+
+    void fetchPlainReply();
+    void fetchSendsContentType();
+    void fetchTimeout();
+    void fetchRedirectLimit();
+    void fetchHttpErrorAndRefusedConnection();
+    void fetchInvalidUtf8GivesEmptyText();
+    void fetchKeepsEventLoopRunning();
+
+private:
+    Simulator m_sim;
+};
+
+void TestMapServiceClient::encodeValueTable_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("encoded");
+    QTest::newRow("documented example") << QStringLiteral("北京市 1#") << "%E5%8C%97%E4%BA%AC%E5%B8%82%201%23";
+    QTest::newRow("query syntax escaped") << QStringLiteral("A&B路") << "A%26B%E8%B7%AF";
+    QTest::newRow("= and ?") << "a=b?c" << "a%3Db%3Fc";
+    QTest::newRow("the seven characters") << "% *+<>#" << "%25%20%2A%2B%3C%3E%23";
+    QTest::newRow("control bytes") << "a\tb\x01" << "a%09b%01";
+    QTest::newRow("other printable bytes pass") << "x/y,z:1-_.~!$'()[]{}|^`\"\\;@" << "x/y,z:1-_.~!$'()[]{}|^`\"\\;@";
+    QTest::newRow("four-byte character") << QStringLiteral("\U0001F600") << "%F0%9F%98%80";
+}
+
+void TestMapServiceClient::encodeValueTable()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, encoded);
+    QCOMPARE(encodeValue(text), encoded);
+}
+
+void TestMapServiceClient::memberTextTable_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("fraction to 15 digits") << "a" << "116.308150630071";
+    QTest::newRow("integer") << "b" << "80";
+    QTest::newRow("empty array") << "c" << "[]";
+    QTest::newRow("object as compact JSON") << "d" << "{\"x\":1,\"y\":\"s\"}";
+    QTest::newRow("string") << "e" << QStringLiteral("文本");
+    QTest::newRow("true") << "f" << "true";
+    QTest::newRow("null") << "g" << "null";
+    QTest::newRow("short fraction unchanged") << "h" << "116.40387397";
+    QTest::newRow("fractional confidence") << "i" << "80.5";
+    QTest::newRow("trailing zeros dropped") << "j" << "39.9";
+    QTest::newRow("latitude") << "k" << "40.0568556107376";
+    QTest::newRow("negative integer") << "l" << "-3";
+}
+
+void TestMapServiceClient::memberTextTable()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    const auto obj = parse(QStringLiteral(
+        R"({"a":116.30815063007148,"b":80,"c":[],"d":{"x":1,"y":"s"},"e":"文本","f":true,"g":null,)"
+        R"("h":116.40387397,"i":80.5,"j":39.900,"k":40.05685561073758,"l":-3})"));
+    QVERIFY(obj);
+    QCOMPARE(memberText(obj, name).value_or("<missing>"), text);
+}
+
+void TestMapServiceClient::memberTextOfNothing()
+{
+    QVERIFY(!memberText(std::nullopt, "a"));
+    QVERIFY(!memberText(parse("{\"a\":1}"), "b"));
+    // Nested members are read by parsing the parent's text again.
+    const auto result = memberText(parse(R"({"result":{"location":{"lng":116.30815063007148}}})"), "result");
+    QVERIFY(result);
+    const auto location = memberText(parse(*result), "location");
+    QVERIFY(location);
+    QCOMPARE(memberText(parse(*location), "lng").value_or(QString()), QString("116.308150630071"));
+}
+
+void TestMapServiceClient::parseIsStrict()
+{
+    QVERIFY(parse("{}"));
+    QVERIFY(!parse(""));
+    QVERIFY(!parse("[1]"));
+    QVERIFY(!parse("{\"a\":1} trailing"));
+    QVERIFY(!parse("{'a':1}"));
+    QVERIFY(!parse("<html></html>"));
+}
+
+void TestMapServiceClient::decodeBodyTable_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("utf-8") << QByteArray("\xE5\x8C\x97 ok") << QStringLiteral("北 ok");
+    QTest::newRow("four bytes") << QByteArray("\xF0\x9F\x98\x80") << QStringLiteral("\U0001F600");
+    QTest::newRow("cut sequence") << QByteArray("ab\xE5\x8C") << QString();
+    QTest::newRow("gbk bytes") << QByteArray("\xB1\xB1\xBE\xA9") << QString();
+    QTest::newRow("invalid byte") << QByteArray("{\"a\":\"\xFF\"}") << QString();
+}
+
+void TestMapServiceClient::decodeBodyTable()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, text);
+    QCOMPARE(decodeBody(body), text);
+}
+
+void TestMapServiceClient::replyStatusTable_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<int>("verdict");
+    QTest::addColumn<QString>("message");
+    const int answer = int(ReplyStatus::Verdict::Answer);
+    const int refused = int(ReplyStatus::Verdict::Refused);
+    const int busy = int(ReplyStatus::Verdict::Busy);
+    QTest::newRow("ok") << R"({"status":0,"result":[]})" << answer << "";
+    QTest::newRow("no result") << QStringLiteral(R"({"status":1,"msg":"Internal Service Error:无相关结果"})") << answer
+                               << QStringLiteral("Internal Service Error:无相关结果");
+    QTest::newRow("bad parameter") << R"({"status":2,"msg":"Parameter Invalid"})" << answer << "Parameter Invalid";
+    QTest::newRow("3") << R"({"status":3})" << refused << "";
+    QTest::newRow("key missing, message") << QStringLiteral(R"({"status":5,"message":"AK不存在"})") << refused
+                                          << QStringLiteral("AK不存在");
+    QTest::newRow("101") << R"({"status":101,"message":"AK参数不存在"})" << refused << QStringLiteral("AK参数不存在");
+    QTest::newRow("302 quota") << R"({"status":302,"message":"q"})" << refused << "q";
+    QTest::newRow("303 is not a refusal") << R"({"status":303})" << answer << "";
+    QTest::newRow("status as text") << R"({"status":"4"})" << refused << "";
+    QTest::newRow("401 concurrency") << R"({"status":401})" << busy << "";
+    QTest::newRow("402 concurrency") << R"({"status":402})" << busy << "";
+    QTest::newRow("1001") << R"({"status":1001})" << refused << "";
+    QTest::newRow("no status") << R"({"result":{}})" << answer << "";
+    QTest::newRow("not JSON") << "oops" << answer << "";
+}
+
+void TestMapServiceClient::replyStatusTable()
+{
+    QFETCH(QString, reply);
+    QFETCH(int, verdict);
+    QFETCH(QString, message);
+    const ReplyStatus s = ReplyStatus::of(parse(reply));
+    QCOMPARE(int(s.verdict), verdict);
+    QCOMPARE(s.message, message);
+    if (s.verdict == ReplyStatus::Verdict::Refused)
+        QVERIFY(s.describe().contains(s.status));
+}
+
+void TestMapServiceClient::accessKeyTrims()
+{
+    QCOMPARE(accessKey("  abc \t"), QString("abc"));
+}
+
+void TestMapServiceClient::fetchPlainReply()
+{
+    QVERIFY(m_sim.port() > 0);
+    m_sim.clearRequests();
+    const QString url = m_sim.baseUrl() + "/geocoder/v2/?address=" + encodeValue(QStringLiteral("北京市海淀区中关村"))
+                        + "&output=json&ak=k";
+    const ServiceReply r = fetchReply(url, LookupTimeoutMs);
+    QVERIFY2(r.ok, qPrintable(r.errorString));
+    QCOMPARE(r.httpStatus, 200);
+    const auto reply = parse(r.text);
+    QVERIFY(reply);
+    QCOMPARE(memberText(reply, "status").value_or(QString()), QString("0"));
+    QCOMPARE(m_sim.targets("/geocoder"),
+             QStringList{"/geocoder/v2/?address=%E5%8C%97%E4%BA%AC%E5%B8%82%E6%B5%B7%E6%B7%80%E5%8C%BA"
+                         "%E4%B8%AD%E5%85%B3%E6%9D%91&output=json&ak=k"});
+    // No Content-Type unless asked for.
+    QCOMPARE(m_sim.requests().front().headers.count("content-type"), size_t(0));
+}
+
+void TestMapServiceClient::fetchSendsContentType()
+{
+    m_sim.clearRequests();
+    const ServiceReply r = fetchReply(m_sim.baseUrl() + "/place/v2/search?ak=k&output=json&query=a&page_size=1"
+                                                        "&page_num=0&scope=2&region=x&sort_rule=0",
+                                      SearchTimeoutMs, formContentType());
+    QVERIFY(r.ok);
+    const auto requests = m_sim.requests();
+    QCOMPARE(requests.size(), size_t(1));
+    const auto header = requests.front().headers.find("content-type");
+    QVERIFY(header != requests.front().headers.end());
+    QCOMPARE(QString::fromStdString(header->second), QString("application/x-www-form-urlencoded"));
+}
+
+void TestMapServiceClient::fetchTimeout()
+{
+    mapsim::Fault slow;
+    slow.kind = mapsim::FaultKind::Delay;
+    slow.delayMs = 3000;
+    m_sim.pushFault(slow);
+    const ServiceReply r = fetchReply(m_sim.baseUrl() + "/geocoder/v2/?address=x&output=json&ak=k", 300);
+    QVERIFY(!r.ok);
+    QVERIFY(!r.errorString.isEmpty());
+    m_sim.clearFaults();
+}
+
+void TestMapServiceClient::fetchRedirectLimit()
+{
+    for (int hops : {15, 16}) {
+        mapsim::Fault chain;
+        chain.kind = mapsim::FaultKind::RedirectChain;
+        chain.redirects = hops;
+        m_sim.pushFault(chain);
+        const ServiceReply r = fetchReply(
+            m_sim.baseUrl() + "/geocoder/v2/?address=" + encodeValue(QStringLiteral("北京市海淀区中关村"))
+                + "&output=json&ak=k",
+            LookupTimeoutMs);
+        QCOMPARE(r.ok, hops <= MaxRedirects);
+        if (r.ok)
+            QVERIFY(parse(r.text));
+        m_sim.clearFaults();
+    }
+}
+
+void TestMapServiceClient::fetchHttpErrorAndRefusedConnection()
+{
+    mapsim::Fault fault;
+    fault.kind = mapsim::FaultKind::Http500;
+    m_sim.pushFault(fault);
+    const ServiceReply r = fetchReply(m_sim.baseUrl() + "/geocoder/v2/?address=x&output=json&ak=k", 2000);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.httpStatus, 500);
+    QVERIFY(r.text.isEmpty());
+
+    mapsim::Server closed;
+    QVERIFY(closed.start(0));
+    const QString deadUrl = QString("http://%1/geocoder/v2/").arg(QString::fromStdString(closed.hostPort()));
+    closed.stop();
+    const ServiceReply dead = fetchReply(deadUrl, 2000);
+    QVERIFY(!dead.ok);
+    QCOMPARE(dead.httpStatus, 0);
+}
+
+void TestMapServiceClient::fetchInvalidUtf8GivesEmptyText()
+{
+    mapsim::Fault fault;
+    fault.kind = mapsim::FaultKind::InvalidUtf8;
+    m_sim.pushFault(fault);
+    const ServiceReply r = fetchReply(m_sim.baseUrl() + "/geocoder/v2/?address=x&output=json&ak=k", 2000);
+    QVERIFY(r.ok);
+    QVERIFY(!r.body.isEmpty());
+    QVERIFY(r.text.isEmpty());
+}
+
+void TestMapServiceClient::fetchKeepsEventLoopRunning()
+{
+    mapsim::Fault slow;
+    slow.kind = mapsim::FaultKind::Delay;
+    slow.delayMs = 600;
+    m_sim.pushFault(slow);
+    bool ticked = false;
+    QTimer::singleShot(50, [&] { ticked = true; });
+    const ServiceReply r = fetchReply(m_sim.baseUrl() + "/geocoder/v2/?address=x&output=json&ak=k", 5000);
+    // The timer fired while the request waited, and the slow answer still arrived.
+    QVERIFY(ticked);
+    QVERIFY2(r.ok, qPrintable(r.errorString));
+}
+
+QTEST_MAIN(TestMapServiceClient)
+#include "test_mapserviceclient.moc"
