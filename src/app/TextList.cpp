@@ -9,16 +9,16 @@ namespace TextList {
 
 QByteArray encode(const QStringList& items)
 {
-    QString text;
     qsizetype size = 0;
     for (const QString& item : items)
-        size += item.size() + 2;
-    text.reserve(size);
+        size += item.size() * 2 + 2;
+    QByteArray out;
+    out.reserve(size);
     for (const QString& item : items) {
-        text += item;
-        text += QLatin1String("\r\n");
+        Gbk::appendEncoded(out, item);
+        out.append("\r\n", 2);
     }
-    return Gbk::encode(text);
+    return out;
 }
 
 QStringList decode(const QByteArray& bytes)

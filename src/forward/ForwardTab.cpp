@@ -3,10 +3,10 @@
 #include "ForwardLookup.h"
 #include "app/GridTables.h"
 #include "app/IniFile.h"
-#include "app/ListItemTag.h"
 #include "app/ResultGrid.h"
 #include "app/StoreViewModel.h"
 #include "app/TextList.h"
+#include "app/TextListModel.h"
 #include "maps/RowImageAddress.h"
 #include "service/MapServiceClient.h"
 #include "service/ServiceConfig.h"
@@ -17,7 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTimer>
@@ -26,28 +26,23 @@
 namespace {
 const QString ForwardTable = QStringLiteral("t_geocoding");
 
-QStringList itemsOf(const QListWidget* list)
+bool hasNonBlankText(const QStringList& lines)
 {
-    QStringList out;
-    out.reserve(list->count());
-    for (int i = 0; i < list->count(); ++i)
-        out.append(list->item(i)->text());
-    return out;
-}
-
-void setItems(QListWidget* list, const QStringList& items)
-{
-    list->clear();
-    list->addItems(items);
-}
-
-bool hasNonBlankText(const QListWidget* list)
-{
-    for (int i = 0; i < list->count(); ++i) {
-        if (!list->item(i)->text().trimmed().isEmpty())
+    for (const QString& line : lines) {
+        if (!line.trimmed().isEmpty())
             return true;
     }
     return false;
+}
+
+QListView* makeListBox(const QString& name, TextListModel* model, QWidget* parent)
+{
+    auto* view = new QListView(parent);
+    view->setObjectName(name);
+    view->setModel(model);
+    view->setUniformItemSizes(true);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    return view;
 }
 } // namespace
 
@@ -56,6 +51,8 @@ ForwardTab::ForwardTab(const AppContext& context, QWidget* parent)
     , m_context(context)
 {
     setObjectName(QStringLiteral("ForwardTab"));
+    m_addresses = new TextListModel(this);
+    m_otherInfo = new TextListModel(this);
     m_model = new StoreViewModel(context.store, ForwardTable, GridTables::forward(), QStringLiteral("id desc"), this);
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
@@ -110,15 +107,10 @@ QWidget* ForwardTab::buildInputPanel()
     sComboBox1->lineEdit()->setPlaceholderText(QStringLiteral("地址格式：省市区县街道，支持名胜古迹、标志性建筑名称解析"));
     sComboBox1->setToolTip(QStringLiteral("格式：省市区县街道，支持名胜古迹、标志性建筑名称解析"));
 
-    sListBox1 = new QListWidget(panel);
-    sListBox1->setObjectName(QStringLiteral("sListBox1"));
+    sListBox1 = makeListBox(QStringLiteral("sListBox1"), m_addresses, panel);
     sListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    sListBox1->setUniformItemSizes(true);
-
-    sListBox4 = new QListWidget(panel);
-    sListBox4->setObjectName(QStringLiteral("sListBox4"));
+    sListBox4 = makeListBox(QStringLiteral("sListBox4"), m_otherInfo, panel);
     sListBox4->setSelectionMode(QAbstractItemView::SingleSelection);
-    sListBox4->setUniformItemSizes(true);
     sListBox4->setToolTip(QStringLiteral("其他信息(双击载入)"));
 
     auto* lists = new QHBoxLayout;
@@ -189,9 +181,9 @@ void ForwardTab::openView()
 bool ForwardTab::loadPendingLists()
 {
     const DataDir& dir = m_context.dataDir;
-    const std::pair<QListWidget*, QString> lists[] = {
-        {sListBox1, QStringLiteral("address.txt")},
-        {sListBox4, QStringLiteral("elseinfor.txt")},
+    const std::pair<TextListModel*, QString> lists[] = {
+        {m_addresses, QStringLiteral("address.txt")},
+        {m_otherInfo, QStringLiteral("elseinfor.txt")},
     };
     for (const auto& [list, name] : lists) {
         const QString path = dir.file(name);
@@ -200,7 +192,7 @@ bool ForwardTab::loadPendingLists()
         QStringList items;
         if (!TextList::load(path, &items))
             return false;
-        setItems(list, items);
+        list->setItems(items);
     }
     return true;
 }
@@ -227,8 +219,8 @@ bool ForwardTab::savePendingLists()
 bool ForwardTab::saveSnapshot()
 {
     const DataDir& dir = m_context.dataDir;
-    return TextList::save(dir.file(QStringLiteral("address.txt")), itemsOf(sListBox1))
-           && TextList::save(dir.file(QStringLiteral("elseinfor.txt")), itemsOf(sListBox4));
+    return TextList::save(dir.file(QStringLiteral("address.txt")), m_addresses->items())
+           && TextList::save(dir.file(QStringLiteral("elseinfor.txt")), m_otherInfo->items());
 }
 
 bool ForwardTab::storeRow(StoreRow row)
@@ -261,24 +253,24 @@ void ForwardTab::sSpeedButton7Click()
 
 BatchPass::Step ForwardTab::itemStep()
 {
-    const QString elseInfo = hasNonBlankText(sListBox4) ? sListBox4->item(0)->text() : QString();
+    const QString elseInfo = hasNonBlankText(m_otherInfo->items()) ? m_otherInfo->at(0) : QString();
 
     // Both files always hold the address in progress, so nothing is lost if the
     // program ends during the request.
     saveSnapshot();
     const RowMapSize mapSize = RowMapSize::load(m_context.dataDir);
 
-    if (m_pass->stopRequested() || sListBox1->count() == 0)
+    if (m_pass->stopRequested() || m_addresses->isEmpty())
         return BatchPass::Step::finished();
 
-    const QString line = sListBox1->item(0)->text();
+    const QString line = m_addresses->at(0);
     QString query = line.trimmed();
     if (sCheckBox3->isChecked())
         query.prepend(sComboBox4->currentText().trimmed());
     // Remember which lines this item is, so that edits made while the requests
     // wait never make it remove another line.
-    const quint64 lineTag = ListItemTag::mark(sListBox1, 0);
-    const quint64 infoTag = ListItemTag::mark(sListBox4, 0);
+    const quint64 lineTag = m_addresses->tag(0);
+    const quint64 infoTag = m_otherInfo->tag(0);
 
     const QString keyText = m_context.keyText ? m_context.keyText() : QString();
     const ServiceConfig service = ServiceConfig::load(m_context.dataDir);
@@ -329,9 +321,9 @@ BatchPass::Step ForwardTab::itemStep()
         return BatchPass::Step::stopped(m_context.store->lastFailure().text());
     }
 
-    ListItemTag::removeMarked(sListBox1, lineTag);
-    ListItemTag::removeMarked(sListBox4, infoTag);
-    if (sListBox1->count() == 0)
+    m_addresses->removeTagged(lineTag);
+    m_otherInfo->removeTagged(infoTag);
+    if (m_addresses->isEmpty())
         return BatchPass::Step::finished();
     return BatchPass::Step::next();
 }

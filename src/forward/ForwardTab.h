@@ -13,11 +13,12 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QListWidget;
+class QListView;
 class QPushButton;
 class QTimer;
 class ResultGrid;
 class StoreViewModel;
+class TextListModel;
 
 class ForwardTab : public QWidget
 {
@@ -38,6 +39,8 @@ public:
     bool savePendingLists();
 
     StoreViewModel* viewModel() const { return m_model; }
+    TextListModel* addresses() const { return m_addresses; }
+    TextListModel* otherInfo() const { return m_otherInfo; }
     ResultGrid* grid() const { return m_grid; }
 
     // Start/stop button, tick and item step of the pass.
@@ -61,8 +64,10 @@ private:
     BatchPass* m_pass = nullptr;
 
     QComboBox* sComboBox1 = nullptr;
-    QListWidget* sListBox1 = nullptr;
-    QListWidget* sListBox4 = nullptr;
+    TextListModel* m_addresses = nullptr;
+    TextListModel* m_otherInfo = nullptr;
+    QListView* sListBox1 = nullptr;
+    QListView* sListBox4 = nullptr;
     QComboBox* sComboBox4 = nullptr;
     QCheckBox* sCheckBox3 = nullptr;
     QCheckBox* sCheckBox2 = nullptr;

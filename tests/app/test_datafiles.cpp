@@ -6,6 +6,7 @@
 #include "app/TextList.h"
 
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,6 +17,7 @@ class TestDataFiles : public QObject
 private slots:
     void gbkRoundTrip();
     void gbkUnmappable();
+    void gbkMatchesQtConverter();
     void textListBytes_data();
     void textListBytes();
     void textListDecode_data();
@@ -51,6 +53,25 @@ void TestDataFiles::gbkUnmappable()
     QVERIFY(bytes.startsWith('A'));
     QVERIFY(bytes.endsWith('B'));
     QVERIFY(bytes.contains('?'));
+}
+
+void TestDataFiles::gbkMatchesQtConverter()
+{
+    // Every BMP character, as Qt's own GBK converter writes it (including the
+    // single-byte euro sign and "?" for what GBK lacks).
+    QString all;
+    for (int u = 1; u < 0x10000; ++u) {
+        if (!QChar(char16_t(u)).isSurrogate())
+            all.append(QChar(char16_t(u)));
+    }
+    QStringEncoder reference("GBK", QStringConverter::Flag::Stateless);
+    const QByteArray ours = Gbk::encode(all);
+    const QByteArray theirs = reference.encode(all);
+    qsizetype at = 0;
+    while (at < ours.size() && at < theirs.size() && ours.at(at) == theirs.at(at))
+        ++at;
+    QCOMPARE(ours.mid(at, 8).toHex(), theirs.mid(at, 8).toHex());
+    QCOMPARE(ours.size(), theirs.size());
 }
 
 void TestDataFiles::textListBytes_data()

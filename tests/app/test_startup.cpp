@@ -6,13 +6,14 @@
 #include "app/Gbk.h"
 #include "app/MessageBox.h"
 #include "app/TForm1.h"
+#include "app/TextListModel.h"
 #include "forward/ForwardTab.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
-#include <QListWidget>
+#include <QListView>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -31,11 +32,11 @@ private slots:
     void secondShowChangesNothing();
 
 private:
-    static QStringList items(QListWidget* list)
+    static QStringList items(QListView* list)
     {
         QStringList out;
-        for (int i = 0; i < list->count(); ++i)
-            out << list->item(i)->text();
+        for (int i = 0; i < list->model()->rowCount(); ++i)
+            out << list->model()->index(i, 0).data().toString();
         return out;
     }
 };
@@ -78,8 +79,8 @@ void TestStartup::freshFolder()
     form.show();
     QTRY_VERIFY(form.startupDone());
     QVERIFY(MessageBox::takeRecorded().isEmpty());
-    QCOMPARE(form.findChild<QListWidget*>("sListBox1")->count(), 0);
-    QCOMPARE(form.findChild<QListWidget*>("sListBox4")->count(), 0);
+    QCOMPARE(form.findChild<QListView*>("sListBox1")->model()->rowCount(), 0);
+    QCOMPARE(form.findChild<QListView*>("sListBox4")->model()->rowCount(), 0);
     QVERIFY(!form.findChild<QCheckBox*>("sCheckBox2")->isChecked());
     QVERIFY(!form.findChild<QCheckBox*>("sCheckBox3")->isChecked());
     QCOMPARE(form.findChild<QComboBox*>("sComboBox4")->currentText(), QString());
@@ -97,18 +98,18 @@ void TestStartup::restoresAndSavesState()
     {
         TForm1 form(dir.path());
         form.show();
-        auto* addresses = form.findChild<QListWidget*>("sListBox1");
+        auto* addresses = form.findChild<QListView*>("sListBox1");
         // The lists wait for the deferred load; the options are there at once.
-        QCOMPARE(addresses->count(), 0);
+        QCOMPARE(addresses->model()->rowCount(), 0);
         QVERIFY(form.findChild<QCheckBox*>("sCheckBox2")->isChecked());
         auto* city = form.findChild<QComboBox*>("sComboBox4");
         QCOMPARE(city->currentText(), QStringLiteral("北京市"));
         QCOMPARE(city->count(), 2);
         QTRY_VERIFY(form.startupDone());
         QCOMPARE(items(addresses), QStringList({QStringLiteral("北京市海淀区"), QString(), QStringLiteral("上海")}));
-        QCOMPARE(items(form.findChild<QListWidget*>("sListBox4")), QStringList{"A"});
+        QCOMPARE(items(form.findChild<QListView*>("sListBox4")), QStringList{"A"});
 
-        addresses->addItem(QStringLiteral("广州"));
+        form.forwardTab()->addresses()->append(QStringLiteral("广州"));
         city->setEditText(QStringLiteral("深圳市"));
         form.close();
     }
@@ -129,8 +130,8 @@ void TestStartup::emptyFileAndEmptyLine()
     TForm1 form(dir.path());
     form.show();
     QTRY_VERIFY(form.startupDone());
-    QCOMPARE(form.findChild<QListWidget*>("sListBox1")->count(), 0);
-    QCOMPARE(items(form.findChild<QListWidget*>("sListBox4")), QStringList{QString()});
+    QCOMPARE(form.findChild<QListView*>("sListBox1")->model()->rowCount(), 0);
+    QCOMPARE(items(form.findChild<QListView*>("sListBox4")), QStringList{QString()});
 }
 
 void TestStartup::missingStoreRetriesAtNextShow()
@@ -146,7 +147,7 @@ void TestStartup::missingStoreRetriesAtNextShow()
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown.at(0).text, QStringLiteral("数据库连接出错"));
         QCOMPARE(shown.at(0).title, QStringLiteral("reviv V6.16-Zentrova版"));
-        QCOMPARE(form.findChild<QListWidget*>("sListBox1")->count(), 0);
+        QCOMPARE(form.findChild<QListView*>("sListBox1")->model()->rowCount(), 0);
         QCOMPARE(form.findChild<QTableView*>("DBGridEh1")->model()->rowCount(), 0);
         QVERIFY(!QFile::exists(dir.file("db.dat")));   // never created behind the user's back
 
@@ -156,7 +157,7 @@ void TestStartup::missingStoreRetriesAtNextShow()
         form.show();
         QTRY_VERIFY(form.startupDone());
         QVERIFY(MessageBox::takeRecorded().isEmpty());
-        QCOMPARE(items(form.findChild<QListWidget*>("sListBox1")), QStringList{QStringLiteral("待查地址")});
+        QCOMPARE(items(form.findChild<QListView*>("sListBox1")), QStringList{QStringLiteral("待查地址")});
     }
     // Closing after a start-up that could not load the lists leaves their files alone.
     TempAppDir broken(TempAppDir::WithoutStore);
@@ -178,8 +179,8 @@ void TestStartup::secondShowChangesNothing()
     TForm1 form(dir.path());
     form.show();
     QTRY_VERIFY(form.startupDone());
-    auto* list = form.findChild<QListWidget*>("sListBox1");
-    list->addItem("b");
+    auto* list = form.findChild<QListView*>("sListBox1");
+    form.forwardTab()->addresses()->append("b");
     dir.writeList("address.txt", {"changed"});
     form.hide();
     form.show();

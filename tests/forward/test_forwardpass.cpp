@@ -7,12 +7,13 @@
 #include "app/MessageBox.h"
 #include "app/StoreViewModel.h"
 #include "app/TForm1.h"
+#include "app/TextListModel.h"
 #include "forward/ForwardTab.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -155,10 +156,11 @@ QList<QVariantMap> TestForwardPass::rows()
 
 QStringList TestForwardPass::listItems(const char* name)
 {
-    auto* list = child<QListWidget>(name);
+    // What the list box shows, read through its view.
+    QAbstractItemModel* model = child<QListView>(name)->model();
     QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
+    for (int i = 0; i < model->rowCount(); ++i)
+        out << model->index(i, 0).data().toString();
     return out;
 }
 
@@ -263,7 +265,7 @@ void TestForwardPass::latFirstCityPrefixAndKeys()
     child<QComboBox>("sComboBox2")->setEditText(QStringLiteral(" mykey "));
     // The first address is sent with the city in front; then the city box is
     // emptied, so the second goes alone.
-    auto* list = child<QListWidget>("sListBox1");
+    auto* list = child<QListView>("sListBox1");
     connect(list->model(), &QAbstractItemModel::rowsRemoved, this,
             [this] { child<QComboBox>("sComboBox4")->setEditText(QString()); });
     runToEnd();
@@ -443,12 +445,12 @@ void TestForwardPass::lineInsertedDuringWaitIsKept()
     m_sim.pushFault(slow);
     start({QStringLiteral("北京市海淀区中关村"), QStringLiteral("北京市海淀区上地十街10号")});
     auto* button = child<QPushButton>("sSpeedButton1");
-    auto* list = child<QListWidget>("sListBox1");
+    TextListModel* list = m_form->forwardTab()->addresses();
     button->click();
     size_t requestsAtEdit = 0;
     QTimer::singleShot(200, this, [&] {
         requestsAtEdit = m_sim.requests("/geocoder").size();
-        list->insertItem(0, QStringLiteral("新加的地址"));   // the user adds a line on top meanwhile
+        list->insert(0, QStringLiteral("新加的地址"));   // the user adds a line on top meanwhile
         button->click();
     });
     QTRY_COMPARE(button->text(), QStringLiteral("开始查询"));

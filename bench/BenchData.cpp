@@ -1,0 +1,84 @@
+#include "BenchData.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVector>
+
+#include <algorithm>
+
+namespace BenchData {
+
+bool makeAppDir(const QString& appDir)
+{
+    QDir().mkpath(appDir + "/db");
+    const QString db = appDir + "/db/db.dat";
+    QFile::remove(db);
+    return QFile::copy(QStringLiteral(REVIV_DB_TEMPLATE), db)
+           && QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+bool fillForward(const QString& dbPath, int count)
+{
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "benchfill");
+        db.setDatabaseName(dbPath);
+        if (!db.open())
+            return false;
+        db.transaction();
+        QSqlQuery q(db);
+        q.prepare("insert into t_geocoding (id, baiduaddress, baiduelseinfo, baiduaddressdetail, baiduLongitude, "
+                  "baiduLatitude, baidulnglat, baiduprecise, baiduconfidence, baidulevel, baidumap, baidupanorama) "
+                  "values (?,?,?,?,?,?,?,?,?,?,?,?)");
+        for (int i = 1; i <= count && ok; ++i) {
+            const QString lng = QString::number(116.0 + (i % 10000) * 0.0001, 'f', 6);
+            const QString lat = QString::number(39.0 + (i % 7000) * 0.0001, 'f', 6);
+            q.addBindValue(i);
+            q.addBindValue(QStringLiteral("北京市海淀区中关村大街%1号").arg(i));
+            q.addBindValue(QStringLiteral("客户%1").arg(i));
+            q.addBindValue(QStringLiteral("北京市海淀区中关村大街%1号附近").arg(i));
+            q.addBindValue(lng);
+            q.addBindValue(lat);
+            q.addBindValue(lng + "," + lat);
+            q.addBindValue(QStringLiteral("高"));
+            q.addBindValue(QStringLiteral("80"));
+            q.addBindValue(QStringLiteral("门址"));
+            q.addBindValue("http://api.map.baidu.com/staticimage?center=" + lng + "," + lat + "&markers=" + lng + ","
+                           + lat + "&width=500&height=500&zoom=11");
+            q.addBindValue("http://api.map.baidu.com/panorama?width=500&height=500&location=" + lng + "," + lat
+                           + "&poiid=&panoid=&fov=180&ak=7c2e19a04fb35d86e1a9c07b42d8f315");
+            ok = q.exec();
+        }
+        ok = db.commit() && ok;
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("benchfill");
+    return ok;
+}
+
+QStringList addresses(int count)
+{
+    QStringList out;
+    out.reserve(count);
+    for (int i = 0; i < count; ++i)
+        out << QStringLiteral("广东省深圳市南山区科技园南区%1栋").arg(i);
+    return out;
+}
+
+double median(QVector<double> values)
+{
+    return percentile(std::move(values), 0.5);
+}
+
+double percentile(QVector<double> values, double p)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const int at = std::min<int>(values.size() - 1, int(p * (values.size() - 1) + 0.5));
+    return values.at(at);
+}
+
+} // namespace BenchData

@@ -1,0 +1,21 @@
+#pragma once
+
+// Data for the benchmarks: a program folder with an empty result store, and
+// forward result rows of realistic size added in one transaction.
+
+#include <QString>
+#include <QStringList>
+
+namespace BenchData {
+
+// Creates `appDir`/db/db.dat from the empty store made by the build.
+bool makeAppDir(const QString& appDir);
+// Adds `count` forward result rows with ids 1..count.
+bool fillForward(const QString& dbPath, int count);
+// `count` distinct address lines.
+QStringList addresses(int count);
+
+double median(QVector<double> values);
+double percentile(QVector<double> values, double p);
+
+} // namespace BenchData

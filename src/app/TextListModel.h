@@ -1,0 +1,45 @@
+#pragma once
+
+// A list of text lines behind a list box: the waiting addresses, their
+// other-info lines, the coordinate lines. It holds the lines as one QStringList,
+// so saving a list of 100,000 lines costs no walk over widget items, and it can
+// give a line a tag that survives edits around it: a pass tags the line it takes
+// before a network wait and afterwards removes exactly that line, wherever the
+// user's additions and deletions have moved it.
+
+#include <QAbstractListModel>
+#include <QStringList>
+#include <QVector>
+
+class TextListModel : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    explicit TextListModel(QObject* parent = nullptr);
+
+    const QStringList& items() const { return m_items; }
+    int count() const { return int(m_items.size()); }
+    bool isEmpty() const { return m_items.isEmpty(); }
+    QString at(int row) const { return m_items.value(row); }
+
+    void setItems(const QStringList& items);
+    void append(const QString& line);
+    void insert(int row, const QString& line);
+    void removeAt(int row);
+    void clear();
+
+    // A tag for the line at `row` (0 when there is none); the same line keeps it.
+    quint64 tag(int row);
+    // Removes the line carrying `tag`; false when it is no longer in the list.
+    bool removeTagged(quint64 tag);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    QStringList m_items;
+    QVector<quint64> m_tags;   // parallel to m_items; 0 = no tag
+};

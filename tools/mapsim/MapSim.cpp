@@ -1,0 +1,487 @@
+#include "MapSim.h"
+
+#include "Replies.h"
+#include "Text.h"
+
+#include <httplib.h>
+
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+// How the server treats a request:
+//  1. /_sim/... are control requests (fault setup, request log, reset, redirect
+//     hops). They are never recorded and never faulted.
+//  2. A request carrying the parameter _sim_pass is the last hop of a redirect
+//     chain coming back to its original target: it is answered normally, not
+//     recorded (the original was recorded when it first came in) and not faulted.
+//  3. Every other request is recorded first, then the first pending fault whose
+//     path prefix matches takes one of its counts and decides the answer.
+//     Without a fault the endpoint answers normally (Replies.cpp).
+
+namespace mapsim {
+
+using text::json::Object;
+
+namespace {
+
+constexpr const char* kPassMarker = "_sim_pass";
+
+// Headers the HTTP library adds to each request for its own use; the client never sent them.
+bool isLibraryHeader(const std::string& lowerName)
+{
+    return lowerName == "remote_addr" || lowerName == "remote_port" || lowerName == "local_addr"
+           || lowerName == "local_port";
+}
+
+std::string lower(std::string s)
+{
+    for (char& c : s)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string withPassMarker(const std::string& target)
+{
+    return target + (target.find('?') == std::string::npos ? "?" : "&") + kPassMarker + "=1";
+}
+
+void send(httplib::Response& res, const Reply& reply)
+{
+    res.status = reply.status;
+    for (const auto& [name, value] : reply.headers)
+        res.set_header(name, value);
+    res.set_content(reply.body, reply.contentType);
+}
+
+void sendJson(httplib::Response& res, int status, const std::string& body)
+{
+    res.status = status;
+    res.set_content(body, kJsonType);
+}
+
+// One hop of a redirect chain: `left` redirects remain, this one included.
+void redirect(httplib::Response& res, const std::string& target, long long left)
+{
+    const std::string location = left <= 1 ? withPassMarker(target)
+                                           : "/_sim/redirect?left=" + std::to_string(left - 1)
+                                                 + "&to=" + text::percentEncode(target);
+    res.status = 302;
+    res.set_header("Location", location);
+    res.set_content("Found", "text/plain; charset=utf-8");
+}
+
+std::string pairsJson(const std::multimap<std::string, std::string>& pairs)
+{
+    std::vector<std::string> items;
+    for (const auto& [k, v] : pairs)
+        items.push_back(text::json::array({text::json::str(text::toUtf8(k)), text::json::str(text::toUtf8(v))}));
+    return text::json::array(items);
+}
+
+std::string requestJson(const Request& r)
+{
+    // Bytes that are not UTF-8 (a raw GBK keyword, say) are shown read as GBK.
+    return Object()
+        .str("method", r.method)
+        .str("path", text::toUtf8(r.path))
+        .str("target", text::toUtf8(r.target))
+        .str("query", text::toUtf8(r.query))
+        .raw("params", pairsJson(r.params))
+        .raw("headers", pairsJson(r.headers));
+}
+
+std::optional<FaultKind> faultKindNamed(const std::string& name)
+{
+    if (name == "delay")
+        return FaultKind::Delay;
+    if (name == "http500")
+        return FaultKind::Http500;
+    if (name == "redirect")
+        return FaultKind::RedirectChain;
+    if (name == "malformed")
+        return FaultKind::MalformedJson;
+    if (name == "utf8")
+        return FaultKind::InvalidUtf8;
+    if (name == "status")
+        return FaultKind::ErrorStatus;
+    return std::nullopt;
+}
+
+} // namespace
+
+struct Server::Impl
+{
+    mutable std::mutex mu;             // guards data, faults, records
+    Catalogue data;
+    std::deque<Fault> faults;
+    std::vector<Request> records;
+
+    std::unique_ptr<httplib::Server> http;
+    std::thread thread;
+    std::atomic<bool> listenEnded{false};
+    int port = 0;
+    std::string host;
+
+    std::mutex sleepMu;                // guards stopping; Delay faults sleep on sleepCv
+    std::condition_variable sleepCv;
+    bool stopping = false;
+
+    void handle(const httplib::Request& req, httplib::Response& res);
+    void control(const std::string& path, const text::Params& params, httplib::Response& res);
+    void applyFault(const Fault& fault, const std::string& target, const std::string& path,
+                    const text::Params& params, httplib::Response& res);
+    std::optional<Fault> takeFault(const std::string& path);
+    bool sleepFor(int ms);
+    Reply normalAnswer(const std::string& path, const text::Params& params) const;
+};
+
+Reply Server::Impl::normalAnswer(const std::string& path, const text::Params& params) const
+{
+    Catalogue snapshot;
+    {
+        std::lock_guard lock(mu);
+        snapshot = data;
+    }
+    return answer(path, params, snapshot);
+}
+
+std::optional<Fault> Server::Impl::takeFault(const std::string& path)
+{
+    std::lock_guard lock(mu);
+    for (auto it = faults.begin(); it != faults.end(); ++it) {
+        if (it->count == 0 || path.compare(0, it->pathPrefix.size(), it->pathPrefix) != 0)
+            continue;
+        Fault taken = *it;
+        if (it->count > 0 && --it->count == 0)
+            faults.erase(it);
+        return taken;
+    }
+    return std::nullopt;
+}
+
+bool Server::Impl::sleepFor(int ms)
+{
+    std::unique_lock lock(sleepMu);
+    return !sleepCv.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping; });
+}
+
+void Server::Impl::handle(const httplib::Request& req, httplib::Response& res)
+{
+    // Replies go out uncompressed whatever the client accepts: the HTTP library
+    // would otherwise compress text bodies (the IP page, redirects), and the
+    // program reads the bytes as the service sends them. The request object is
+    // the library's own, non-const one; only this header is dropped, after the
+    // headers as received have been kept for the record.
+    const httplib::Headers received = req.headers;
+    const_cast<httplib::Request&>(req).headers.erase("Accept-Encoding");
+
+    // The request line's target as it came over the wire, still percent-encoded.
+    const std::string target = req.target;
+    const size_t q = target.find('?');
+    const std::string rawPath = target.substr(0, q);
+    const std::string query = q == std::string::npos ? std::string() : target.substr(q + 1);
+    const std::string path = text::percentDecode(rawPath, false);
+    text::Params params = text::parseQuery(query);
+
+    if (path.compare(0, 6, "/_sim/") == 0) {
+        control(path, params, res);
+        return;
+    }
+
+    const bool passing = params.count(kPassMarker) > 0;
+    if (passing) {
+        params.erase(kPassMarker);
+    } else {
+        Request record;
+        record.method = req.method;
+        record.path = path;
+        record.target = target;
+        record.query = query;
+        record.params = params;
+        for (const auto& [name, value] : received) {
+            std::string key = lower(name);
+            if (!isLibraryHeader(key))
+                record.headers.emplace(std::move(key), value);
+        }
+        std::lock_guard lock(mu);
+        records.push_back(std::move(record));
+    }
+
+    if (req.method != "GET" && req.method != "HEAD") {
+        res.status = 405;
+        res.set_content("Method Not Allowed", "text/plain; charset=utf-8");
+        return;
+    }
+    if (!passing) {
+        if (const auto fault = takeFault(path)) {
+            applyFault(*fault, target, path, params, res);
+            return;
+        }
+    }
+    send(res, normalAnswer(path, params));
+}
+
+void Server::Impl::applyFault(const Fault& fault, const std::string& target,
+                              const std::string& path, const text::Params& params,
+                              httplib::Response& res)
+{
+    switch (fault.kind) {
+    case FaultKind::Delay:
+        if (!sleepFor(fault.delayMs)) { // the server is stopping
+            res.status = 503;
+            return;
+        }
+        send(res, normalAnswer(path, params));
+        return;
+    case FaultKind::Http500:
+        res.status = 500;
+        res.set_content("<html><body><h1>500 Internal Server Error</h1></body></html>",
+                        "text/html; charset=utf-8");
+        return;
+    case FaultKind::RedirectChain:
+        if (fault.redirects <= 0)
+            send(res, normalAnswer(path, params));
+        else
+            redirect(res, target, fault.redirects);
+        return;
+    case FaultKind::MalformedJson:
+        sendJson(res, 200, R"({"status":0,"result":{"location":{"lng":116.3081)");
+        return;
+    case FaultKind::InvalidUtf8: {
+        Reply reply = normalAnswer(path, params);
+        const std::string note = "\"note\":\"" + fault.badBytes + "\"";
+        std::string body;
+        if (reply.contentType == kJsonType && reply.body.size() >= 2 && reply.body.front() == '{')
+            body = "{" + note + (reply.body == "{}" ? "" : ",") + reply.body.substr(1);
+        else
+            body = "{\"status\":0," + note + "}";
+        sendJson(res, 200, body);
+        return;
+    }
+    case FaultKind::ErrorStatus:
+        sendJson(res, 200, Object().integer("status", fault.status).str(fault.useMsg ? "msg" : "message", fault.message));
+        return;
+    }
+}
+
+void Server::Impl::control(const std::string& path, const text::Params& params, httplib::Response& res)
+{
+    using text::param;
+    if (path == "/_sim/redirect") {
+        const auto to = param(params, "to");
+        if (!to || to->empty() || to->front() != '/') {
+            sendJson(res, 400, R"({"ok":false,"error":"to must be a path"})");
+            return;
+        }
+        redirect(res, *to, text::toInteger(param(params, "left").value_or("1")).value_or(1));
+        return;
+    }
+    if (path == "/_sim/fault") {
+        const auto kind = faultKindNamed(param(params, "kind").value_or(""));
+        if (!kind) {
+            sendJson(res, 400, R"({"ok":false,"error":"kind must be delay, http500, redirect, malformed, utf8 or status"})");
+            return;
+        }
+        Fault f;
+        f.kind = *kind;
+        const auto integer = [&](const char* name, int fallback) {
+            const auto v = param(params, name);
+            return v ? int(text::toInteger(*v).value_or(fallback)) : fallback;
+        };
+        f.count = integer("count", f.count);
+        f.pathPrefix = param(params, "path").value_or("");
+        f.delayMs = integer("delay", f.delayMs);
+        f.redirects = integer("redirects", f.redirects);
+        f.status = integer("status", f.status);
+        if (const auto m = param(params, "message"))
+            f.message = text::toUtf8(*m);
+        f.useMsg = param(params, "msg").value_or("0") == "1";
+        if (const auto b = param(params, "bytes"))
+            f.badBytes = *b;
+        size_t pending;
+        {
+            std::lock_guard lock(mu);
+            faults.push_back(f);
+            pending = faults.size();
+        }
+        sendJson(res, 200, Object().raw("ok", "true").integer("pending", static_cast<long long>(pending)));
+        return;
+    }
+    if (path == "/_sim/requests") {
+        const std::string prefix = param(params, "path").value_or("");
+        std::vector<std::string> items;
+        {
+            std::lock_guard lock(mu);
+            for (const Request& r : records)
+                if (r.path.compare(0, prefix.size(), prefix) == 0)
+                    items.push_back(requestJson(r));
+        }
+        sendJson(res, 200, text::json::array(items));
+        return;
+    }
+    if (path == "/_sim/reset") {
+        {
+            std::lock_guard lock(mu);
+            faults.clear();
+            records.clear();
+        }
+        sendJson(res, 200, R"({"ok":true})");
+        return;
+    }
+    sendJson(res, 404, R"({"ok":false,"error":"unknown control path"})");
+}
+
+Server::Server()
+    : d(std::make_unique<Impl>())
+{
+    d->data.places = builtinPlaces();
+    d->data.ipLocationBody = defaultIpLocationBody();
+}
+
+Server::~Server()
+{
+    stop();
+}
+
+bool Server::start(int port, const std::string& host)
+{
+    stop();
+    auto http = std::make_unique<httplib::Server>();
+    // Enough workers that a request held by a Delay fault does not hold up the others.
+    http->new_task_queue = [] { return new httplib::ThreadPool(8); };
+    // One request per connection, as the program's clients do; it also lets stop()
+    // return without waiting for idle keep-alive connections.
+    http->set_keep_alive_max_count(1);
+    const auto handler = [impl = d.get()](const httplib::Request& req, httplib::Response& res) {
+        impl->handle(req, res);
+    };
+    http->Get(".*", handler);
+    http->Post(".*", handler);
+    http->Put(".*", handler);
+    http->Delete(".*", handler);
+
+    int bound = -1;
+    if (port == 0)
+        bound = http->bind_to_any_port(host);
+    else if (http->bind_to_port(host, port))
+        bound = port;
+    if (bound <= 0)
+        return false;
+
+    {
+        std::lock_guard lock(d->sleepMu);
+        d->stopping = false;
+    }
+    d->listenEnded = false;
+    httplib::Server* raw = http.get();
+    d->http = std::move(http);
+    d->port = bound;
+    d->host = host;
+    d->thread = std::thread([raw, impl = d.get()] {
+        raw->listen_after_bind();
+        impl->listenEnded = true;
+    });
+    // stop() only reaches a server that has entered its accept loop.
+    while (!raw->is_running() && !d->listenEnded)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return !d->listenEnded;
+}
+
+void Server::stop()
+{
+    if (!d->http)
+        return;
+    {
+        std::lock_guard lock(d->sleepMu);
+        d->stopping = true;
+    }
+    d->sleepCv.notify_all();
+    d->http->stop();
+    if (d->thread.joinable())
+        d->thread.join();
+    d->http.reset();
+    d->port = 0;
+}
+
+int Server::port() const
+{
+    return d->port;
+}
+
+std::string Server::hostPort() const
+{
+    const std::string host = (d->host.empty() || d->host == "0.0.0.0") ? "127.0.0.1" : d->host;
+    return host + ":" + std::to_string(d->port);
+}
+
+void Server::addPlace(const Place& place)
+{
+    std::lock_guard lock(d->mu);
+    for (Place& p : d->data.places) {
+        if (p.address == place.address) {
+            p = place;
+            return;
+        }
+    }
+    d->data.places.push_back(place);
+}
+
+void Server::clearPlaces()
+{
+    std::lock_guard lock(d->mu);
+    d->data.places.clear();
+}
+
+void Server::pushFault(const Fault& fault)
+{
+    std::lock_guard lock(d->mu);
+    d->faults.push_back(fault);
+}
+
+void Server::clearFaults()
+{
+    std::lock_guard lock(d->mu);
+    d->faults.clear();
+}
+
+std::vector<Request> Server::requests() const
+{
+    std::lock_guard lock(d->mu);
+    return d->records;
+}
+
+std::vector<Request> Server::requests(const std::string& pathPrefix) const
+{
+    std::lock_guard lock(d->mu);
+    std::vector<Request> out;
+    for (const Request& r : d->records)
+        if (r.path.compare(0, pathPrefix.size(), pathPrefix) == 0)
+            out.push_back(r);
+    return out;
+}
+
+void Server::clearRequests()
+{
+    std::lock_guard lock(d->mu);
+    d->records.clear();
+}
+
+void Server::setIpLocationBody(const std::string& utf8Html)
+{
+    std::lock_guard lock(d->mu);
+    d->data.ipLocationBody = utf8Html;
+}
+
+void Server::setPlaceTotal(const std::string& keyword, int total)
+{
+    std::lock_guard lock(d->mu);
+    d->data.placeTotals[keyword] = total;
+}
+
+} // namespace mapsim

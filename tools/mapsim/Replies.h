@@ -1,0 +1,53 @@
+#pragma once
+
+// The normal answers of the simulated map service, one function per endpoint,
+// free of any server state: the server hands in a snapshot of what it knows.
+
+#include "MapSim.h"
+#include "Text.h"
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace mapsim {
+
+inline constexpr const char* kJsonType = "application/json; charset=utf-8";
+
+struct Reply
+{
+    int status = 200;
+    std::string contentType = kJsonType;
+    std::string body;
+    std::vector<std::pair<std::string, std::string>> headers;
+};
+
+struct Catalogue
+{
+    std::vector<Place> places;
+    std::map<std::string, int> placeTotals;   // keyword (UTF-8) -> number of results
+    std::string ipLocationBody;               // UTF-8
+};
+
+inline constexpr int kDefaultPlaceTotal = 45;
+
+// The answer for a GET of `path` with the decoded query `params`.
+Reply answer(const std::string& path, const text::Params& params, const Catalogue& data);
+
+std::vector<Place> builtinPlaces();
+std::string defaultIpLocationBody();
+
+// Distance in metres along the earth's surface (sphere of the WGS84 equator radius).
+double greatCircleMetres(double lng1, double lat1, double lng2, double lat2);
+
+// Picture bodies: deterministic for the same arguments.
+struct MapPoint
+{
+    double lng = 0, lat = 0;
+};
+std::string staticMapPng(int width, int height, int zoom, const MapPoint* centre,
+                         const std::vector<MapPoint>& markers);
+std::string panoramaJpeg(int width, int height, unsigned seed);
+
+} // namespace mapsim
