@@ -69,6 +69,6 @@ private:
     QString m_finishMessage;
     QWidget* m_window;
     StepFunction m_step;
-    bool m_stopFlag = false;
+    bool m_stopFlag = true;   // set while idle; a start clears it
     bool m_hideBusyOnStop = true;
 };

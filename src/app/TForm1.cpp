@@ -83,6 +83,7 @@ void TForm1::FormShow()
         MessageBox::information(this, caption(), QStringLiteral("数据库连接出错"));
         return;
     }
+    m_forward->loadHistory();
     Timer8->start();
 }
 

@@ -173,6 +173,18 @@ void ForwardTab::restoreOptions()
     sComboBox4->setEditText(ini.value(QStringLiteral("set"), QStringLiteral("myposition")));
 }
 
+void ForwardTab::loadHistory()
+{
+    const QString path = m_context.dataDir.file(QStringLiteral("Geocoding.txt"));
+    QStringList items;
+    if (!QFile::exists(path) || !TextList::load(path, &items))
+        return;
+    const QString text = sComboBox1->currentText();
+    sComboBox1->clear();
+    sComboBox1->addItems(items);
+    sComboBox1->setEditText(text);
+}
+
 void ForwardTab::openView()
 {
     m_model->refresh();

@@ -30,6 +30,8 @@ public:
     // First show: "纬-经", the city box's items, "定位" and the city box's text.
     // Each file gives up silently on its first error.
     void restoreOptions();
+    // First show, once the store is open: the address box's history.
+    void loadHistory();
     // Deferred load: the forward view, then the waiting lists.
     void openView();
     bool loadPendingLists();

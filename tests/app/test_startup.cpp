@@ -11,6 +11,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QAbstractButton>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
 #include <QListView>
@@ -30,6 +32,7 @@ private slots:
     void emptyFileAndEmptyLine();
     void missingStoreRetriesAtNextShow();
     void secondShowChangesNothing();
+    void keyConsoleOpensInBrowser();
 
 private:
     static QStringList items(QListView* list)
@@ -95,6 +98,7 @@ void TestStartup::restoresAndSavesState()
     dir.writeList("myposition.txt", {QStringLiteral("上海市"), QStringLiteral("北京市")});
     dir.writeList("address.txt", {QStringLiteral("北京市海淀区"), QString(), QStringLiteral("上海")});
     dir.writeList("elseinfor.txt", {"A"});
+    dir.writeList("Geocoding.txt", {QStringLiteral("北京市"), QStringLiteral("上海市")});
     {
         TForm1 form(dir.path());
         form.show();
@@ -105,6 +109,10 @@ void TestStartup::restoresAndSavesState()
         auto* city = form.findChild<QComboBox*>("sComboBox4");
         QCOMPARE(city->currentText(), QStringLiteral("北京市"));
         QCOMPARE(city->count(), 2);
+        auto* history = form.findChild<QComboBox*>("sComboBox1");
+        QCOMPARE(history->count(), 2);
+        QCOMPARE(history->itemText(1), QStringLiteral("上海市"));
+        QCOMPARE(history->currentText(), QString());
         QTRY_VERIFY(form.startupDone());
         QCOMPARE(items(addresses), QStringList({QStringLiteral("北京市海淀区"), QString(), QStringLiteral("上海")}));
         QCOMPARE(items(form.findChild<QListView*>("sListBox4")), QStringList{"A"});
@@ -188,5 +196,29 @@ void TestStartup::secondShowChangesNothing()
     QCOMPARE(items(list), QStringList({"a", "b"}));
 }
 
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+void TestStartup::keyConsoleOpensInBrowser()
+{
+    TempAppDir dir;
+    dir.writeBytes("service.ini", "[set]\r\nkeyconsole=http://127.0.0.1:1/apiconsole/key\r\n");
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("http", &catcher, "open");
+    TForm1 form(dir.path());
+    form.findChild<QAbstractButton*>("sSpeedButton6")->click();
+    QDesktopServices::unsetUrlHandler("http");
+    QCOMPARE(catcher.urls, QList<QUrl>{QUrl("http://127.0.0.1:1/apiconsole/key")});
+}
+
 QTEST_MAIN(TestStartup)
 #include "test_startup.moc"
+
