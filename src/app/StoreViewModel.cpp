@@ -33,14 +33,19 @@ QString StoreViewModel::pageStatement() const
         .arg(fields.join(QLatin1Char(',')), m_table, order);
 }
 
-bool StoreViewModel::refresh()
+void StoreViewModel::forget()
 {
-    beginResetModel();
     m_pages.clear();
     m_recent.clear();
     m_query = QSqlQuery();
     m_open = false;
     m_rows = 0;
+}
+
+bool StoreViewModel::refresh()
+{
+    beginResetModel();
+    forget();
     if (m_store && m_store->isOpen()) {
         const qint64 n = m_store->rowCount(m_table);
         QSqlQuery q(m_store->database());
@@ -58,11 +63,7 @@ bool StoreViewModel::refresh()
 void StoreViewModel::close()
 {
     beginResetModel();
-    m_pages.clear();
-    m_recent.clear();
-    m_query = QSqlQuery();
-    m_open = false;
-    m_rows = 0;
+    forget();
     endResetModel();
 }
 

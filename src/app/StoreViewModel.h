@@ -55,6 +55,7 @@ public:
 
 private:
     using Page = QVector<QVector<QVariant>>;  // per row: rowid, then one value per column
+    void forget();   // drops the rows, the pages and the query
     const Page* page(int pageNo) const;
     QString pageStatement() const;
 
