@@ -2,6 +2,7 @@
 
 #include "Failure.h"
 #include "MessageBox.h"
+#include "service/LookupReply.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -20,6 +21,20 @@ BatchPass::BatchPass(QAbstractButton* button, QLabel* busyLabel, QTimer* timer, 
     , m_window(window)
 {
     m_timer->setSingleShot(true);
+}
+
+std::optional<BatchPass::Step> BatchPass::unanswered(const LookupReply& reply)
+{
+    switch (reply.kind) {
+    case LookupReply::TransportFailure:
+    case LookupReply::Busy:
+        return Step::next();
+    case LookupReply::Refused:
+        return Step::stopped(reply.status.describe());
+    case LookupReply::Answer:
+        break;
+    }
+    return std::nullopt;
 }
 
 bool BatchPass::isIdle() const

@@ -15,6 +15,9 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+
+struct LookupReply;
 
 class QAbstractButton;
 class QLabel;
@@ -37,6 +40,11 @@ public:
         static Step stopped(const QString& reason) { return {Stopped, reason}; }
     };
     using StepFunction = std::function<Step()>;
+
+    // What a step does when its lookup got no answer about the item: try the
+    // item again at the next tick (no answer, or too many concurrent requests),
+    // or stop with the service's refusal. Nothing when the reply answers the item.
+    static std::optional<Step> unanswered(const LookupReply& reply);
 
     BatchPass(QAbstractButton* button, QLabel* busyLabel, QTimer* timer, const QString& finishMessage,
               QWidget* window, QObject* parent = nullptr);

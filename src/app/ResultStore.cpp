@@ -130,6 +130,15 @@ bool ResultStore::insert(const QString& table, const StoreRow& row)
     return true;
 }
 
+bool ResultStore::insertWithNextId(const QString& table, StoreRow row)
+{
+    const qint64 id = nextIdByMax(table, 1);
+    if (id < 0)
+        return false;
+    row.prepend({QStringLiteral("id"), id});
+    return insert(table, row);
+}
+
 qint64 ResultStore::deleteRows(const QString& table, const QVector<qint64>& rowIds)
 {
     QSqlDatabase db = database();

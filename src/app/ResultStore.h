@@ -46,6 +46,8 @@ public:
 
     // One "insert into" statement with one named parameter per column.
     bool insert(const QString& table, const StoreRow& row);
+    // Takes the next id by max(id) + 1 and inserts the row with it.
+    bool insertWithNextId(const QString& table, StoreRow row);
 
     // Deletes the rows with these rowids in one transaction; returns how many
     // were deleted, -1 on failure (rows deleted before it are kept).

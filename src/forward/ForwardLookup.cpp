@@ -43,19 +43,8 @@ bool isEmptyResult(const QString& text)
 ForwardAnswer readAddressReply(const QString& replyText)
 {
     ForwardAnswer answer;
-    const auto reply = parse(replyText);
-    answer.status = ReplyStatus::of(reply);
-    if (answer.status.verdict == ReplyStatus::Verdict::Refused) {
-        answer.kind = ForwardAnswer::Refused;
-        return answer;
-    }
-    if (answer.status.verdict == ReplyStatus::Verdict::Busy) {
-        answer.kind = ForwardAnswer::Busy;
-        return answer;
-    }
-
-    answer.kind = ForwardAnswer::NoResult;
-    const QString resultText = memberText(reply, QStringLiteral("result")).value_or(QString());
+    answer.reply = LookupReply::fromText(replyText);
+    const QString resultText = memberText(parse(replyText), QStringLiteral("result")).value_or(QString());
     if (isEmptyResult(resultText))
         return answer;
 
@@ -73,7 +62,7 @@ ForwardAnswer readAddressReply(const QString& replyText)
     if (!lng || !lat)
         return answer;
 
-    answer.kind = ForwardAnswer::Resolved;
+    answer.found = true;
     answer.lng = *lng;
     answer.lat = *lat;
     answer.confidence = *confidence;
@@ -91,16 +80,15 @@ QString readPointReply(const QString& replyText)
 
 ForwardAnswer resolve(const QString& baseUrl, const QString& queryText, const QString& key)
 {
-    const ServiceReply reply = MapServiceClient::fetchReply(addressLookupUrl(baseUrl, queryText, key),
-                                                            MapServiceClient::LookupTimeoutMs);
-    if (!reply.ok) {
+    const LookupReply reply =
+        LookupReply::fetch(addressLookupUrl(baseUrl, queryText, key), MapServiceClient::LookupTimeoutMs);
+    if (reply.kind != LookupReply::Answer) {
         ForwardAnswer answer;
-        answer.kind = ForwardAnswer::TransportFailure;
-        answer.transportError = reply.errorString;
+        answer.reply = reply;
         return answer;
     }
     ForwardAnswer answer = readAddressReply(reply.text);
-    if (answer.kind != ForwardAnswer::Resolved)
+    if (!answer.found)
         return answer;
 
     // The point lookup never stops the item: without an answer the formatted

@@ -5,28 +5,19 @@
 // address of what was found. No widgets; the tab's item step calls it and
 // decides what to do with the list and the store.
 
-#include "service/ReplyStatus.h"
+#include "service/LookupReply.h"
 
 #include <QString>
 
 struct ForwardAnswer
 {
-    enum Kind {
-        Resolved,          // coordinates came back: store a result row
-        NoResult,          // the service answered about the address without a result: store a failure row
-        TransportFailure,  // no answer at all: keep the address, try again
-        Busy,              // too many concurrent requests: keep the address, try again
-        Refused,           // key, permission or quota refused: keep the address, stop the pass
-    };
-
-    Kind kind = NoResult;
+    LookupReply reply;     // how the address lookup went
+    bool found = false;    // an answer with coordinates: a result row, else a failure row
     QString lng;
     QString lat;
     QString confidence;
     QString level;
     QString formattedAddress;
-    QString transportError;
-    ReplyStatus status;
 };
 
 namespace ForwardLookup {
@@ -39,7 +30,8 @@ QString pointLookupUrl(const QString& baseUrl, const QString& lat, const QString
 // "高" from 80, "中" from 50 to 79, "低" below or when not an integer.
 QString precisionLabel(const QString& confidence);
 
-// Reads an address lookup reply (decoded text). Never TransportFailure.
+// Reads the point, confidence and level from an address lookup reply (decoded
+// text); `found` stays false when any of them is missing.
 ForwardAnswer readAddressReply(const QString& replyText);
 // The formatted address from a point lookup reply: "无" when the reply has no
 // usable result, empty when the result has no formatted_address.

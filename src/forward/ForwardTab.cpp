@@ -237,12 +237,7 @@ bool ForwardTab::saveSnapshot()
 
 bool ForwardTab::storeRow(StoreRow row)
 {
-    ResultStore* store = m_context.store;
-    const qint64 id = store->nextIdByMax(ForwardTable, 1);
-    if (id < 0)
-        return false;
-    row.prepend({QStringLiteral("id"), id});
-    if (!store->insert(ForwardTable, row))
+    if (!m_context.store->insertWithNextId(ForwardTable, std::move(row)))
         return false;
     m_model->refresh();
     return true;
@@ -289,23 +284,14 @@ BatchPass::Step ForwardTab::itemStep()
     const ForwardAnswer answer =
         ForwardLookup::resolve(service.baseUrl(), query, MapServiceClient::accessKey(keyText));
 
-    switch (answer.kind) {
-    case ForwardAnswer::TransportFailure:
-    case ForwardAnswer::Busy:
-        // The address stays first and is tried again on the next tick.
-        return BatchPass::Step::next();
-    case ForwardAnswer::Refused:
-        return BatchPass::Step::stopped(answer.status.describe());
-    case ForwardAnswer::NoResult:
-    case ForwardAnswer::Resolved:
-        break;
-    }
+    if (const auto step = BatchPass::unanswered(answer.reply))
+        return *step;   // the address stays first: tried again, or the pass stops
 
     StoreRow row{
         {QStringLiteral("baiduaddress"), line},
         {QStringLiteral("baiduelseinfo"), elseInfo},
     };
-    if (answer.kind == ForwardAnswer::Resolved) {
+    if (answer.found) {
         const QString lnglat = sCheckBox2->isChecked() ? answer.lat + QLatin1Char(',') + answer.lng
                                                        : answer.lng + QLatin1Char(',') + answer.lat;
         row += {
@@ -328,7 +314,7 @@ BatchPass::Step ForwardTab::itemStep()
             row.append({QLatin1String(column), QString()});
     }
 
-    if (!storeRow(row)) {
+    if (!storeRow(std::move(row))) {
         // The address stays in the list: a result that cannot be stored is not consumed.
         return BatchPass::Step::stopped(m_context.store->lastFailure().text());
     }

@@ -42,36 +42,39 @@ void TestForwardLookup::addressReply_data()
 {
     QTest::addColumn<QString>("reply");
     QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("found");
     QTest::addColumn<QString>("lnglat");
     const QString ok = R"({"status":0,"result":{"location":{"lng":116.30815063007148,"lat":40.05685561073758},)"
                        R"("precise":1,"confidence":80,"comprehension":100,"level":"门址"}})";
-    QTest::newRow("resolved") << ok << int(ForwardAnswer::Resolved) << "116.308150630071,40.0568556107376";
+    QTest::newRow("resolved") << ok << int(LookupReply::Answer) << true << "116.308150630071,40.0568556107376";
     QTest::newRow("no result") << QStringLiteral(R"({"status":1,"msg":"Internal Service Error:无相关结果","results":[]})")
-                               << int(ForwardAnswer::NoResult) << ",";
-    QTest::newRow("empty result") << R"({"status":0,"result":[]})" << int(ForwardAnswer::NoResult) << ",";
-    QTest::newRow("blank result") << R"({"status":0,"result":"  "})" << int(ForwardAnswer::NoResult) << ",";
+                               << int(LookupReply::Answer) << false << ",";
+    QTest::newRow("empty result") << R"({"status":0,"result":[]})" << int(LookupReply::Answer) << false << ",";
+    QTest::newRow("blank result") << R"({"status":0,"result":"  "})" << int(LookupReply::Answer) << false << ",";
     QTest::newRow("precise missing")
         << R"({"status":0,"result":{"location":{"lng":1,"lat":2},"confidence":80,"level":"x"}})"
-        << int(ForwardAnswer::NoResult) << ",";
+        << int(LookupReply::Answer) << false << ",";
     QTest::newRow("lat missing") << R"({"status":0,"result":{"location":{"lng":1},"precise":1,"confidence":80,"level":"x"}})"
-                                 << int(ForwardAnswer::NoResult) << ",";
-    QTest::newRow("not JSON") << "<html>busy</html>" << int(ForwardAnswer::NoResult) << ",";
-    QTest::newRow("empty text") << "" << int(ForwardAnswer::NoResult) << ",";
-    QTest::newRow("bad parameter") << R"({"status":2,"msg":"Parameter Invalid"})" << int(ForwardAnswer::NoResult) << ",";
-    QTest::newRow("quota refused") << R"({"status":302,"message":"天配额超限"})" << int(ForwardAnswer::Refused) << ",";
-    QTest::newRow("key refused") << R"({"status":5,"msg":"AK不存在"})" << int(ForwardAnswer::Refused) << ",";
-    QTest::newRow("concurrency") << R"({"status":401,"message":"并发量超限"})" << int(ForwardAnswer::Busy) << ",";
+                                 << int(LookupReply::Answer) << false << ",";
+    QTest::newRow("not JSON") << "<html>busy</html>" << int(LookupReply::Answer) << false << ",";
+    QTest::newRow("empty text") << "" << int(LookupReply::Answer) << false << ",";
+    QTest::newRow("bad parameter") << R"({"status":2,"msg":"Parameter Invalid"})" << int(LookupReply::Answer) << false << ",";
+    QTest::newRow("quota refused") << R"({"status":302,"message":"天配额超限"})" << int(LookupReply::Refused) << false << ",";
+    QTest::newRow("key refused") << R"({"status":5,"msg":"AK不存在"})" << int(LookupReply::Refused) << false << ",";
+    QTest::newRow("concurrency") << R"({"status":401,"message":"并发量超限"})" << int(LookupReply::Busy) << false << ",";
 }
 
 void TestForwardLookup::addressReply()
 {
     QFETCH(QString, reply);
     QFETCH(int, kind);
+    QFETCH(bool, found);
     QFETCH(QString, lnglat);
     const ForwardAnswer a = ForwardLookup::readAddressReply(reply);
-    QCOMPARE(int(a.kind), kind);
+    QCOMPARE(int(a.reply.kind), kind);
+    QCOMPARE(a.found, found);
     QCOMPARE(a.lng + "," + a.lat, lnglat);
-    if (a.kind == ForwardAnswer::Resolved) {
+    if (a.found) {
         QCOMPARE(a.confidence, QString("80"));
         QCOMPARE(a.level, QStringLiteral("门址"));
     }
