@@ -8,5 +8,6 @@
 namespace GridTables {
 
 GridColumns forward();   // DBGridEh1 over t_geocoding
+GridColumns reverse();   // DBGridEh2 over t_ingeocoding
 
 } // namespace GridTables

@@ -10,6 +10,7 @@
 #include "import/TForm6.h"
 #include "maps/TForm2.h"
 #include "places/TForm3.h"
+#include "reverse/ReverseTab.h"
 #include "service/HelpTab.h"
 
 #include <QCloseEvent>
@@ -40,7 +41,9 @@ TForm1::TForm1(const QString& appDir, QWidget* parent)
 
     m_forward = new ForwardTab(m_context);
     m_tabs->addTab(m_forward, QStringLiteral("reviv"));
-    for (const char* title : {"反查经纬度", "周边查询", "地点测距", "行驶距离计算"}) {
+    m_reverse = new ReverseTab(m_context);
+    m_tabs->addTab(m_reverse, QStringLiteral("反查经纬度"));
+    for (const char* title : {"周边查询", "地点测距", "行驶距离计算"}) {
         auto* page = new QWidget;
         m_tabs->addTab(page, QString::fromUtf8(title));
     }
@@ -56,8 +59,8 @@ TForm1::TForm1(const QString& appDir, QWidget* parent)
     // The secondary windows, created hidden, in their order.
     new TForm2(this);
     new TForm3(this);
-    new TForm5(this);
-    new TForm6(this);
+    m_reverse->setImportWindow(new TForm5(this));
+    m_forward->setImportWindow(new TForm6(this));
     new TForm7(this);
     new TForm8(this);
     new TForm9(this);
@@ -84,6 +87,7 @@ void TForm1::FormShow()
         return;
     }
     m_forward->loadHistory();
+    m_reverse->loadHistory();
     Timer8->start();
 }
 
@@ -93,7 +97,9 @@ void TForm1::Timer8Timer()
     if (m_startupDone)
         return;
     m_forward->openView();
-    m_forward->loadPendingLists();
+    m_reverse->openView();
+    if (m_forward->loadPendingLists())
+        m_reverse->loadPendingList();
     m_startupDone = true;
 }
 
@@ -110,6 +116,6 @@ void TForm1::FormClose()
     // The waiting lists are written back only when they were loaded: after a
     // start-up that could not open the store they are empty, and saving them
     // would wipe the files.
-    if (m_startupDone)
-        m_forward->savePendingLists();
+    if (m_startupDone && m_forward->savePendingLists())
+        m_reverse->savePendingList();
 }

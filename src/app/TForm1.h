@@ -15,6 +15,7 @@
 
 class ForwardTab;
 class HelpTab;
+class ReverseTab;
 class QTabWidget;
 class QTimer;
 class SecondaryWindow;
@@ -33,6 +34,7 @@ public:
     const DataDir& dataDir() const { return m_dataDir; }
     ResultStore* store() const { return m_store.get(); }
     ForwardTab* forwardTab() const { return m_forward; }
+    ReverseTab* reverseTab() const { return m_reverse; }
     HelpTab* helpTab() const { return m_help; }
     QTabWidget* tabs() const { return m_tabs; }
     bool startupDone() const { return m_startupDone; }
@@ -51,6 +53,7 @@ private:
     AppContext m_context;
     QTabWidget* m_tabs = nullptr;
     ForwardTab* m_forward = nullptr;
+    ReverseTab* m_reverse = nullptr;
     HelpTab* m_help = nullptr;
     QTimer* Timer8 = nullptr;
     bool m_startupDone = false;

@@ -1,8 +1,23 @@
 #include "TextListModel.h"
 
+#include <QCollator>
+#include <QCollatorSortKey>
+#include <QLocale>
+
+#include <algorithm>
+
 namespace {
 quint64 s_nextTag = 0;
+
+// The order of sorted lists: the collation of the user's language (pinyin for
+// Chinese), letter case ignored.
+QCollator listCollator()
+{
+    QCollator collator{QLocale()};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
 }
+} // namespace
 
 TextListModel::TextListModel(QObject* parent)
     : QAbstractListModel(parent)
@@ -20,6 +35,19 @@ void TextListModel::setItems(const QStringList& items)
 void TextListModel::append(const QString& line)
 {
     insert(count(), line);
+}
+
+void TextListModel::add(const QString& line)
+{
+    if (!m_sorted) {
+        append(line);
+        return;
+    }
+    const QCollator collator = listCollator();
+    // After any equal lines, as a sorted list box places a new line.
+    const auto at = std::upper_bound(m_items.cbegin(), m_items.cend(), line,
+                                     [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+    insert(int(at - m_items.cbegin()), line);
 }
 
 void TextListModel::insert(int row, const QString& line)
@@ -44,6 +72,65 @@ void TextListModel::removeAt(int row)
 void TextListModel::clear()
 {
     setItems({});
+}
+
+void TextListModel::removeRows(QList<int> rows)
+{
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    for (auto it = rows.crbegin(); it != rows.crend(); ++it)
+        removeAt(*it);
+}
+
+void TextListModel::setSorted()
+{
+    m_sorted = true;
+    const QCollator collator = listCollator();
+    // Sort keys make 100,000 lines a matter of milliseconds; tags travel with
+    // their lines.
+    struct Entry
+    {
+        QCollatorSortKey key;
+        int row;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(m_items.size());
+    for (int i = 0; i < count(); ++i)
+        entries.push_back({collator.sortKey(m_items.at(i)), i});
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.key.compare(b.key) < 0; });
+    QStringList items;
+    QVector<quint64> tags;
+    items.reserve(count());
+    tags.reserve(count());
+    for (const Entry& e : entries) {
+        items.append(m_items.at(e.row));
+        tags.append(m_tags.at(e.row));
+    }
+    beginResetModel();
+    m_items = std::move(items);
+    m_tags = std::move(tags);
+    endResetModel();
+}
+
+void TextListModel::removeAdjacentDuplicates()
+{
+    QStringList items;
+    QVector<quint64> tags;
+    items.reserve(count());
+    tags.reserve(count());
+    for (int i = 0; i < count(); ++i) {
+        if (i > 0 && m_items.at(i) == m_items.at(i - 1))
+            continue;
+        items.append(m_items.at(i));
+        tags.append(m_tags.at(i));
+    }
+    if (items.size() == m_items.size())
+        return;
+    beginResetModel();
+    m_items = std::move(items);
+    m_tags = std::move(tags);
+    endResetModel();
 }
 
 quint64 TextListModel::tag(int row)

@@ -25,9 +25,22 @@ public:
 
     void setItems(const QStringList& items);
     void append(const QString& line);
+    // Adds a line at the end, or at its sorted place in sorted mode.
+    void add(const QString& line);
     void insert(int row, const QString& line);
     void removeAt(int row);
     void clear();
+
+    // Removes the given rows (any order, duplicates allowed).
+    void removeRows(QList<int> rows);
+
+    // Sorted mode: the lines are ordered at once by the user's collation
+    // (case-insensitive), and lines added later go to their sorted place. It
+    // lasts for the life of the list.
+    void setSorted();
+    bool isSorted() const { return m_sorted; }
+    // Removes every line equal (exactly) to the line just above it.
+    void removeAdjacentDuplicates();
 
     // A tag for the line at `row` (0 when there is none); the same line keeps it.
     quint64 tag(int row);
@@ -42,4 +55,5 @@ public:
 private:
     QStringList m_items;
     QVector<quint64> m_tags;   // parallel to m_items; 0 = no tag
+    bool m_sorted = false;
 };

@@ -1,8 +1,11 @@
 #include "ForwardTab.h"
 
+#include "CityPrefix.h"
 #include "ForwardLookup.h"
 #include "app/GridTables.h"
+#include "app/HistoryBox.h"
 #include "app/IniFile.h"
+#include "app/ListActions.h"
 #include "app/ResultGrid.h"
 #include "app/StoreViewModel.h"
 #include "app/TextList.h"
@@ -13,11 +16,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTimer>
@@ -25,6 +30,8 @@
 
 namespace {
 const QString ForwardTable = QStringLiteral("t_geocoding");
+const QString SetSection = QStringLiteral("set");
+constexpr int IpLocationTimeoutMs = 10000;
 
 bool hasNonBlankText(const QStringList& lines)
 {
@@ -67,13 +74,10 @@ ForwardTab::ForwardTab(const AppContext& context, QWidget* parent)
     sLabel3->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
     sLabel3->hide();
 
-    sSpeedButton1 = new QPushButton(BatchPass::idleCaption(), this);
-    sSpeedButton1->setObjectName(QStringLiteral("sSpeedButton1"));
+    sSpeedButton1 = button("sSpeedButton1", BatchPass::idleCaption(), this);
     sSpeedButton1->setMinimumHeight(36);
-
     // The item step lives behind a hidden button, as the timer's hand-off.
-    sSpeedButton7 = new QPushButton(QStringLiteral("查经纬度"), this);
-    sSpeedButton7->setObjectName(QStringLiteral("sSpeedButton7"));
+    sSpeedButton7 = button("sSpeedButton7", QStringLiteral("查经纬度"), this);
     sSpeedButton7->hide();
 
     Timer1 = new QTimer(this);
@@ -84,7 +88,6 @@ ForwardTab::ForwardTab(const AppContext& context, QWidget* parent)
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(sLabel3);
     bottom->addWidget(sSpeedButton1, 1);
-
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(splitter, 1);
     layout->addLayout(bottom);
@@ -95,6 +98,26 @@ ForwardTab::ForwardTab(const AppContext& context, QWidget* parent)
     connect(sSpeedButton1, &QAbstractButton::clicked, this, &ForwardTab::sSpeedButton1Click);
     connect(sSpeedButton7, &QAbstractButton::clicked, this, &ForwardTab::sSpeedButton7Click);
     connect(Timer1, &QTimer::timeout, this, &ForwardTab::Timer1Timer);
+    connect(sSpeedButton2, &QAbstractButton::clicked, this, &ForwardTab::sSpeedButton2Click);
+    connect(sSpeedButton8, &QAbstractButton::clicked, this, &ForwardTab::sSpeedButton8Click);
+    connect(sSpeedButton3, &QAbstractButton::clicked, this, &ForwardTab::sSpeedButton3Click);
+    connect(sSpeedButton12, &QAbstractButton::clicked, this, &ForwardTab::sSpeedButton12Click);
+    connect(sSpeedButton30, &QAbstractButton::clicked, this, &ForwardTab::sSpeedButton30Click);
+    connect(sSpeedButton34, &QAbstractButton::clicked, this, &ForwardTab::sSpeedButton34Click);
+    connect(sSpeedButton31, &QAbstractButton::clicked, this, &ForwardTab::sSpeedButton31Click);
+    connect(m_entry, &HistoryBox::enterPressed, this, &ForwardTab::sSpeedButton2Click);
+    connect(sListBox1, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) { sListBox1Click(i.row()); });
+    connect(sListBox4, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) { sListBox4Click(i.row()); });
+    connect(sCheckBox2, &QAbstractButton::clicked, this, &ForwardTab::sCheckBox2Click);
+    connect(sCheckBox3, &QAbstractButton::clicked, this, &ForwardTab::sCheckBox3Click);
+    connect(sComboBox4, qOverload<int>(&QComboBox::activated), this, &ForwardTab::sComboBox4Select);
+}
+
+QPushButton* ForwardTab::button(const char* name, const QString& caption, QWidget* parent)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
 }
 
 QWidget* ForwardTab::buildInputPanel()
@@ -102,24 +125,57 @@ QWidget* ForwardTab::buildInputPanel()
     auto* panel = new QWidget(this);
     sComboBox1 = new QComboBox(panel);
     sComboBox1->setObjectName(QStringLiteral("sComboBox1"));
-    sComboBox1->setEditable(true);
-    sComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    sComboBox1->lineEdit()->setPlaceholderText(QStringLiteral("地址格式：省市区县街道，支持名胜古迹、标志性建筑名称解析"));
     sComboBox1->setToolTip(QStringLiteral("格式：省市区县街道，支持名胜古迹、标志性建筑名称解析"));
+    m_entry = new HistoryBox(sComboBox1, QStringLiteral("地址格式：省市区县街道，支持名胜古迹、标志性建筑名称解析"),
+                             m_context.dataDir.file(QStringLiteral("Geocoding.txt")), this);
+
+    sSpeedButton2 = button("sSpeedButton2", QStringLiteral("添加"), panel);
+    sSpeedButton3 = button("sSpeedButton3", QStringLiteral("载入"), panel);
+    sSpeedButton12 = button("sSpeedButton12", QStringLiteral("去重"), panel);
+    sSpeedButton12->setToolTip(QStringLiteral("删除重复数据"));
+    sSpeedButton30 = button("sSpeedButton30", QStringLiteral("删除"), panel);
+    sSpeedButton30->setToolTip(QStringLiteral("Delete"));
+    sSpeedButton34 = button("sSpeedButton34", QStringLiteral("清空"), panel);
+    sSpeedButton31 = button("sSpeedButton31", QStringLiteral("保存"), panel);
+    sSpeedButton8 = button("sSpeedButton8", QStringLiteral("保存输入"), panel);
+    sSpeedButton8->hide();
 
     sListBox1 = makeListBox(QStringLiteral("sListBox1"), m_addresses, panel);
     sListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    sListBox1->installEventFilter(this);
     sListBox4 = makeListBox(QStringLiteral("sListBox4"), m_otherInfo, panel);
     sListBox4->setSelectionMode(QAbstractItemView::SingleSelection);
     sListBox4->setToolTip(QStringLiteral("其他信息(双击载入)"));
 
+    PopupMenu2 = new QMenu(panel);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    ListActions::addButtonItem(PopupMenu2, QStringLiteral("N12"), sSpeedButton2);
+    ListActions::addButtonItem(PopupMenu2, QStringLiteral("N13"), sSpeedButton3);
+    PopupMenu2->addSeparator();
+    ListActions::addButtonItem(PopupMenu2, QStringLiteral("N15"), sSpeedButton12);
+    PopupMenu2->addSeparator();
+    ListActions::addButtonItem(PopupMenu2, QStringLiteral("N16"), sSpeedButton30);
+    ListActions::addButtonItem(PopupMenu2, QStringLiteral("N17"), sSpeedButton34);
+    PopupMenu2->addSeparator();
+    ListActions::addButtonItem(PopupMenu2, QStringLiteral("N19"), sSpeedButton31);
+    ListActions::popupOnRightPress(sListBox1, PopupMenu2);
+    ListActions::popupOnRightPress(sListBox4, PopupMenu2);
+
+    auto* entryRow = new QHBoxLayout;
+    entryRow->addWidget(sComboBox1, 1);
+    entryRow->addWidget(sSpeedButton2);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {sSpeedButton3, sSpeedButton12, sSpeedButton30, sSpeedButton34, sSpeedButton31})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
     auto* lists = new QHBoxLayout;
     lists->addWidget(sListBox1, 3);
     lists->addWidget(sListBox4, 2);
 
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(sComboBox1);
+    layout->addLayout(entryRow);
+    layout->addLayout(buttons);
     layout->addLayout(lists, 1);
     return panel;
 }
@@ -153,12 +209,16 @@ QWidget* ForwardTab::buildResultPanel()
     return panel;
 }
 
+// ---- start-up and close ----
+
 void ForwardTab::restoreOptions()
 {
     const DataDir& dir = m_context.dataDir;
-    {
-        const IniFile ini(dir.file(QStringLiteral("setll.ini")));
-        sCheckBox2->setChecked(ini.boolValue(QStringLiteral("set"), QStringLiteral("ll"), false));
+    // A restored value that differs from the box acts like the user's click.
+    const bool latFirst = IniFile(dir.file(QStringLiteral("setll.ini"))).boolValue(SetSection, QStringLiteral("ll"), false);
+    if (latFirst != sCheckBox2->isChecked()) {
+        sCheckBox2->setChecked(latFirst);
+        sCheckBox2Click();
     }
     sComboBox4->clear();
     const QString itemsPath = dir.file(QStringLiteral("myposition.txt"));
@@ -169,20 +229,18 @@ void ForwardTab::restoreOptions()
         sComboBox4->addItems(items);
     }
     const IniFile ini(dir.file(QStringLiteral("setposition.ini")));
-    sCheckBox3->setChecked(ini.boolValue(QStringLiteral("set"), QStringLiteral("position"), false));
-    sComboBox4->setEditText(ini.value(QStringLiteral("set"), QStringLiteral("myposition")));
+    sComboBox4->setEditText(ini.value(SetSection, QStringLiteral("myposition")));
+    const bool prefix = ini.boolValue(SetSection, QStringLiteral("position"), false);
+    if (prefix != sCheckBox3->isChecked()) {
+        sCheckBox3->setChecked(prefix);
+        // The location runs from the event loop, not inside the window's show.
+        QTimer::singleShot(0, this, &ForwardTab::sCheckBox3Click);
+    }
 }
 
 void ForwardTab::loadHistory()
 {
-    const QString path = m_context.dataDir.file(QStringLiteral("Geocoding.txt"));
-    QStringList items;
-    if (!QFile::exists(path) || !TextList::load(path, &items))
-        return;
-    const QString text = sComboBox1->currentText();
-    sComboBox1->clear();
-    sComboBox1->addItems(items);
-    sComboBox1->setEditText(text);
+    m_entry->loadHistory();
 }
 
 void ForwardTab::openView()
@@ -211,8 +269,8 @@ bool ForwardTab::loadPendingLists()
 
 void ForwardTab::saveCityText()
 {
-    IniFile::write(m_context.dataDir.file(QStringLiteral("setposition.ini")), QStringLiteral("set"),
-                   QStringLiteral("myposition"), sComboBox4->currentText());
+    IniFile::write(m_context.dataDir.file(QStringLiteral("setposition.ini")), SetSection, QStringLiteral("myposition"),
+                   sComboBox4->currentText());
 }
 
 bool ForwardTab::saveCityItems()
@@ -234,6 +292,124 @@ bool ForwardTab::saveSnapshot()
     return TextList::save(dir.file(QStringLiteral("address.txt")), m_addresses->items())
            && TextList::save(dir.file(QStringLiteral("elseinfor.txt")), m_otherInfo->items());
 }
+
+// ---- address lists ----
+
+void ForwardTab::sSpeedButton2Click()
+{
+    // The other-info list is not touched: the new address has other info only
+    // if that list already has a line at its position.
+    if (const auto line = m_entry->acceptEntry()) {
+        m_addresses->add(*line);
+        m_entry->focusAndSelect();
+    }
+}
+
+void ForwardTab::sSpeedButton8Click()
+{
+    m_entry->remember(sComboBox1->currentText());
+}
+
+void ForwardTab::sSpeedButton3Click()
+{
+    if (m_importWindow)
+        m_importWindow->exec();
+}
+
+void ForwardTab::sSpeedButton12Click()
+{
+    // Each list is sorted and thinned on its own.
+    for (TextListModel* list : {m_addresses, m_otherInfo}) {
+        list->setSorted();
+        list->removeAdjacentDuplicates();
+    }
+}
+
+void ForwardTab::sSpeedButton30Click()
+{
+    const int row = sListBox1->currentIndex().row();
+    if (row < 0)
+        return;
+    m_addresses->removeAt(row);
+    m_otherInfo->removeAt(row);
+}
+
+void ForwardTab::sSpeedButton34Click()
+{
+    m_addresses->clear();
+    m_otherInfo->clear();
+}
+
+void ForwardTab::sSpeedButton31Click()
+{
+    ListActions::saveAs(this, m_addresses->items());
+}
+
+void ForwardTab::sListBox1KeyDown()
+{
+    ListActions::removeSelected(sListBox1, m_addresses);
+}
+
+void ForwardTab::sListBox1Click(int row)
+{
+    if (row < m_otherInfo->count())
+        sListBox4->setCurrentIndex(m_otherInfo->index(row));
+}
+
+void ForwardTab::sListBox4Click(int row)
+{
+    if (row < m_addresses->count())
+        sListBox1->selectionModel()->setCurrentIndex(m_addresses->index(row), QItemSelectionModel::NoUpdate);
+}
+
+bool ForwardTab::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == sListBox1 && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        sListBox1KeyDown();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- city prefix and coordinate order ----
+
+void ForwardTab::sCheckBox2Click()
+{
+    IniFile::writeBool(m_context.dataDir.file(QStringLiteral("setll.ini")), SetSection, QStringLiteral("ll"),
+                       sCheckBox2->isChecked());
+}
+
+void ForwardTab::sCheckBox3Click()
+{
+    IniFile::writeBool(m_context.dataDir.file(QStringLiteral("setposition.ini")), SetSection,
+                       QStringLiteral("position"), sCheckBox3->isChecked());
+    if (sCheckBox3->isChecked())
+        locate();
+}
+
+void ForwardTab::sComboBox4Select()
+{
+    sComboBox4->setToolTip(sComboBox4->currentText());
+}
+
+void ForwardTab::locate()
+{
+    // "定位" is off while the page loads and back on however the load ends.
+    sCheckBox3->setEnabled(false);
+    const ServiceConfig service = ServiceConfig::load(m_context.dataDir);
+    const ServiceReply page = MapServiceClient::fetchBytes(service.ipLocation, IpLocationTimeoutMs);
+    sCheckBox3->setEnabled(true);
+    if (!page.ok)
+        return;
+    const auto city = CityPrefix::extract(CityPrefix::decodePage(page.body, page.contentType));
+    if (!city)
+        return;
+    sComboBox4->setEditText(*city);
+    sComboBox4->setToolTip(*city);
+}
+
+// ---- the pass ----
 
 bool ForwardTab::storeRow(StoreRow row)
 {
@@ -283,7 +459,6 @@ BatchPass::Step ForwardTab::itemStep()
     const ServiceConfig service = ServiceConfig::load(m_context.dataDir);
     const ForwardAnswer answer =
         ForwardLookup::resolve(service.baseUrl(), query, MapServiceClient::accessKey(keyText));
-
     if (const auto step = BatchPass::unanswered(answer.reply))
         return *step;   // the address stays first: tried again, or the pass stops
 
@@ -315,13 +490,10 @@ BatchPass::Step ForwardTab::itemStep()
     }
 
     if (!storeRow(std::move(row))) {
-        // The address stays in the list: a result that cannot be stored is not consumed.
+        // A result that cannot be stored is not consumed: the address stays first.
         return BatchPass::Step::stopped(m_context.store->lastFailure().text());
     }
-
     m_addresses->removeTagged(lineTag);
     m_otherInfo->removeTagged(infoTag);
-    if (m_addresses->isEmpty())
-        return BatchPass::Step::finished();
-    return BatchPass::Step::next();
+    return m_addresses->isEmpty() ? BatchPass::Step::finished() : BatchPass::Step::next();
 }

@@ -54,6 +54,7 @@ ServiceReply fetchBytes(const QString& url, int timeoutMs, const QString& conten
 
     result.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     result.body = reply->readAll();
+    result.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
     if (reply->error() != QNetworkReply::NoError) {
         // A read time-out shows as OperationCanceledError; every error is a
         // transport failure all the same.

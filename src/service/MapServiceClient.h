@@ -21,6 +21,7 @@ struct ServiceReply
     int httpStatus = 0;     // 0 when no HTTP answer came
     QString errorString;    // why ok is false
     QByteArray body;        // the raw body
+    QString contentType;    // the reply's Content-Type header
     QString text;           // the body decoded from UTF-8 (fetchReply only); empty when not valid UTF-8
 };
 

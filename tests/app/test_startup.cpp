@@ -112,7 +112,8 @@ void TestStartup::restoresAndSavesState()
         auto* history = form.findChild<QComboBox*>("sComboBox1");
         QCOMPARE(history->count(), 2);
         QCOMPARE(history->itemText(1), QStringLiteral("上海市"));
-        QCOMPARE(history->currentText(), QString());
+        // The box still shows its placeholder after the history came in.
+        QCOMPARE(history->currentText(), QStringLiteral("地址格式：省市区县街道，支持名胜古迹、标志性建筑名称解析"));
         QTRY_VERIFY(form.startupDone());
         QCOMPARE(items(addresses), QStringList({QStringLiteral("北京市海淀区"), QString(), QStringLiteral("上海")}));
         QCOMPARE(items(form.findChild<QListView*>("sListBox4")), QStringList{"A"});

@@ -1,0 +1,24 @@
+#pragma once
+
+// Every file dialog of the program goes through here. Tests queue the next
+// answer (a file name, or an empty string for Cancel) instead of seeing a window.
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace FileDialog {
+
+// The chosen file name, empty when the user cancelled. `filter` uses Qt's form,
+// e.g. "文本文件(*.txt)".
+QString getSaveFileName(QWidget* parent, const QString& caption, const QString& filter,
+                        const QString& proposedName = QString());
+QString getOpenFileName(QWidget* parent, const QString& caption, const QString& filter);
+
+// Test support: the next dialogs answer these names in order, without a window.
+void setTesting(bool on);
+void queueAnswer(const QString& fileName);
+void clearAnswers();
+
+} // namespace FileDialog

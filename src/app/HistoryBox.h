@@ -1,0 +1,54 @@
+#pragma once
+
+// An entry box with a history: an editable drop-down that shows a placeholder
+// text at rest (emptied when the box gains the focus), turns light orange while
+// it has the focus, remembers every distinct text typed into it in its drop-down
+// and in a text list file, and forgets the chosen history item on Delete.
+// Enter selects the text and asks the tab to add it.
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+class QComboBox;
+
+class HistoryBox : public QObject
+{
+    Q_OBJECT
+
+public:
+    HistoryBox(QComboBox* box, const QString& placeholder, const QString& historyPath, QObject* parent = nullptr);
+
+    QComboBox* box() const { return m_box; }
+    QString placeholder() const { return m_placeholder; }
+    // The trimmed text equals the placeholder.
+    bool showsPlaceholder() const;
+    QStringList history() const;
+
+    // Loads the history file if there is one; the box's text is kept.
+    void loadHistory();
+    // Adds the trimmed text to the history unless empty or already there, and
+    // writes the history file. Errors writing the file are ignored.
+    void remember(const QString& text);
+    // "添加": nothing (and the focus to the box) while it shows the placeholder;
+    // otherwise the text is remembered and returned trimmed, to be added.
+    std::optional<QString> acceptEntry();
+    // Gives the box the focus and selects its text, ready to be typed over.
+    void focusAndSelect();
+
+signals:
+    void enterPressed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void setBackground(const QColor& color);
+    void setHistory(const QStringList& items);
+    bool saveHistory() const;
+
+    QComboBox* m_box;
+    QString m_placeholder;
+    QString m_historyPath;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+// What the input lists of the tabs share: their context menus, whose items run
+// the tab's buttons and open on a right press, and "保存" to a text file.
+
+#include <QObject>
+#include <QStringList>
+
+class QAbstractButton;
+class QAbstractItemView;
+class QMenu;
+class QWidget;
+class TextListModel;
+
+namespace ListActions {
+
+// A menu item named `name` with the button's caption that clicks the button.
+void addButtonItem(QMenu* menu, const QString& name, QAbstractButton* button);
+
+// Opens `menu` at the mouse when the right button goes down on the view.
+void popupOnRightPress(QAbstractItemView* view, QMenu* menu);
+
+// Removes every selected line of the view's list.
+void removeSelected(QAbstractItemView* view, TextListModel* list);
+
+// Asks for a file name ("文本文件(*.txt)"), appends ".txt" to it in every case
+// and writes the lines there as a text list. A failure to write is reported.
+// False when cancelled or failed.
+bool saveAs(QWidget* parent, const QStringList& lines);
+
+} // namespace ListActions

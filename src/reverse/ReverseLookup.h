@@ -1,0 +1,48 @@
+#pragma once
+
+// One coordinate line of the reverse lookup: the line split into latitude and
+// longitude, the request, and the address and components read from the reply.
+// No widgets; the tab's item step calls it.
+
+#include "service/LookupReply.h"
+
+#include <QString>
+
+#include <optional>
+
+struct CoordinateParts
+{
+    QString lat;
+    QString lng;
+};
+
+struct ReverseAnswer
+{
+    LookupReply reply;
+    bool found = false;   // an answer with every member: a success row, else a no-result row
+    QString formattedAddress;
+    QString business;
+    QString cityCode;
+    QString province;
+    QString city;
+    QString district;
+    QString street;
+    QString streetNumber;
+};
+
+namespace ReverseLookup {
+
+// The line trimmed, "，" read as ",", the first two parts between commas used
+// unchanged (not trimmed, not checked to be numbers). Longitude first unless
+// `latFirst`. Nothing when the line holds no comma.
+std::optional<CoordinateParts> parseLine(const QString& line, bool latFirst);
+
+// "http://host/geocoder/v2/?location=" lat "," lng "&output=json&ak=" key
+QString requestUrl(const QString& baseUrl, const CoordinateParts& point, const QString& key);
+
+// Reads the address and its components from a reply text.
+ReverseAnswer readReply(const QString& replyText);
+
+ReverseAnswer resolve(const QString& baseUrl, const CoordinateParts& point, const QString& key);
+
+} // namespace ReverseLookup
