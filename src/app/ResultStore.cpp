@@ -139,7 +139,8 @@ bool ResultStore::insertWithNextId(const QString& table, StoreRow row)
     return insert(table, row);
 }
 
-qint64 ResultStore::deleteRows(const QString& table, const QVector<qint64>& rowIds)
+qint64 ResultStore::deleteRows(const QString& table, const QVector<qint64>& rowIds,
+                               const std::function<bool(qint64 i)>& afterEach)
 {
     QSqlDatabase db = database();
     if (!db.transaction()) {
@@ -147,18 +148,20 @@ qint64 ResultStore::deleteRows(const QString& table, const QVector<qint64>& rowI
         return -1;
     }
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("delete from %1 where rowid = ?").arg(table));
     qint64 deleted = 0;
-    for (qint64 rowId : rowIds) {
-        q.bindValue(0, rowId);
-        if (!q.exec()) {
-            failFrom(q.lastError());
-            db.commit();
-            adjustCount(table, -deleted);
-            return -1;
-        }
+    bool ok = q.prepare(QStringLiteral("delete from %1 where rowid = ?").arg(table));
+    for (qint64 i = 0; ok && i < rowIds.size(); ++i) {
+        q.bindValue(0, rowIds.at(i));
+        ok = q.exec();
+        if (!ok)
+            break;
         deleted += q.numRowsAffected();
+        if (afterEach && !afterEach(i))
+            break;
     }
+    const QSqlError error = q.lastError();
+    q = QSqlQuery();
+    // Work done stays done: what was deleted before a cancel or an error is committed.
     if (!db.commit()) {
         failFrom(db.lastError());
         db.rollback();
@@ -166,6 +169,10 @@ qint64 ResultStore::deleteRows(const QString& table, const QVector<qint64>& rowI
         return -1;
     }
     adjustCount(table, -deleted);
+    if (!ok) {
+        failFrom(error);
+        return -1;
+    }
     return deleted;
 }
 

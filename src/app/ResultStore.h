@@ -19,6 +19,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
+
 // One row to insert: column name and value, in the order of the statement.
 // Columns not named are left to the table's default (null).
 using StoreRow = QVector<QPair<QString, QVariant>>;
@@ -49,9 +51,12 @@ public:
     // Takes the next id by max(id) + 1 and inserts the row with it.
     bool insertWithNextId(const QString& table, StoreRow row);
 
-    // Deletes the rows with these rowids in one transaction; returns how many
-    // were deleted, -1 on failure (rows deleted before it are kept).
-    qint64 deleteRows(const QString& table, const QVector<qint64>& rowIds);
+    // Deletes the rows with these rowids, in this order, in one transaction
+    // committed at the end, when `afterEach(i)` returns false (a cancel) or at
+    // an error, so rows deleted before stay deleted. Returns how many were
+    // deleted, -1 on failure (with lastFailure).
+    qint64 deleteRows(const QString& table, const QVector<qint64>& rowIds,
+                      const std::function<bool(qint64 i)>& afterEach = {});
     bool deleteAll(const QString& table);
 
     // Number of rows in the table; -1 on failure.

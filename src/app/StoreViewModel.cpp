@@ -2,15 +2,20 @@
 
 #include "ResultStore.h"
 
+#include <QColor>
+#include <QSqlError>
+
+#include <algorithm>
 #include <limits>
 
 StoreViewModel::StoreViewModel(ResultStore* store, const QString& table, const GridColumns& columns,
-                               const QString& order, QObject* parent)
+                               const QString& orderField, bool descending, QObject* parent)
     : QAbstractTableModel(parent)
     , m_store(store)
     , m_table(table)
     , m_columns(columns)
-    , m_order(order)
+    , m_orderField(orderField)
+    , m_descending(descending)
 {
 }
 
@@ -23,21 +28,29 @@ int StoreViewModel::columnOf(const QString& field) const
     return -1;
 }
 
-QString StoreViewModel::pageStatement() const
+QString StoreViewModel::fieldList() const
 {
-    QStringList fields;
+    QStringList fields{QStringLiteral("rowid")};
     for (const GridColumn& c : m_columns)
         fields.append(c.field);
-    const QString order = m_order.isEmpty() ? QStringLiteral("rowid") : m_order + QStringLiteral(", rowid");
-    return QStringLiteral("select rowid, %1 from %2 order by %3 limit ? offset ?")
-        .arg(fields.join(QLatin1Char(',')), m_table, order);
+    return fields.join(QLatin1Char(','));
+}
+
+QString StoreViewModel::orderClause(bool reversed) const
+{
+    const bool desc = m_descending != reversed;
+    const QString direction = desc ? QStringLiteral(" desc") : QStringLiteral(" asc");
+    if (m_orderField.isEmpty())
+        return QStringLiteral("rowid") + direction;
+    return m_orderField + direction + QStringLiteral(", rowid") + direction;
 }
 
 void StoreViewModel::forget()
 {
     m_pages.clear();
     m_recent.clear();
-    m_query = QSqlQuery();
+    m_sortedIds.clear();
+    m_sortedEmpty = false;
     m_open = false;
     m_rows = 0;
 }
@@ -48,10 +61,7 @@ bool StoreViewModel::refresh()
     forget();
     if (m_store && m_store->isOpen()) {
         const qint64 n = m_store->rowCount(m_table);
-        QSqlQuery q(m_store->database());
-        q.setForwardOnly(true);
-        if (n >= 0 && q.prepare(pageStatement())) {
-            m_query = std::move(q);
+        if (n >= 0) {
             m_rows = int(qMin<qint64>(n, std::numeric_limits<int>::max()));
             m_open = true;
         }
@@ -67,6 +77,94 @@ void StoreViewModel::close()
     endResetModel();
 }
 
+bool StoreViewModel::sortBy(const QString& field, bool descending)
+{
+    if (!m_open || columnOf(field) < 0)
+        return false;
+    const QString direction = descending ? QStringLiteral(" desc") : QStringLiteral(" asc");
+    QSqlQuery q(m_store->database());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("select rowid from %1 order by %2%3, rowid%3").arg(m_table, field, direction)))
+        return false;
+    QVector<qint64> ids;
+    ids.reserve(m_rows);
+    while (q.next())
+        ids.append(q.value(0).toLongLong());
+    beginResetModel();
+    m_pages.clear();
+    m_recent.clear();
+    m_sortedIds = std::move(ids);
+    m_sortedEmpty = m_sortedIds.isEmpty();
+    m_rows = int(m_sortedIds.size());
+    endResetModel();
+    return true;
+}
+
+StoreViewModel::Page StoreViewModel::loadByOffset(int first, int count) const
+{
+    // Rows past the middle are read from the other end, so the last page of a
+    // million rows costs no more than the first.
+    const bool fromEnd = first > m_rows / 2;
+    const int offset = fromEnd ? m_rows - (first + count) : first;
+    QSqlQuery q(m_store->database());
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("select %1 from %2 order by %3 limit ? offset ?")
+                  .arg(fieldList(), m_table, orderClause(fromEnd)));
+    q.addBindValue(count);
+    q.addBindValue(qMax(0, offset));
+    Page rows;
+    if (!q.exec())
+        return rows;
+    const int width = m_columns.size() + 1;
+    rows.reserve(count);
+    while (q.next()) {
+        QVector<QVariant> row(width);
+        for (int c = 0; c < width; ++c)
+            row[c] = q.value(c);
+        rows.append(std::move(row));
+    }
+    if (fromEnd)
+        std::reverse(rows.begin(), rows.end());
+    return rows;
+}
+
+StoreViewModel::Page StoreViewModel::loadByIds(int first, int count) const
+{
+    const QVector<qint64> ids = m_sortedIds.mid(first, count);
+    QStringList placeholders;
+    placeholders.reserve(ids.size());
+    for (int i = 0; i < ids.size(); ++i)
+        placeholders.append(QStringLiteral("?"));
+    QSqlQuery q(m_store->database());
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("select %1 from %2 where rowid in (%3)")
+                  .arg(fieldList(), m_table, placeholders.join(QLatin1Char(','))));
+    for (qint64 id : ids)
+        q.addBindValue(id);
+    QHash<qint64, QVector<QVariant>> byId;
+    if (q.exec()) {
+        const int width = m_columns.size() + 1;
+        while (q.next()) {
+            QVector<QVariant> row(width);
+            for (int c = 0; c < width; ++c)
+                row[c] = q.value(c);
+            byId.insert(row.at(0).toLongLong(), std::move(row));
+        }
+    }
+    Page rows;
+    rows.reserve(ids.size());
+    for (qint64 id : ids) {
+        // A row deleted since the sort shows empty until the next refresh.
+        QVector<QVariant> row = byId.value(id);
+        if (row.isEmpty()) {
+            row.resize(m_columns.size() + 1);
+            row[0] = id;
+        }
+        rows.append(std::move(row));
+    }
+    return rows;
+}
+
 const StoreViewModel::Page* StoreViewModel::page(int pageNo) const
 {
     auto it = m_pages.constFind(pageNo);
@@ -79,20 +177,9 @@ const StoreViewModel::Page* StoreViewModel::page(int pageNo) const
     }
     if (!m_open)
         return nullptr;
-    m_query.bindValue(0, PageSize);
-    m_query.bindValue(1, qint64(pageNo) * PageSize);
-    Page rows;
-    if (m_query.exec()) {
-        const int width = m_columns.size() + 1;
-        rows.reserve(PageSize);
-        while (m_query.next()) {
-            QVector<QVariant> row(width);
-            for (int c = 0; c < width; ++c)
-                row[c] = m_query.value(c);
-            rows.append(std::move(row));
-        }
-    }
-    m_query.finish();
+    const int first = pageNo * PageSize;
+    const int count = qMin(PageSize, m_rows - first);
+    Page rows = isSorted() ? loadByIds(first, count) : loadByOffset(first, count);
     if (m_recent.size() >= MaxPages)
         m_pages.remove(m_recent.takeFirst());
     m_recent.append(pageNo);
@@ -103,6 +190,8 @@ qint64 StoreViewModel::rowIdAt(int row) const
 {
     if (row < 0 || row >= m_rows)
         return -1;
+    if (isSorted())
+        return m_sortedIds.value(row, -1);
     const Page* p = page(row / PageSize);
     const int at = row % PageSize;
     if (!p || at >= p->size())
@@ -133,9 +222,19 @@ int StoreViewModel::columnCount(const QModelIndex& parent) const
 
 QVariant StoreViewModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid())
         return {};
-    return value(index.row(), index.column());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return value(index.row(), index.column());
+    case Qt::BackgroundRole:
+        if (m_tinted)
+            return index.row() % 2 == 0 ? QColor(185, 205, 230) : QColor(Qt::white);
+        return {};
+    default:
+        return {};
+    }
 }
 
 QVariant StoreViewModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -147,7 +246,7 @@ QVariant StoreViewModel::headerData(int section, Qt::Orientation orientation, in
             return m_columns.at(section).titleColor;
     }
     if (orientation == Qt::Vertical && role == Qt::DisplayRole)
-        return section + 1;
+        return QString();
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
@@ -155,5 +254,51 @@ Qt::ItemFlags StoreViewModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+int StoreViewModel::findFrom(int column, const QString& text, bool prefix, int from, int to) const
+{
+    auto matches = [&](const QString& cell) {
+        return prefix ? cell.startsWith(text, Qt::CaseInsensitive) : cell.contains(text, Qt::CaseInsensitive);
+    };
+    if (isSorted()) {
+        for (int row = from; row < to; ++row) {
+            if (matches(value(row, column).toString()))
+                return row;
+        }
+        return -1;
+    }
+    QSqlQuery q(m_store->database());
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("select %1 from %2 order by %3 limit ? offset ?")
+                  .arg(m_columns.at(column).field, m_table, orderClause(false)));
+    q.addBindValue(to - from);
+    q.addBindValue(from);
+    if (!q.exec())
+        return -1;
+    for (int row = from; q.next(); ++row) {
+        if (matches(q.value(0).toString()))
+            return row;
+    }
+    return -1;
+}
+
+QModelIndexList StoreViewModel::match(const QModelIndex& start, int role, const QVariant& value, int hits,
+                                      Qt::MatchFlags flags) const
+{
+    const int column = start.isValid() ? start.column() : 0;
+    const QString text = value.toString();
+    const Qt::MatchFlags how = flags & Qt::MatchTypeMask;
+    if (role != Qt::DisplayRole || hits != 1 || !m_open || column >= m_columns.size()
+        || (how != Qt::MatchStartsWith && how != Qt::MatchContains))
+        return QAbstractTableModel::match(start, role, value, hits, flags);
+    const bool prefix = how == Qt::MatchStartsWith;
+    const int from = start.isValid() ? start.row() : 0;
+    int row = findFrom(column, text, prefix, from, m_rows);
+    if (row < 0 && (flags & Qt::MatchWrap) && from > 0)
+        row = findFrom(column, text, prefix, 0, from);
+    if (row < 0)
+        return {};
+    return {index(row, column)};
 }

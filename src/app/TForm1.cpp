@@ -1,14 +1,19 @@
 #include "TForm1.h"
 
 #include "MessageBox.h"
+#include "ResultGridPanel.h"
+#include "TrayBehaviour.h"
 #include "convert/TForm9.h"
 #include "distance/TForm10.h"
 #include "distance/TForm7.h"
+#include "distance/DistanceTab.h"
+#include "distance/DrivingTab.h"
 #include "distance/TForm8.h"
 #include "forward/ForwardTab.h"
 #include "import/TForm5.h"
 #include "import/TForm6.h"
 #include "maps/TForm2.h"
+#include "places/PlaceTab.h"
 #include "places/TForm3.h"
 #include "reverse/ReverseTab.h"
 #include "service/HelpTab.h"
@@ -22,7 +27,7 @@ TForm1::TForm1(const QString& appDir, QWidget* parent)
     : QMainWindow(parent)
     , m_dataDir(appDir)
     , m_store(std::make_unique<ResultStore>())
-    , m_context{m_dataDir, m_store.get(), {}}
+    , m_context{m_dataDir, m_store.get(), {}, &m_sortToggles}
 {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(caption());
@@ -43,12 +48,16 @@ TForm1::TForm1(const QString& appDir, QWidget* parent)
     m_tabs->addTab(m_forward, QStringLiteral("reviv"));
     m_reverse = new ReverseTab(m_context);
     m_tabs->addTab(m_reverse, QStringLiteral("反查经纬度"));
-    for (const char* title : {"周边查询", "地点测距", "行驶距离计算"}) {
-        auto* page = new QWidget;
-        m_tabs->addTab(page, QString::fromUtf8(title));
-    }
+    m_place = new PlaceTab(m_context);
+    m_tabs->addTab(m_place, QStringLiteral("周边查询"));
+    m_distance = new DistanceTab(m_context);
+    m_tabs->addTab(m_distance, QStringLiteral("地点测距"));
+    m_driving = new DrivingTab(m_context);
+    m_tabs->addTab(m_driving, QStringLiteral("行驶距离计算"));
     m_tabs->addTab(m_help, QStringLiteral("查询说明"));
     m_tabs->setCurrentIndex(0);
+
+    m_tray = new TrayBehaviour(this, this);
 
     Timer8 = new QTimer(this);
     Timer8->setObjectName(QStringLiteral("Timer8"));
@@ -69,6 +78,11 @@ TForm1::TForm1(const QString& appDir, QWidget* parent)
 
 TForm1::~TForm1() = default;
 
+QList<ResultGridPanel*> TForm1::gridPanels() const
+{
+    return {m_forward->gridPanel(), m_reverse->gridPanel(), m_place->gridPanel(), m_distance->gridPanel()};
+}
+
 void TForm1::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
@@ -80,12 +94,19 @@ void TForm1::FormShow()
     if (m_startupDone)
         return;
     m_forward->restoreOptions();
+    m_tray->install();
+    for (ResultGridPanel* panel : gridPanels()) {
+        panel->restoreLayout();
+        panel->syncColumnItems();
+    }
 
     if (!m_store->open(m_dataDir.file(QStringLiteral("db.dat")))) {
         // Nothing else is loaded; the next show tries again.
         MessageBox::information(this, caption(), QStringLiteral("数据库连接出错"));
         return;
     }
+    m_place->gridPanel()->openView();
+    m_distance->gridPanel()->openView();
     m_forward->loadHistory();
     m_reverse->loadHistory();
     Timer8->start();
@@ -112,10 +133,24 @@ void TForm1::closeEvent(QCloseEvent* event)
 void TForm1::FormClose()
 {
     m_forward->saveCityText();
+    m_tray->remove();
     m_forward->saveCityItems();
     // The waiting lists are written back only when they were loaded: after a
     // start-up that could not open the store they are empty, and saving them
-    // would wipe the files.
-    if (m_startupDone && m_forward->savePendingLists())
-        m_reverse->savePendingList();
+    // would wipe the files. The first error skips the rest.
+    if (m_startupDone && !(m_forward->savePendingLists() && m_reverse->savePendingList()))
+        return;
+    for (ResultGridPanel* panel : gridPanels()) {
+        if (!panel->saveLayout())
+            return;
+    }
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
+        // Hidden from the event loop, after the window system has finished minimising.
+        QTimer::singleShot(0, m_tray, &TrayBehaviour::windowMinimized);
+    }
 }

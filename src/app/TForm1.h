@@ -8,14 +8,20 @@
 #include "AppContext.h"
 #include "DataDir.h"
 #include "ResultStore.h"
+#include "SortToggles.h"
 
 #include <QMainWindow>
 
 #include <memory>
 
+class DistanceTab;
+class DrivingTab;
 class ForwardTab;
 class HelpTab;
+class PlaceTab;
+class ResultGridPanel;
 class ReverseTab;
+class TrayBehaviour;
 class QTabWidget;
 class QTimer;
 class SecondaryWindow;
@@ -35,6 +41,11 @@ public:
     ResultStore* store() const { return m_store.get(); }
     ForwardTab* forwardTab() const { return m_forward; }
     ReverseTab* reverseTab() const { return m_reverse; }
+    PlaceTab* placeTab() const { return m_place; }
+    DistanceTab* distanceTab() const { return m_distance; }
+    TrayBehaviour* tray() const { return m_tray; }
+    // The four grids with menus and layout files, in their order.
+    QList<ResultGridPanel*> gridPanels() const;
     HelpTab* helpTab() const { return m_help; }
     QTabWidget* tabs() const { return m_tabs; }
     bool startupDone() const { return m_startupDone; }
@@ -45,15 +56,21 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     DataDir m_dataDir;
     std::unique_ptr<ResultStore> m_store;
+    SortToggles m_sortToggles;
     AppContext m_context;
     QTabWidget* m_tabs = nullptr;
     ForwardTab* m_forward = nullptr;
     ReverseTab* m_reverse = nullptr;
+    PlaceTab* m_place = nullptr;
+    DistanceTab* m_distance = nullptr;
+    DrivingTab* m_driving = nullptr;
+    TrayBehaviour* m_tray = nullptr;
     HelpTab* m_help = nullptr;
     QTimer* Timer8 = nullptr;
     bool m_startupDone = false;

@@ -7,6 +7,7 @@
 #include "app/IniFile.h"
 #include "app/ListActions.h"
 #include "app/ResultGrid.h"
+#include "app/ResultGridPanel.h"
 #include "app/StoreViewModel.h"
 #include "app/TextList.h"
 #include "app/TextListModel.h"
@@ -60,7 +61,6 @@ ForwardTab::ForwardTab(const AppContext& context, QWidget* parent)
     setObjectName(QStringLiteral("ForwardTab"));
     m_addresses = new TextListModel(this);
     m_otherInfo = new TextListModel(this);
-    m_model = new StoreViewModel(context.store, ForwardTable, GridTables::forward(), QStringLiteral("id desc"), this);
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->addWidget(buildInputPanel());
@@ -194,18 +194,20 @@ QWidget* ForwardTab::buildResultPanel()
     sCheckBox2 = new QCheckBox(QStringLiteral("纬-经"), panel);
     sCheckBox2->setObjectName(QStringLiteral("sCheckBox2"));
 
-    auto* strip = new QHBoxLayout;
-    strip->addWidget(sComboBox4);
-    strip->addWidget(sCheckBox3);
-    strip->addWidget(sCheckBox2);
-    strip->addStretch(1);
-
-    m_grid = new ResultGrid(QStringLiteral("DBGridEh1"), m_model, panel);
+    m_gridPanel = new ResultGridPanel(GridTables::forwardGrid(), m_context, panel);
+    m_model = m_gridPanel->viewModel();
+    m_grid = m_gridPanel->grid();
+    // The city prefix and coordinate order sit in the grid's button strip.
+    QHBoxLayout* strip = m_gridPanel->strip();
+    const int at = strip->count() - 1;   // before the closing stretch
+    strip->insertSpacing(at, 16);
+    strip->insertWidget(at + 1, sComboBox4);
+    strip->insertWidget(at + 2, sCheckBox3);
+    strip->insertWidget(at + 3, sCheckBox2);
 
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(strip);
-    layout->addWidget(m_grid, 1);
+    layout->addWidget(m_gridPanel, 1);
     return panel;
 }
 
@@ -245,7 +247,7 @@ void ForwardTab::loadHistory()
 
 void ForwardTab::openView()
 {
-    m_model->refresh();
+    m_gridPanel->openView();
 }
 
 bool ForwardTab::loadPendingLists()

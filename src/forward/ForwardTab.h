@@ -21,6 +21,7 @@ class QMenu;
 class QPushButton;
 class QTimer;
 class ResultGrid;
+class ResultGridPanel;
 class StoreViewModel;
 class TextListModel;
 
@@ -46,6 +47,7 @@ public:
 
     StoreViewModel* viewModel() const { return m_model; }
     ResultGrid* grid() const { return m_grid; }
+    ResultGridPanel* gridPanel() const { return m_gridPanel; }
     TextListModel* addresses() const { return m_addresses; }
     TextListModel* otherInfo() const { return m_otherInfo; }
     HistoryBox* entry() const { return m_entry; }
@@ -92,6 +94,7 @@ private:
     AppContext m_context;
     StoreViewModel* m_model = nullptr;
     ResultGrid* m_grid = nullptr;
+    ResultGridPanel* m_gridPanel = nullptr;
     BatchPass* m_pass = nullptr;
     TextListModel* m_addresses = nullptr;
     TextListModel* m_otherInfo = nullptr;

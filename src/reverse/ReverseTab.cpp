@@ -5,6 +5,7 @@
 #include "app/HistoryBox.h"
 #include "app/ListActions.h"
 #include "app/ResultGrid.h"
+#include "app/ResultGridPanel.h"
 #include "app/StoreViewModel.h"
 #include "app/TextList.h"
 #include "app/TextListModel.h"
@@ -37,7 +38,6 @@ ReverseTab::ReverseTab(const AppContext& context, QWidget* parent)
 {
     setObjectName(QStringLiteral("ReverseTab"));
     m_lines = new TextListModel(this);
-    m_model = new StoreViewModel(context.store, ReverseTable, GridTables::reverse(), QString(), this);
 
     // Input side: entry box, buttons, coordinate list.
     auto* input = new QWidget(this);
@@ -103,14 +103,15 @@ ReverseTab::ReverseTab(const AppContext& context, QWidget* parent)
     sCheckBox1 = new QCheckBox(QStringLiteral("纬-经"), results);
     sCheckBox1->setObjectName(QStringLiteral("sCheckBox1"));
     sCheckBox1->setToolTip(QStringLiteral("按纬-经格式查询"));
-    m_grid = new ResultGrid(QStringLiteral("DBGridEh2"), m_model, results);
-    auto* strip = new QHBoxLayout;
-    strip->addWidget(sCheckBox1);
-    strip->addStretch(1);
+    m_gridPanel = new ResultGridPanel(GridTables::reverseGrid(), context, results);
+    m_model = m_gridPanel->viewModel();
+    m_grid = m_gridPanel->grid();
+    QHBoxLayout* strip = m_gridPanel->strip();
+    strip->insertSpacing(strip->count() - 1, 16);
+    strip->insertWidget(strip->count() - 1, sCheckBox1);
     auto* resultLayout = new QVBoxLayout(results);
     resultLayout->setContentsMargins(0, 0, 0, 0);
-    resultLayout->addLayout(strip);
-    resultLayout->addWidget(m_grid, 1);
+    resultLayout->addWidget(m_gridPanel, 1);
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->addWidget(input);
@@ -170,7 +171,7 @@ void ReverseTab::loadHistory()
 
 void ReverseTab::openView()
 {
-    m_model->refresh();
+    m_gridPanel->openView();
 }
 
 bool ReverseTab::loadPendingList()

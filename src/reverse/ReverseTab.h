@@ -21,6 +21,7 @@ class QMenu;
 class QPushButton;
 class QTimer;
 class ResultGrid;
+class ResultGridPanel;
 class StoreViewModel;
 class TextListModel;
 
@@ -41,6 +42,7 @@ public:
 
     StoreViewModel* viewModel() const { return m_model; }
     ResultGrid* grid() const { return m_grid; }
+    ResultGridPanel* gridPanel() const { return m_gridPanel; }
     TextListModel* lines() const { return m_lines; }
     HistoryBox* entry() const { return m_entry; }
     void setImportWindow(QDialog* window) { m_importWindow = window; }
@@ -69,6 +71,7 @@ private:
     AppContext m_context;
     StoreViewModel* m_model = nullptr;
     ResultGrid* m_grid = nullptr;
+    ResultGridPanel* m_gridPanel = nullptr;
     BatchPass* m_pass = nullptr;
     TextListModel* m_lines = nullptr;
     HistoryBox* m_entry = nullptr;

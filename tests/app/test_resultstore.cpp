@@ -162,7 +162,7 @@ void TestResultStore::viewPagesThroughLargeTable()
     }
     sql.commit();
 
-    StoreViewModel model(&store, "t_geocoding", {{"id", "序号"}, {"baiduaddress", "地址"}}, "id desc");
+    StoreViewModel model(&store, "t_geocoding", {{"id", "序号"}, {"baiduaddress", "地址"}}, "id", true);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QVERIFY(model.refresh());
     QCOMPARE(model.rowCount(), n);
@@ -174,7 +174,7 @@ void TestResultStore::viewPagesThroughLargeTable()
         QCOMPARE(model.data(model.index(row, 0)).toInt(), n - row);
     QCOMPARE(model.data(model.index(StoreViewModel::PageSize, 0)).toInt(), n - StoreViewModel::PageSize);
 
-    StoreViewModel storeOrder(&store, "t_geocoding", {{"id", "序号"}}, QString());
+    StoreViewModel storeOrder(&store, "t_geocoding", {{"id", "序号"}}, QString(), false);
     QVERIFY(storeOrder.refresh());
     QCOMPARE(storeOrder.data(storeOrder.index(0, 0)).toInt(), 1);
     store.close();

@@ -1,0 +1,45 @@
+#pragma once
+
+// The main window in the notification area: an icon with the tip
+// "双击显示主界面"; minimising hides the window and its taskbar entry, leaving
+// only the icon; a double click on the icon brings the window back and raises
+// it; other clicks do nothing, and the icon has no menu. Where the desktop has
+// no notification area, minimising stays an ordinary minimise, so the window
+// can never be lost.
+
+#include <QObject>
+#include <QSystemTrayIcon>
+
+class QWidget;
+
+class TrayBehaviour : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TrayBehaviour(QWidget* window, QObject* parent = nullptr);
+
+    // Puts the icon in place (first show); false when there is no notification area.
+    bool install();
+    // Takes it away (close).
+    void remove();
+    bool isInstalled() const { return m_icon != nullptr; }
+    QSystemTrayIcon* icon() const { return m_icon; }
+
+    // Test support: decide whether a notification area exists.
+    void setTrayAvailable(bool available) { m_forcedAvailable = available ? 1 : 0; }
+
+    // The window was minimised: hide it to the icon (when there is one).
+    void windowMinimized();
+    // The icon was clicked.
+    void iconActivated(QSystemTrayIcon::ActivationReason reason);
+
+    static QString tip() { return QStringLiteral("双击显示主界面"); }
+
+private:
+    bool trayAvailable() const;
+
+    QWidget* m_window;
+    QSystemTrayIcon* m_icon = nullptr;
+    int m_forcedAvailable = -1;
+};

@@ -1,0 +1,15 @@
+#include "DistanceTab.h"
+
+#include "app/GridTables.h"
+#include "app/ResultGridPanel.h"
+
+#include <QVBoxLayout>
+
+DistanceTab::DistanceTab(const AppContext& context, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("DistanceTab"));
+    m_gridPanel = new ResultGridPanel(GridTables::distanceGrid(), context, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_gridPanel, 1);
+}

@@ -1,0 +1,15 @@
+#include "DrivingTab.h"
+
+#include "app/GridTables.h"
+#include "app/ResultGridPanel.h"
+
+#include <QVBoxLayout>
+
+DrivingTab::DrivingTab(const AppContext& context, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("DrivingTab"));
+    m_gridPanel = new ResultGridPanel(GridTables::drivingGrid(), context, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_gridPanel, 1);
+}

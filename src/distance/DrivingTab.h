@@ -1,0 +1,22 @@
+#pragma once
+
+// The tab "行驶距离计算": the driving distances grid DBGridEhrm; it has no view and shows no rows.
+
+#include "app/AppContext.h"
+
+#include <QWidget>
+
+class ResultGridPanel;
+
+class DrivingTab : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit DrivingTab(const AppContext& context, QWidget* parent = nullptr);
+
+    ResultGridPanel* gridPanel() const { return m_gridPanel; }
+
+private:
+    ResultGridPanel* m_gridPanel = nullptr;
+};

@@ -1,0 +1,15 @@
+#include "PlaceTab.h"
+
+#include "app/GridTables.h"
+#include "app/ResultGridPanel.h"
+
+#include <QVBoxLayout>
+
+PlaceTab::PlaceTab(const AppContext& context, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("PlaceTab"));
+    m_gridPanel = new ResultGridPanel(GridTables::placeGrid(), context, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_gridPanel, 1);
+}
