@@ -50,23 +50,23 @@ bool restore(const QString& path, ResultGrid* grid)
         return false;
     QHeaderView* header = grid->horizontalHeader();
     const int count = header->count();
-    QVector<QPair<int, int>> order;   // (position, logical)
+    QVector<QPair<int, int>> order;   // (position, logical) of the columns the file names
     for (int logical = 0; logical < count; ++logical) {
         const QVector<int> now = currentValues(grid, logical);
         const QString key = keyOf(grid, logical);
-        const QVector<int> v = ini.contains(Section, key) ? parseValues(ini.value(Section, key), now) : now;
+        if (!ini.contains(Section, key))
+            continue;
+        const QVector<int> v = parseValues(ini.value(Section, key), now);
         grid->setColumnWidthOf(logical, v.at(Width));
         grid->setColumnShown(logical, v.at(Visible) != 0);
         grid->setLayoutExtras(logical, {v.at(SortMarker), v.at(SortIndex), v.at(DropDownRows), v.at(DropDownWidth)});
         order.append({v.at(Position), logical});
     }
-    // Columns take their places in the order of their positions; equal
-    // positions keep their present order.
-    std::stable_sort(order.begin(), order.end(), [header](const auto& a, const auto& b) {
-        return a.first != b.first ? a.first < b.first : header->visualIndex(a.second) < header->visualIndex(b.second);
-    });
-    for (int visual = 0; visual < order.size(); ++visual)
-        header->moveSection(header->visualIndex(order.at(visual).second), visual);
+    // Each column the file places goes to its position, lowest position first;
+    // the others close up around them. A complete file gives its exact order.
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [position, logical] : order)
+        header->moveSection(header->visualIndex(logical), qBound(0, position, count - 1));
 
     const QStringList rowDefaults = ini.value(Section, DefaultKey).split(QLatin1Char(','));
     bool ok = false;

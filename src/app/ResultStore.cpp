@@ -126,7 +126,7 @@ bool ResultStore::insert(const QString& table, const StoreRow& row)
     }
     if (!q.exec())
         return failFrom(q.lastError());
-    adjustCount(table, 1);
+    afterOwnWrite(table, 1, 1);
     return true;
 }
 
@@ -165,10 +165,10 @@ qint64 ResultStore::deleteRows(const QString& table, const QVector<qint64>& rowI
     if (!db.commit()) {
         failFrom(db.lastError());
         db.rollback();
-        m_counts.remove(table.toLower());
+        m_counts.clear();
         return -1;
     }
-    adjustCount(table, -deleted);
+    afterOwnWrite(table, -deleted, deleted);
     if (!ok) {
         failFrom(error);
         return -1;
@@ -179,32 +179,53 @@ qint64 ResultStore::deleteRows(const QString& table, const QVector<qint64>& rowI
 bool ResultStore::deleteAll(const QString& table)
 {
     QSqlQuery q(database());
-    if (!q.exec(QStringLiteral("delete from ") + table)) {
-        m_counts.remove(table.toLower());
+    const bool ok = q.exec(QStringLiteral("delete from ") + table);
+    // How many rows went is not told for a whole-table delete: every count is read again.
+    m_counts.clear();
+    readChangeMarks(&m_dataVersion, &m_totalChanges);
+    if (!ok)
         return failFrom(q.lastError());
-    }
     m_counts.insert(table.toLower(), 0);
+    return true;
+}
+
+bool ResultStore::readChangeMarks(qint64* dataVersion, qint64* totalChanges)
+{
+    // data_version moves when another connection commits; total_changes counts
+    // every row this connection changed, also by statements run elsewhere on it.
+    QSqlQuery q(database());
+    if (!q.exec(QStringLiteral("select data_version, total_changes() from pragma_data_version")) || !q.next())
+        return false;
+    *dataVersion = q.value(0).toLongLong();
+    *totalChanges = q.value(1).toLongLong();
     return true;
 }
 
 void ResultStore::dropStaleCounts()
 {
-    QSqlQuery q(database());
-    if (!q.exec(QStringLiteral("pragma data_version")) || !q.next()) {
-        m_counts.clear();
-        return;
-    }
-    const qint64 version = q.value(0).toLongLong();
-    if (version != m_dataVersion)
+    qint64 version = -1;
+    qint64 changes = -1;
+    if (!readChangeMarks(&version, &changes) || version != m_dataVersion || changes != m_totalChanges)
         m_counts.clear();
     m_dataVersion = version;
+    m_totalChanges = changes;
 }
 
-void ResultStore::adjustCount(const QString& table, qint64 delta)
+void ResultStore::afterOwnWrite(const QString& table, qint64 delta, qint64 rowsChanged)
 {
-    auto it = m_counts.find(table.toLower());
-    if (it != m_counts.end())
-        *it += delta;
+    // The table's cached count moves by `delta` when the connection changed
+    // exactly the rows of this write since the last look; anything else means
+    // some other change came in between, and every count is read again.
+    const QString key = table.toLower();
+    const auto it = m_counts.constFind(key);
+    const qint64 count = it != m_counts.constEnd() ? *it + delta : -1;
+    const qint64 versionBefore = m_dataVersion;
+    const qint64 changesBefore = m_totalChanges;
+    const bool read = readChangeMarks(&m_dataVersion, &m_totalChanges);
+    if (!read || m_dataVersion != versionBefore || m_totalChanges - changesBefore != rowsChanged)
+        m_counts.clear();
+    else if (count >= 0)
+        m_counts.insert(key, count);
 }
 
 qint64 ResultStore::rowCount(const QString& table)

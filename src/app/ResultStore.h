@@ -6,9 +6,10 @@
 //
 // Rows are addressed by SQLite's rowid, never by `id`, which is a sequence number
 // without a uniqueness constraint. Row counts are cached per table and kept
-// current by this connection's own writes, so refreshing a view of a large table
-// costs no full count; a change made by another process (seen through SQLite's
-// data_version) drops the cache.
+// current by this store's own writes, so refreshing a view of a large table
+// costs no full count; any other change — another process (SQLite's
+// data_version) or a statement run directly on the connection (total_changes)
+// — drops the cache.
 
 #include "Failure.h"
 
@@ -65,11 +66,13 @@ public:
 private:
     bool fail(const QString& kind, const QString& message);
     bool failFrom(const class QSqlError& error);
+    bool readChangeMarks(qint64* dataVersion, qint64* totalChanges);
     void dropStaleCounts();
-    void adjustCount(const QString& table, qint64 delta);
+    void afterOwnWrite(const QString& table, qint64 delta, qint64 rowsChanged);
 
     QString m_connection;
     Failure m_failure;
     QHash<QString, qint64> m_counts;   // lower-case table name -> rows
     qint64 m_dataVersion = -1;
+    qint64 m_totalChanges = -1;
 };

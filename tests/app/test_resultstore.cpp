@@ -174,6 +174,23 @@ void TestResultStore::viewPagesThroughLargeTable()
         QCOMPARE(model.data(model.index(row, 0)).toInt(), n - row);
     QCOMPARE(model.data(model.index(StoreViewModel::PageSize, 0)).toInt(), n - StoreViewModel::PageSize);
 
+    // Sorted by a text column: the whole table, compared as text, until the next refresh.
+    QVERIFY(model.sortBy("baiduaddress", true));
+    QCOMPARE(model.rowCount(), n);
+    QCOMPARE(model.data(model.index(0, 1)).toString(), QString("addr 9999"));
+    QCOMPARE(model.data(model.index(n - 1, 1)).toString(), QString("addr 1"));
+    QCOMPARE(model.data(model.index(n - 2, 1)).toString(), QString("addr 10"));
+    const QModelIndexList hit = model.match(model.index(0, 1), Qt::DisplayRole, "addr 17", 1,
+                                            Qt::MatchFlags(Qt::MatchStartsWith | Qt::MatchWrap));
+    QCOMPARE(hit.size(), 1);
+    QVERIFY(hit.first().data().toString().startsWith("addr 17"));
+    QVERIFY(model.refresh());
+    QCOMPARE(model.data(model.index(0, 0)).toInt(), n);
+    const QModelIndexList late = model.match(model.index(n - 1, 1), Qt::DisplayRole, "addr 2", 1,
+                                             Qt::MatchFlags(Qt::MatchStartsWith | Qt::MatchWrap));
+    QCOMPARE(late.size(), 1);   // wrapped round to the top: the newest "addr 2…"
+    QCOMPARE(late.first().data().toString(), QString("addr 2999"));
+
     StoreViewModel storeOrder(&store, "t_geocoding", {{"id", "序号"}}, QString(), false);
     QVERIFY(storeOrder.refresh());
     QCOMPARE(storeOrder.data(storeOrder.index(0, 0)).toInt(), 1);
