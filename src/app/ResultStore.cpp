@@ -70,6 +70,10 @@ bool ResultStore::open(const QString& path)
         db.close();
         return failFrom(error);
     }
+    // Debian's SQLite zeroes every freed page by default, which makes clearing a
+    // table of a million rows rewrite the whole file; FAST zeroes only where it
+    // costs no extra writes.
+    probe.exec(QStringLiteral("pragma secure_delete = fast"));
     m_counts.clear();
     m_dataVersion = -1;
     return true;
