@@ -10,6 +10,7 @@
 
 class ResultStore;
 struct SortToggles;
+struct ExportState;
 
 struct AppContext
 {
@@ -17,4 +18,5 @@ struct AppContext
     ResultStore* store = nullptr;
     std::function<QString()> keyText;
     SortToggles* sortToggles = nullptr;   // shared by the grids of the main window
+    ExportState* exportState = nullptr;   // the shared save dialog's choices and sEdit4
 };

@@ -16,9 +16,17 @@ QString getSaveFileName(QWidget* parent, const QString& caption, const QString& 
                         const QString& proposedName = QString());
 QString getOpenFileName(QWidget* parent, const QString& caption, const QString& filter);
 
+// A save dialog with a list of filters: `*filterIndex` (1-based) is the one
+// shown first and, when the user confirms, the one left selected.
+QString getSaveFileName(QWidget* parent, const QString& caption, const QStringList& filters, int* filterIndex,
+                        const QString& proposedName);
+
 // Test support: the next dialogs answer these names in order, without a window.
 void setTesting(bool on);
-void queueAnswer(const QString& fileName);
+void queueAnswer(const QString& fileName, int filterIndex = 0);   // 0: keep the index
+// The caption and proposed name of the last dialog asked for.
+QString lastCaption();
+QString lastProposedName();
 void clearAnswers();
 
 } // namespace FileDialog

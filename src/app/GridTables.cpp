@@ -120,6 +120,10 @@ GridSpec forwardGrid()
     g.unsortable = {QStringLiteral("baidumap")};
     g.menu = QStringLiteral("PopupMenu1");
     g.layoutFile = QStringLiteral("setdbgrid.ini");
+    g.exports = {
+        {"sSpeedButton18", "全部行", "导出全部行", false, "全部行", "sBitBtn4", "全部兼容行", "Timer3", true},
+        {"sSpeedButton19", "选择行", "导出选择行", true, "选择行", "sBitBtn5", "选择兼容行", "Timer4", false},
+    };
     g.columnItems = items({{"序号", "id"}, {"地址", "baiduaddress"}, {"参考地址", "baiduaddressdetail"}, {"", ""},
                            {"经度", "baiduLongitude"}, {"纬度", "baiduLatitude"}, {"经纬度", "baidulnglat"}, {"", ""},
                            {"精确度", "baiduprecise"}, {"可信度", "baiduconfidence"}, {"级别", "baidulevel"}, {"", ""},
@@ -142,6 +146,10 @@ GridSpec reverseGrid()
     g.unsortable = {QStringLiteral("baidumap")};
     g.menu = QStringLiteral("PopupMenu3");
     g.layoutFile = QStringLiteral("setdbgrid2.ini");
+    g.exports = {
+        {"sSpeedButton22", "选择行", "导出选择行", true, "选择行", "sSpeedButton27", "选择兼容行", "Timer6", false},
+        {"sSpeedButton23", "全部行", "导出全部行", false, "全部行", "sSpeedButton26", "全部兼容行", "Timer2", true},
+    };
     g.columnItems = items({{"序号", "id"}, {"", ""}, {"经度", "baiduLongitude"}, {"纬度", "baiduLatitude"},
                            {"经纬度", "baidulnglat"}, {"", ""}, {"地址", "baiduaddress"}, {"周围商圈", "baidubusiness"},
                            {"", ""}, {"区县", "baidudistrict"}, {"省份", "baiduprovince"}, {"城市", "baiducity"},
@@ -165,6 +173,10 @@ GridSpec placeGrid()
     g.sortGroup = 2;
     g.menu = QStringLiteral("PopupMenu5");
     g.layoutFile = QStringLiteral("setdbgrid3.ini");
+    g.exports = {
+        {"sSpeedButton45", "导出选择行", "", true, "选择行", "sSpeedButton52", "导出兼容行", "Timer10", false},
+        {"sSpeedButton46", "导出全部行", "", false, "全部行", "sBitBtn9", "导出兼容全部行", "Timer11", true},
+    };
     g.columnMenu = false;   // its columns are chosen in the column settings window
     return g;
 }
@@ -187,6 +199,12 @@ GridSpec distanceGrid()
     g.menu = QStringLiteral("PopupMenu6");
     g.clearCaption = QStringLiteral("清空 ");
     g.layoutFile = QStringLiteral("DBGridEhaddress.ini");
+    // Both spreadsheet exports of the distance grid write all rows.
+    g.exports = {
+        {"sSpeedButton63", "导出选择行", "", true, "导出选择行", "sBitBtn10", "兼容导出距离", "Timer12", true},
+        {"sSpeedButton64", "导出全部行", "", false, "导出全部行", "sBitBtn11", "兼容导出全部行", "Timer13", true},
+    };
+    g.exportSubmenu = false;
     g.columnItems = items({{"序号", "id"}, {"", ""}, {"名称", "baiduelseinfo"}, {"名称2", "s_baiduelseinfo"},
                            {"地址", "baiduaddress"}, {"地址2", "s_baiduaddress"}, {"", ""},
                            {"经度", "baiduLongitude"}, {"经度2", "s_baiduLongitude"}, {"纬度", "baiduLatitude"},

@@ -17,6 +17,21 @@ struct ColumnMenuItem
     QString field;
 };
 
+// An export button of a grid, with the hidden button and one-shot timer that
+// run its spreadsheet export after the save dialog has closed.
+struct ExportButtonSpec
+{
+    QString button;           // "sSpeedButton18"
+    QString caption;          // "全部行"
+    QString hint;             // "导出全部行"
+    bool selectedRows = false;
+    QString menuCaption;      // the context menu item
+    QString compatButton;     // "sBitBtn4"
+    QString compatCaption;    // "全部兼容行"
+    QString timer;            // "Timer3"
+    bool compatAllRows = true;   // the spreadsheet export writes all rows (else the selected block)
+};
+
 struct GridSpec
 {
     QString name;                 // "DBGridEh1"
@@ -40,6 +55,8 @@ struct GridSpec
     QString layoutFile;           // in the data folder; empty: none
     bool columnMenu = true;       // "表格列" lists the columns (else a later window chooses them)
     QVector<ColumnMenuItem> columnItems;
+    QVector<ExportButtonSpec> exports;   // in menu order
+    bool exportSubmenu = true;           // the menu groups them under "导出"
 };
 
 namespace GridTables {

@@ -31,6 +31,7 @@ void ProgressPanel::begin()
     m_panel->show();
     m_cancel->setText(cancelCaption());
     m_gauge->setValue(0);
+    m_sinceEvents.start();
 }
 
 bool ProgressPanel::step(qint64 i, qint64 n)
@@ -40,7 +41,10 @@ bool ProgressPanel::step(qint64 i, qint64 n)
         m_gauge->setValue(100);
         return false;
     }
-    QCoreApplication::processEvents();
+    if (m_sinceEvents.elapsed() >= 15) {
+        QCoreApplication::processEvents();
+        m_sinceEvents.restart();
+    }
     return true;
 }
 

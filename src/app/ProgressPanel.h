@@ -6,6 +6,7 @@
 // keeps a second long job of the tab from starting. A click on "取消" turns the
 // caption into "正在取消...."; the job sees that at its next row and stops.
 
+#include <QElapsedTimer>
 #include <QObject>
 
 class QAbstractButton;
@@ -30,8 +31,9 @@ public:
     // Shows the panel with "取消" and the gauge at 0.
     void begin();
     // After item i of n: the gauge shows the whole part of 100 × i / n, then
-    // pending input is handled. False once a cancel is pending (the gauge then
-    // shows 100): the job stops.
+    // pending input is handled (at most every 15 ms, so a million short items
+    // are not slowed down by it). False once a cancel is pending (the gauge
+    // then shows 100): the job stops.
     bool step(qint64 i, qint64 n);
     // Gauge 100, panel hidden, gauge 0.
     void end();
@@ -42,4 +44,5 @@ private:
     QWidget* m_panel;
     QAbstractButton* m_cancel;
     QProgressBar* m_gauge;
+    QElapsedTimer m_sinceEvents;
 };

@@ -145,6 +145,10 @@ void ResultGrid::keyPressEvent(QKeyEvent* event)
         emit deleteRequested();
         return;
     }
+    if (event->matches(QKeySequence::Copy)) {
+        emit copyRequested();
+        return;
+    }
     if (event->matches(QKeySequence::Find)) {
         openFindDialog();
         return;

@@ -41,6 +41,7 @@ public:
 
 signals:
     void deleteRequested();
+    void copyRequested();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

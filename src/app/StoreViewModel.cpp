@@ -302,3 +302,68 @@ QModelIndexList StoreViewModel::match(const QModelIndex& start, int role, const 
         return {};
     return {index(row, column)};
 }
+
+bool StoreViewModel::forEachRow(const QVector<QPair<int, int>>& ranges, const QVector<int>& columns,
+                                const RowSink& sink) const
+{
+    if (!m_open)
+        return true;
+    QStringList fields;
+    for (int c : columns)
+        fields.append(m_columns.at(c).field);
+    const QString fieldText = fields.isEmpty() ? QStringLiteral("rowid") : fields.join(QLatin1Char(','));
+    QVector<QVariant> values(columns.size());
+    for (const auto& [first, last] : ranges) {
+        const int from = qBound(0, first, m_rows);
+        const int to = qBound(-1, last, m_rows - 1);
+        if (from > to)
+            continue;
+        if (!isSorted()) {
+            QSqlQuery q(m_store->database());
+            q.setForwardOnly(true);
+            q.prepare(QStringLiteral("select %1 from %2 order by %3 limit ? offset ?")
+                          .arg(fieldText, m_table, orderClause(false)));
+            q.addBindValue(to - from + 1);
+            q.addBindValue(from);
+            if (!q.exec())
+                return false;
+            for (qint64 position = from + 1; q.next(); ++position) {
+                for (int i = 0; i < columns.size(); ++i)
+                    values[i] = q.value(i);
+                if (!sink(position, values))
+                    return true;
+            }
+            continue;
+        }
+        // Sorted: the rowids say the order; read them a chunk at a time.
+        constexpr int Chunk = 500;
+        for (int start = from; start <= to; start += Chunk) {
+            const int count = qMin(Chunk, to - start + 1);
+            const QVector<qint64> ids = m_sortedIds.mid(start, count);
+            QStringList marks;
+            for (int i = 0; i < ids.size(); ++i)
+                marks.append(QStringLiteral("?"));
+            QSqlQuery q(m_store->database());
+            q.setForwardOnly(true);
+            q.prepare(QStringLiteral("select rowid, %1 from %2 where rowid in (%3)")
+                          .arg(fieldText, m_table, marks.join(QLatin1Char(','))));
+            for (qint64 id : ids)
+                q.addBindValue(id);
+            if (!q.exec())
+                return false;
+            QHash<qint64, QVector<QVariant>> byId;
+            while (q.next()) {
+                QVector<QVariant> row(columns.size());
+                for (int i = 0; i < columns.size(); ++i)
+                    row[i] = q.value(i + 1);
+                byId.insert(q.value(0).toLongLong(), std::move(row));
+            }
+            for (int i = 0; i < ids.size(); ++i) {
+                const QVector<QVariant> row = byId.value(ids.at(i), QVector<QVariant>(columns.size()));
+                if (!sink(start + i + 1, row))
+                    return true;
+            }
+        }
+    }
+    return true;
+}

@@ -20,6 +20,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
+
 class ResultStore;
 
 class StoreViewModel : public QAbstractTableModel
@@ -48,6 +50,14 @@ public:
     // Orders the view by a column until the next refresh (text as text, id as a number).
     bool sortBy(const QString& field, bool descending);
     bool isSorted() const { return !m_sortedIds.isEmpty() || m_sortedEmpty; }
+
+    // Streams the rows of the given ranges (first, last; ascending) in the view's
+    // current order, the values of `columns` only, straight from the store
+    // rather than through the page cache: exports of a million rows. The sink
+    // gets the row's place in the whole view (1 = first) and returns false to stop.
+    using RowSink = std::function<bool(qint64 position, const QVector<QVariant>& values)>;
+    bool forEachRow(const QVector<QPair<int, int>>& ranges, const QVector<int>& columns, const RowSink& sink) const;
+    QVector<QPair<int, int>> allRows() const { return m_rows > 0 ? QVector<QPair<int, int>>{{0, m_rows - 1}} : QVector<QPair<int, int>>{}; }
 
     qint64 rowIdAt(int row) const;
     QVariant value(int row, int column) const;

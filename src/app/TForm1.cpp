@@ -7,6 +7,7 @@
 #include "distance/TForm10.h"
 #include "distance/TForm7.h"
 #include "distance/DistanceTab.h"
+#include "export/GridExporter.h"
 #include "distance/DrivingTab.h"
 #include "distance/TForm8.h"
 #include "forward/ForwardTab.h"
@@ -19,6 +20,7 @@
 #include "service/HelpTab.h"
 
 #include <QCloseEvent>
+#include <QLineEdit>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QTimer>
@@ -27,7 +29,7 @@ TForm1::TForm1(const QString& appDir, QWidget* parent)
     : QMainWindow(parent)
     , m_dataDir(appDir)
     , m_store(std::make_unique<ResultStore>())
-    , m_context{m_dataDir, m_store.get(), {}, &m_sortToggles}
+    , m_context{m_dataDir, m_store.get(), {}, &m_sortToggles, &m_exportState}
 {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(caption());
@@ -56,6 +58,13 @@ TForm1::TForm1(const QString& appDir, QWidget* parent)
     m_tabs->addTab(m_driving, QStringLiteral("行驶距离计算"));
     m_tabs->addTab(m_help, QStringLiteral("查询说明"));
     m_tabs->setCurrentIndex(0);
+
+    // The spreadsheet extension travels from the save dialog to the timed export in sEdit4.
+    m_exportState.sEdit4 = new QLineEdit(this);
+    m_exportState.sEdit4->setObjectName(QStringLiteral("sEdit4"));
+    m_exportState.sEdit4->hide();
+    for (ResultGridPanel* panel : gridPanels())
+        new GridExporter(panel, m_context);
 
     m_tray = new TrayBehaviour(this, this);
 

@@ -9,6 +9,7 @@
 #include "DataDir.h"
 #include "ResultStore.h"
 #include "SortToggles.h"
+#include "export/ExportState.h"
 
 #include <QMainWindow>
 
@@ -63,6 +64,7 @@ private:
     DataDir m_dataDir;
     std::unique_ptr<ResultStore> m_store;
     SortToggles m_sortToggles;
+    ExportState m_exportState;
     AppContext m_context;
     QTabWidget* m_tabs = nullptr;
     ForwardTab* m_forward = nullptr;

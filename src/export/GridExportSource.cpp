@@ -1,0 +1,121 @@
+#include "GridExportSource.h"
+
+#include "app/ResultGrid.h"
+#include "app/StoreViewModel.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace GridExportSource {
+
+namespace {
+
+ExportSheet sheetOf(const ResultGrid* grid, QVector<int>* logicalColumns)
+{
+    ExportSheet sheet;
+    sheet.gridName = grid->objectName();
+    sheet.raisedFrame = grid->objectName() == QLatin1String("DBGridEh3");
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const int dpi = qRound(screen->logicalDotsPerInchX());
+        if (dpi > 0)
+            sheet.dpi = dpi;
+    }
+    const QPalette palette = grid->palette();
+    sheet.windowColor = palette.color(QPalette::Base);
+    sheet.buttonFace = palette.color(QPalette::Button);
+    const QHeaderView* header = grid->horizontalHeader();
+    const GridColumns& columns = grid->viewModel()->columns();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (header->isSectionHidden(logical))
+            continue;
+        const GridColumn& c = columns.at(logical);
+        sheet.columns.append({c.field, c.title, grid->columnWidth(logical), c.field == QLatin1String("id")});
+        logicalColumns->append(logical);
+    }
+    return sheet;
+}
+
+ExportRowFeed feedOf(const StoreViewModel* model, const QVector<int>& columns, const QVector<QPair<int, int>>& ranges)
+{
+    return [model, columns, ranges](const ExportRowSink& sink) {
+        QStringList cells;
+        return model->forEachRow(ranges, columns, [&](qint64 position, const QVector<QVariant>& values) {
+            cells.clear();
+            for (const QVariant& v : values)
+                cells.append(v.toString());
+            return sink(position, cells);
+        });
+    };
+}
+
+qint64 countOf(const QVector<QPair<int, int>>& ranges)
+{
+    qint64 n = 0;
+    for (const auto& [first, last] : ranges)
+        n += last - first + 1;
+    return n;
+}
+
+} // namespace
+
+QVector<QPair<int, int>> markedRanges(const ResultGrid* grid)
+{
+    QVector<QPair<int, int>> ranges;
+    if (!grid->selectionModel())
+        return ranges;
+    for (const QItemSelectionRange& r : grid->selectionModel()->selection())
+        ranges.append({r.top(), r.bottom()});
+    std::sort(ranges.begin(), ranges.end());
+    // Overlapping or touching ranges merge, so every row comes once, in grid order.
+    QVector<QPair<int, int>> merged;
+    for (const auto& r : ranges) {
+        if (!merged.isEmpty() && r.first <= merged.last().second + 1)
+            merged.last().second = qMax(merged.last().second, r.second);
+        else
+            merged.append(r);
+    }
+    return merged;
+}
+
+GridExport fromGrid(const ResultGrid* grid, ExportScope scope)
+{
+    GridExport e;
+    QVector<int> columns;
+    e.sheet = sheetOf(grid, &columns);
+    const StoreViewModel* model = grid->viewModel();
+    QVector<QPair<int, int>> ranges = model->allRows();
+    if (scope == ExportScope::SelectedRows) {
+        const QVector<QPair<int, int>> marked = markedRanges(grid);
+        if (marked.isEmpty())
+            e.nothingMarked = true;
+        ranges = marked;   // every row marked (Ctrl+A) is one range over all rows
+    }
+    e.rowCount = countOf(ranges);
+    e.rows = feedOf(model, columns, ranges);
+    return e;
+}
+
+GridExport selectedBlock(const ResultGrid* grid)
+{
+    GridExport e;
+    QVector<int> columns;
+    e.sheet = sheetOf(grid, &columns);
+    const StoreViewModel* model = grid->viewModel();
+    const qint64 n = countOf(markedRanges(grid));
+    const int current = grid->currentIndex().isValid() ? grid->currentIndex().row() + 1 : 0;
+    const qint64 start = qMax<qint64>(1, current - n + 1);
+    const qint64 last = qMin<qint64>(start + n - 1, model->rowCount());
+    QVector<QPair<int, int>> ranges;
+    if (n > 0 && last >= start)
+        ranges.append({int(start - 1), int(last - 1)});
+    e.rowCount = countOf(ranges);
+    e.rows = feedOf(model, columns, ranges);
+    return e;
+}
+
+} // namespace GridExportSource

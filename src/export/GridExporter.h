@@ -1,0 +1,53 @@
+#pragma once
+
+// The export side of one result grid: its two export buttons ("全部行" /
+// "选择行", or "导出全部行" / "导出选择行") and their menu items, the save
+// dialog with its six formats, the hidden spreadsheet-export buttons with their
+// one-shot timers, and Ctrl+C.
+//
+// CSV, HTML, RTF and text are written at once by GridFileExport. The two
+// spreadsheet formats are handed over to a one-shot timer (100 ms), so the
+// dialog has closed before the workbook is written with the tab's progress
+// panel: .xlsx directly, .xls through the spreadsheet application, or, where
+// there is none, a CSV file instead.
+
+#include "ExportSheet.h"
+#include "app/AppContext.h"
+#include "app/GridTables.h"
+
+#include <QObject>
+#include <QVector>
+
+class QPushButton;
+class QTimer;
+class ResultGridPanel;
+
+class GridExporter : public QObject
+{
+    Q_OBJECT
+
+public:
+    GridExporter(ResultGridPanel* panel, const AppContext& context);
+
+    // The export button at `index` of the grid's list, and its hidden spreadsheet action.
+    void exportClick(int index);
+    void spreadsheetClick(int index);
+    // Ctrl+C: the marked rows as text, CSV and RTF on the clipboard.
+    void copySelection();
+
+    // The installed word processor's major version; 0 here, where none can be driven.
+    static int officeVersionProbe() { return 0; }
+
+    // "report.htm" + "html" -> "report.htm.html"; "REPORT.CSV" + "csv" stays.
+    static QString withExtension(const QString& fileName, const QString& extension);
+
+private:
+    void reportFailure(const QString& kind, const QString& message);
+
+    ResultGridPanel* m_panel;
+    AppContext m_context;
+    QVector<ExportButtonSpec> m_specs;
+    QVector<QPushButton*> m_buttons;
+    QVector<QPushButton*> m_spreadsheetButtons;
+    QVector<QTimer*> m_timers;
+};
