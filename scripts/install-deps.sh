@@ -11,6 +11,8 @@ packages=(
   libbenchmark-dev sqlite3
   fonts-wqy-microhei
   xvfb xauth imagemagick
+  # independent readers of what the exports write, and the spreadsheet application for .xls
+  python3-openpyxl libreoffice-calc-nogui libreoffice-writer-nogui
 )
 
 missing=()
