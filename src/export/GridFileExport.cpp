@@ -62,20 +62,30 @@ QStringList footer(const ExportSheet& sheet, qint64 rowsWritten)
     return out;
 }
 
-QString csvField(const QString& text)
+void appendCsvField(QString& line, const QString& text)
 {
-    QString out = text;
-    out.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + out + QLatin1Char('"');
+    line += QLatin1Char('"');
+    if (text.contains(QLatin1Char('"'))) {
+        QString doubled = text;
+        doubled.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        line += doubled;
+    } else {
+        line += text;
+    }
+    line += QLatin1Char('"');
 }
 
 QString csvLine(const QStringList& cells)
 {
     QString line;
+    qsizetype size = 0;
+    for (const QString& cell : cells)
+        size += cell.size() + 3;
+    line.reserve(size);
     for (int i = 0; i < cells.size(); ++i) {
         if (i > 0)
             line += QLatin1Char(',');
-        line += csvField(cells.at(i));
+        appendCsvField(line, cells.at(i));
     }
     return line;
 }
