@@ -191,7 +191,9 @@ public:
         for (int i = 0; i < m_sheet.columns.size(); ++i) {
             for (const char* side : {"l", "t", "b", "r"})
                 m_out.add(QStringLiteral("\\clbrdr%1\\brdrs\\brdrcf0").arg(QLatin1String(side)) + CrLf);
-            m_out.add(QStringLiteral("\\clshdng10000\\clcfpat%1\\cellx%2").arg(back).arg(m_rights.at(i)) + CrLf);
+            // The cell's background as a background colour: a 100 % shading in a
+            // pattern colour (\clshdng10000\clcfpat) comes out black in LibreOffice.
+            m_out.add(QStringLiteral("\\clcbpat%1\\cellx%2").arg(back).arg(m_rights.at(i)) + CrLf);
         }
         m_out.add(QStringLiteral("{\\trrh0") + CrLf);
         for (int i = 0; i < m_sheet.columns.size(); ++i) {

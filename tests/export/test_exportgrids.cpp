@@ -313,6 +313,15 @@ void TestExportGrids::rtfReadByWordProcessor()
     const QString text = QString::fromUtf8(txt.readAll());
     QVERIFY2(text.contains(QStringLiteral("序号")) && text.contains(QStringLiteral("北京市海淀区10号")),
              qPrintable(text.left(200)));
+    // The cells keep their colours: title blue, odd rows tinted, the rest white — never black.
+    p.start(soffice(), {"--headless", "--convert-to", "html", "--outdir", m_dir->path(), m_dir->file("table.rtf")});
+    QVERIFY(p.waitForFinished(120000));
+    QFile html(m_dir->path() + "/table.html");
+    QVERIFY(html.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(html.readAll()).toLower();
+    QVERIFY(page.contains("bgcolor=\"#4f81bc\""));
+    QVERIFY(page.contains("bgcolor=\"#b9cde6\""));
+    QVERIFY(!page.contains("bgcolor=\"#000000\""));
 }
 
 void TestExportGrids::copyPutsThreeFormats()

@@ -133,9 +133,9 @@ void TestGridFileExport::rtfDocument()
     const QByteArray rtf = written(ExportFormat::Rtf, sheet, rowsOf({{"116.3", "1"}}));
     const QString cellDefs = QStringLiteral(
         "\\clbrdrl\\brdrs\\brdrcf0\r\n\\clbrdrt\\brdrs\\brdrcf0\r\n\\clbrdrb\\brdrs\\brdrcf0\r\n\\clbrdrr\\brdrs\\brdrcf0\r\n"
-        "\\clshdng10000\\clcfpat%1\\cellx2250\r\n"
+        "\\clcbpat%1\\cellx2250\r\n"
         "\\clbrdrl\\brdrs\\brdrcf0\r\n\\clbrdrt\\brdrs\\brdrcf0\r\n\\clbrdrb\\brdrs\\brdrcf0\r\n\\clbrdrr\\brdrs\\brdrcf0\r\n"
-        "\\clshdng10000\\clcfpat%1\\cellx5250\r\n");
+        "\\clcbpat%1\\cellx5250\r\n");
     auto row = [&](int back, const char* align, const QString& a, const QString& b) {
         return QStringLiteral("\\trowd\\trgaph40\r\n") + cellDefs.arg(back) + QStringLiteral("{\\trrh0\r\n")
                + QStringLiteral("\\pard\\intbl{%1\\sb12\\sa12\\fs24\\f0\\cf0\\cb%2 %3\\cell}\r\n")
