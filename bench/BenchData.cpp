@@ -67,6 +67,18 @@ QStringList addresses(int count)
     return out;
 }
 
+long peakRssKb()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
 double median(QVector<double> values)
 {
     return percentile(std::move(values), 0.5);

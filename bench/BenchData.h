@@ -16,6 +16,8 @@ bool fillForward(const QString& dbPath, int count);
 QStringList addresses(int count);
 
 double median(QVector<double> values);
+// The process's peak resident memory so far (VmHWM), in kB; -1 where unknown.
+long peakRssKb();
 double percentile(QVector<double> values, double p);
 
 } // namespace BenchData

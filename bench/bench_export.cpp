@@ -27,18 +27,6 @@
 #include <cstdio>
 
 namespace {
-long peakRssKb()
-{
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
-
 // The same strings the filled rows hold, made without the store.
 void writeBare(const QString& path, int rows)
 {
@@ -90,7 +78,7 @@ int runChild(const QString& mode, const QString& dir, int rows)
         else
             SpreadsheetWriter::writeXlsx(dir + "/all.xlsx", e.sheet, e.rows, e.rowCount, {}, nullptr);
     }
-    std::printf("%s %.3f %ld\n", qPrintable(mode), t.nsecsElapsed() / 1e9, peakRssKb() / 1024);
+    std::printf("%s %.3f %ld\n", qPrintable(mode), t.nsecsElapsed() / 1e9, BenchData::peakRssKb() / 1024);
     return 0;
 }
 

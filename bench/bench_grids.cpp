@@ -21,18 +21,6 @@
 #include <cstdio>
 
 namespace {
-long peakRssKb()
-{
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
-
 double ms(const QElapsedTimer& t)
 {
     return t.nsecsElapsed() / 1e6;
@@ -50,7 +38,7 @@ int main(int argc, char** argv)
     if (!BenchData::fillForward(dir.path() + "/db/db.dat", rows))
         return 1;
     std::printf("filled %d forward rows in %.1f s; peak RSS so far %ld MB\n", rows, fill.elapsed() / 1000.0,
-                peakRssKb() / 1024);
+                BenchData::peakRssKb() / 1024);
 
     TForm1 form(dir.path());
     form.resize(1400, 900);
@@ -86,7 +74,7 @@ int main(int argc, char** argv)
         grid->viewport()->repaint();
     }
     std::printf("scroll end to end (%d stops):  %8.1f ms; peak RSS %ld MB (target <= 200)\n", steps, ms(t),
-                peakRssKb() / 1024);
+                BenchData::peakRssKb() / 1024);
 
     t.restart();
     panel->titleClick(grid->columnOfField("baiduaddress"));
@@ -108,6 +96,6 @@ int main(int argc, char** argv)
     grid->viewport()->repaint();
     std::printf("clear (\"清空\"):                  %8.1f ms (target <= 2000), %d rows left\n", ms(t),
                 grid->model()->rowCount());
-    std::printf("peak RSS over the run: %ld MB\n", peakRssKb() / 1024);
+    std::printf("peak RSS over the run: %ld MB\n", BenchData::peakRssKb() / 1024);
     return 0;
 }

@@ -3,6 +3,7 @@
 
 #include "Simulator.h"
 #include "TempAppDir.h"
+#include "TestHelpers.h"
 #include "app/BatchPass.h"
 #include "app/MessageBox.h"
 #include "app/StoreViewModel.h"
@@ -79,13 +80,7 @@ private:
     void start(const QStringList& addresses, const QStringList& infos = {});
     void runToEnd(int timeoutMs = 15000);
     QList<QVariantMap> rows();
-    template <typename T> T* child(const char* name)
-    {
-        T* w = m_form->findChild<T*>(QString::fromLatin1(name));
-        if (!w)
-            qFatal("no child %s", name);
-        return w;
-    }
+    template <typename T> T* child(const char* name) { return childOf<T>(m_form.get(), name); }
     QStringList listItems(const char* name);
 
     Simulator m_sim;
@@ -142,16 +137,7 @@ void TestForwardPass::runToEnd(int timeoutMs)
 
 QList<QVariantMap> TestForwardPass::rows()
 {
-    QList<QVariantMap> out;
-    QSqlQuery q(m_form->store()->database());
-    q.exec("select * from t_geocoding order by rowid");
-    while (q.next()) {
-        QVariantMap row;
-        for (int i = 0; i < q.record().count(); ++i)
-            row.insert(q.record().fieldName(i), q.value(i));
-        out.append(row);
-    }
-    return out;
+    return storedRows(m_form->store(), "t_geocoding");
 }
 
 QStringList TestForwardPass::listItems(const char* name)
@@ -382,15 +368,7 @@ void TestForwardPass::idsNeverRepeat()
 
 void TestForwardPass::unstorableRowKeepsAddress()
 {
-    {
-        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "trigger");
-        other.setDatabaseName(m_dir->file("db.dat"));
-        QVERIFY(other.open());
-        QVERIFY(QSqlQuery(other).exec(
-            "create trigger refuse before insert on t_geocoding begin select raise(fail, 'disk is full'); end"));
-        other.close();
-    }
-    QSqlDatabase::removeDatabase("trigger");
+    QVERIFY(refuseInserts(m_dir->file("db.dat"), "t_geocoding", "disk is full"));
     start({QStringLiteral("北京市海淀区中关村"), QStringLiteral("火星某地")}, {"a"});
     runToEnd();
     QCOMPARE(listItems("sListBox1"), QStringList({QStringLiteral("北京市海淀区中关村"), QStringLiteral("火星某地")}));

@@ -3,6 +3,7 @@
 
 #include "Simulator.h"
 #include "TempAppDir.h"
+#include "TestHelpers.h"
 #include "app/MessageBox.h"
 #include "app/TForm1.h"
 #include "app/TextListModel.h"
@@ -67,13 +68,7 @@ private:
     void start(const QStringList& lines);
     void runToEnd();
     QList<QVariantMap> rows();
-    template <typename T> T* child(const char* name)
-    {
-        T* w = m_form->findChild<T*>(QString::fromLatin1(name));
-        if (!w)
-            qFatal("no child %s", name);
-        return w;
-    }
+    template <typename T> T* child(const char* name) { return childOf<T>(m_form.get(), name); }
 
     Simulator m_sim;
     std::unique_ptr<TempAppDir> m_dir;
@@ -124,16 +119,7 @@ void TestReversePass::runToEnd()
 
 QList<QVariantMap> TestReversePass::rows()
 {
-    QList<QVariantMap> out;
-    QSqlQuery q(m_form->store()->database());
-    q.exec("select * from t_ingeocoding order by rowid");
-    while (q.next()) {
-        QVariantMap row;
-        for (int i = 0; i < q.record().count(); ++i)
-            row.insert(q.record().fieldName(i), q.value(i));
-        out.append(row);
-    }
-    return out;
+    return storedRows(m_form->store(), "t_ingeocoding");
 }
 
 void TestReversePass::parseLine_data()
@@ -298,15 +284,7 @@ void TestReversePass::refusalStopsAndKeepsLine()
 
 void TestReversePass::unstorableRowKeepsLine()
 {
-    {
-        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "trigger");
-        other.setDatabaseName(m_dir->file("db.dat"));
-        QVERIFY(other.open());
-        QVERIFY(QSqlQuery(other).exec(
-            "create trigger refuse before insert on t_ingeocoding begin select raise(fail, 'disk is full'); end"));
-        other.close();
-    }
-    QSqlDatabase::removeDatabase("trigger");
+    QVERIFY(refuseInserts(m_dir->file("db.dat"), "t_ingeocoding", "disk is full"));
     start({"116.31985,39.959836"});
     runToEnd();
     QCOMPARE(m_form->reverseTab()->lines()->items(), QStringList{"116.31985,39.959836"});

@@ -1,0 +1,51 @@
+#pragma once
+
+// Small helpers the window tests share: a named child that must exist, every
+// stored row of a table, and a store that refuses inserts.
+
+#include "app/ResultStore.h"
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVariantMap>
+
+template <typename T> T* childOf(const QObject* parent, const char* name)
+{
+    T* child = parent->findChild<T*>(QString::fromLatin1(name));
+    if (!child)
+        qFatal("no child %s", name);
+    return child;
+}
+
+// Every row of `table` in store order, column name -> value.
+inline QList<QVariantMap> storedRows(ResultStore* store, const QString& table)
+{
+    QList<QVariantMap> out;
+    QSqlQuery q(store->database());
+    q.exec("select * from " + table + " order by rowid");
+    while (q.next()) {
+        QVariantMap row;
+        for (int i = 0; i < q.record().count(); ++i)
+            row.insert(q.record().fieldName(i), q.value(i));
+        out.append(row);
+    }
+    return out;
+}
+
+// Makes every insert into `table` of the store file fail with `message`.
+inline bool refuseInserts(const QString& dbPath, const QString& table, const QString& message)
+{
+    bool ok = false;
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "refuseInserts");
+        other.setDatabaseName(dbPath);
+        ok = other.open()
+             && QSqlQuery(other).exec(QString("create trigger refuse before insert on %1 begin select raise(fail, '%2'); end")
+                                          .arg(table, message));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("refuseInserts");
+    return ok;
+}
