@@ -19,37 +19,37 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-ResultGridPanel::ResultGridPanel(const GridSpec& spec, const AppContext& context, QWidget* parent)
+ResultGridPanel::ResultGridPanel(const GridSpec& desc, const AppContext& context, QWidget* parent)
     : QWidget(parent)
-    , m_spec(spec)
+    , m_spec(desc)
     , m_context(context)
 {
-    setObjectName(spec.name + QStringLiteral("Panel"));
-    m_model = new StoreViewModel(context.store, spec.table, spec.columns, spec.orderField, spec.descending, this);
-    m_model->setTinted(spec.tinted);
+    setObjectName(desc.name + QStringLiteral("Panel"));
+    m_model = new StoreViewModel(context.store, desc.table, desc.columns, desc.orderField, desc.descending, this);
+    m_model->setTinted(desc.tinted);
 
     m_deleteButton = new QPushButton(QStringLiteral("删除"), this);
-    m_deleteButton->setObjectName(spec.deleteButton);
+    m_deleteButton->setObjectName(desc.deleteButton);
     m_clearButton = new QPushButton(QStringLiteral("清空"), this);
-    m_clearButton->setObjectName(spec.clearButton);
+    m_clearButton->setObjectName(desc.clearButton);
     m_strip = new QHBoxLayout;
     m_strip->addWidget(m_deleteButton);
     m_strip->addWidget(m_clearButton);
     m_strip->addStretch(1);
 
     auto* panel = new QWidget(this);
-    panel->setObjectName(spec.panel);
+    panel->setObjectName(desc.panel);
     auto* cancel = new QPushButton(ProgressPanel::cancelCaption(), panel);
-    cancel->setObjectName(spec.cancelButton);
+    cancel->setObjectName(desc.cancelButton);
     auto* gauge = new QProgressBar(panel);
-    gauge->setObjectName(spec.gauge);
+    gauge->setObjectName(desc.gauge);
     auto* panelLayout = new QHBoxLayout(panel);
     panelLayout->setContentsMargins(0, 0, 0, 0);
     panelLayout->addWidget(gauge, 1);
     panelLayout->addWidget(cancel);
-    m_progress = new ProgressPanel(panel, cancel, gauge, spec.cancellable, this);
+    m_progress = new ProgressPanel(panel, cancel, gauge, desc.cancellable, this);
 
-    m_grid = new ResultGrid(spec.name, m_model, this);
+    m_grid = new ResultGrid(desc.name, m_model, this);
     m_footer = new GridFooter(m_grid, this);
 
     auto* layout = new QVBoxLayout(this);
@@ -64,7 +64,7 @@ ResultGridPanel::ResultGridPanel(const GridSpec& spec, const AppContext& context
     connect(m_clearButton, &QAbstractButton::clicked, this, &ResultGridPanel::clearClick);
     connect(m_grid, &ResultGrid::deleteRequested, m_deleteButton, &QAbstractButton::click);
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &ResultGridPanel::titleClick);
-    if (!spec.menu.isEmpty())
+    if (!desc.menu.isEmpty())
         buildMenu();
 }
 

@@ -25,9 +25,9 @@ class ResultGridPanel : public QWidget
     Q_OBJECT
 
 public:
-    ResultGridPanel(const GridSpec& spec, const AppContext& context, QWidget* parent = nullptr);
+    ResultGridPanel(const GridSpec& desc, const AppContext& context, QWidget* parent = nullptr);
 
-    const GridSpec& spec() const { return m_spec; }
+    const GridSpec& gridSpec() const { return m_spec; }
     ResultGrid* grid() const { return m_grid; }
     StoreViewModel* viewModel() const { return m_model; }
     ProgressPanel* progress() const { return m_progress; }

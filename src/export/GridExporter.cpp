@@ -59,40 +59,40 @@ GridExporter::GridExporter(ResultGridPanel* panel, const AppContext& context)
     : QObject(panel)
     , m_panel(panel)
     , m_context(context)
-    , m_specs(panel->spec().exports)
+    , m_specs(panel->gridSpec().exports)
 {
     QHBoxLayout* strip = panel->strip();
     int at = 2;   // after "删除" and "清空"
     QMenu* menu = panel->menu();
     QMenu* exportMenu = nullptr;
-    if (menu && panel->spec().exportSubmenu) {
+    if (menu && panel->gridSpec().exportSubmenu) {
         exportMenu = new QMenu(QStringLiteral("导出"), menu);
         menu->insertMenu(panel->columnsAction(), exportMenu);
     }
     for (int i = 0; i < m_specs.size(); ++i) {
-        const ExportButtonSpec& spec = m_specs.at(i);
-        auto* button = new QPushButton(spec.caption, panel);
-        button->setObjectName(spec.button);
-        button->setToolTip(spec.hint);
+        const ExportButtonSpec& desc = m_specs.at(i);
+        auto* button = new QPushButton(desc.caption, panel);
+        button->setObjectName(desc.button);
+        button->setToolTip(desc.hint);
         strip->insertWidget(at++, button);
         connect(button, &QAbstractButton::clicked, this, [this, i] { exportClick(i); });
         m_buttons.append(button);
 
-        auto* hidden = new QPushButton(spec.compatCaption, panel);
-        hidden->setObjectName(spec.compatButton);
+        auto* hidden = new QPushButton(desc.compatCaption, panel);
+        hidden->setObjectName(desc.compatButton);
         hidden->hide();
         connect(hidden, &QAbstractButton::clicked, this, [this, i] { spreadsheetClick(i); });
         m_spreadsheetButtons.append(hidden);
 
         auto* timer = new QTimer(this);
-        timer->setObjectName(spec.timer);
+        timer->setObjectName(desc.timer);
         timer->setInterval(100);
         timer->setSingleShot(true);
         connect(timer, &QTimer::timeout, hidden, &QAbstractButton::click);
         m_timers.append(timer);
 
         if (menu) {
-            QAction* item = new QAction(spec.menuCaption, exportMenu ? static_cast<QObject*>(exportMenu) : menu);
+            QAction* item = new QAction(desc.menuCaption, exportMenu ? static_cast<QObject*>(exportMenu) : menu);
             connect(item, &QAction::triggered, this, [this, button] {
                 m_panel->grid()->setEnabled(false);
                 button->click();
@@ -123,13 +123,13 @@ void GridExporter::reportFailure(const QString& kind, const QString& message)
 
 void GridExporter::exportClick(int index)
 {
-    const ExportButtonSpec& spec = m_specs.at(index);
+    const ExportButtonSpec& desc = m_specs.at(index);
     ExportState* state = m_context.exportState;
     if (!state || m_panel->progress()->isBusy() || !m_panel->viewModel()->isOpen())
         return;
     if (officeVersionProbe() > 11)
         state->filterIndex = 2;
-    const QString caption = spec.selectedRows ? QStringLiteral("导出选择行") : QStringLiteral("导出全部行");
+    const QString caption = desc.selectedRows ? QStringLiteral("导出选择行") : QStringLiteral("导出全部行");
     const QString proposed = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
     const QString chosen =
         FileDialog::getSaveFileName(m_panel, caption, exportFilters(), &state->filterIndex, proposed);
@@ -146,7 +146,7 @@ void GridExporter::exportClick(int index)
         return;
     }
     const GridExport source =
-        GridExportSource::fromGrid(m_panel->grid(), spec.selectedRows ? ExportScope::SelectedRows : ExportScope::AllRows);
+        GridExportSource::fromGrid(m_panel->grid(), desc.selectedRows ? ExportScope::SelectedRows : ExportScope::AllRows);
     const QString path = withExtension(chosen, choice->extension);
     QString error;
     if (!GridFileExport::writeFile(path, choice->format, source.sheet, source.rows, source.nothingMarked, &error))
@@ -155,19 +155,19 @@ void GridExporter::exportClick(int index)
 
 void GridExporter::spreadsheetClick(int index)
 {
-    const ExportButtonSpec& spec = m_specs.at(index);
+    const ExportButtonSpec& desc = m_specs.at(index);
     ExportState* state = m_context.exportState;
     ProgressPanel* progress = m_panel->progress();
     if (!state || progress->isBusy() || !m_panel->viewModel()->isOpen())
         return;
     const QString extension = state->sEdit4->text();
     const bool xls = extension.compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0;
-    const GridExport source = spec.compatAllRows ? GridExportSource::fromGrid(m_panel->grid(), ExportScope::AllRows)
+    const GridExport source = desc.compatAllRows ? GridExportSource::fromGrid(m_panel->grid(), ExportScope::AllRows)
                                                  : GridExportSource::selectedBlock(m_panel->grid());
     if (xls && SpreadsheetWriter::application().isEmpty()) {
         // No spreadsheet application to write .xls: a CSV file instead, footer and all.
         const GridExport csv = GridExportSource::fromGrid(
-            m_panel->grid(), spec.compatAllRows ? ExportScope::AllRows : ExportScope::SelectedRows);
+            m_panel->grid(), desc.compatAllRows ? ExportScope::AllRows : ExportScope::SelectedRows);
         const QString path = state->fileName + QStringLiteral(".csv");
         QString error;
         if (!GridFileExport::writeFile(path, ExportFormat::Csv, csv.sheet, csv.rows, csv.nothingMarked, &error))
