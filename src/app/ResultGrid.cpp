@@ -78,22 +78,31 @@ void ResultGrid::setColumnShown(int logical, bool shown)
         setColumnWidth(logical, columnWidthOf(logical));
 }
 
-QList<int> ResultGrid::selectedRowNumbers() const
+QVector<QPair<int, int>> ResultGrid::selectedRanges() const
 {
-    QList<int> rows;
+    QVector<QPair<int, int>> ranges;
     if (!selectionModel())
-        return rows;
-    // Ranges in the order they were selected; a row covered twice counts once.
-    QSet<int> seen;
+        return ranges;
     for (const QItemSelectionRange& range : selectionModel()->selection()) {
-        for (int row = range.top(); row <= range.bottom(); ++row) {
-            if (!seen.contains(row)) {
-                seen.insert(row);
-                rows.append(row);
+        // Parts of a range that an earlier range already covers are left out.
+        QVector<QPair<int, int>> pieces{{range.top(), range.bottom()}};
+        for (const auto& [first, last] : ranges) {
+            QVector<QPair<int, int>> rest;
+            for (const auto& [a, b] : pieces) {
+                if (b < first || a > last) {
+                    rest.append({a, b});
+                    continue;
+                }
+                if (a < first)
+                    rest.append({a, first - 1});
+                if (b > last)
+                    rest.append({last + 1, b});
             }
+            pieces = rest;
         }
+        ranges += pieces;
     }
-    return rows;
+    return ranges;
 }
 
 bool ResultGrid::findNext(const QString& text)

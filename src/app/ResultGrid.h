@@ -31,8 +31,9 @@ public:
     QVector<int> layoutExtras(int logical) const { return m_layoutExtras.value(logical, {0, 0, 7, 0}); }
     void setLayoutExtras(int logical, const QVector<int>& extras) { m_layoutExtras.insert(logical, extras); }
 
-    // Selected rows in selection order.
-    QList<int> selectedRowNumbers() const;
+    // The selected rows as ranges (first, last) in the order they were selected,
+    // each row once.
+    QVector<QPair<int, int>> selectedRanges() const;
 
     // Finds the next row (after the current one, wrapping) whose cell in the
     // current column contains `text`; makes it current. False when none does.

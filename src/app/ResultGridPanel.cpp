@@ -148,13 +148,9 @@ void ResultGridPanel::deleteClick()
 {
     if (m_progress->isBusy())
         return;
-    const QList<int> rows = m_grid->selectedRowNumbers();
-    if (rows.isEmpty())
+    const QVector<qint64> rowIds = m_model->rowIds(m_grid->selectedRanges());
+    if (rowIds.isEmpty())
         return;
-    QVector<qint64> rowIds;
-    rowIds.reserve(rows.size());
-    for (int row : rows)
-        rowIds.append(m_model->rowIdAt(row));
 
     m_progress->begin();
     if (m_spec.disableWhileDeleting)

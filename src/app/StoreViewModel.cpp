@@ -367,3 +367,28 @@ bool StoreViewModel::forEachRow(const QVector<QPair<int, int>>& ranges, const QV
     }
     return true;
 }
+
+QVector<qint64> StoreViewModel::rowIds(const QVector<QPair<int, int>>& ranges) const
+{
+    QVector<qint64> ids;
+    for (const auto& [first, last] : ranges) {
+        const int from = qBound(0, first, m_rows);
+        const int to = qBound(-1, last, m_rows - 1);
+        if (from > to)
+            continue;
+        if (isSorted()) {
+            ids += m_sortedIds.mid(from, to - from + 1);
+            continue;
+        }
+        QSqlQuery q(m_store->database());
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral("select rowid from %1 order by %2 limit ? offset ?").arg(m_table, orderClause(false)));
+        q.addBindValue(to - from + 1);
+        q.addBindValue(from);
+        if (!q.exec())
+            continue;
+        while (q.next())
+            ids.append(q.value(0).toLongLong());
+    }
+    return ids;
+}

@@ -59,6 +59,9 @@ public:
     bool forEachRow(const QVector<QPair<int, int>>& ranges, const QVector<int>& columns, const RowSink& sink) const;
     QVector<QPair<int, int>> allRows() const { return m_rows > 0 ? QVector<QPair<int, int>>{{0, m_rows - 1}} : QVector<QPair<int, int>>{}; }
 
+    // The rowids of the rows of these ranges, in range order, read in one query per range.
+    QVector<qint64> rowIds(const QVector<QPair<int, int>>& ranges) const;
+
     qint64 rowIdAt(int row) const;
     QVariant value(int row, int column) const;
 

@@ -40,6 +40,7 @@ private slots:
     void deleteWithCancelAfterThirdRow();
     void deleteWithNothingSelected();
     void deleteExactlyTheSelectedRows();
+    void deleteOverlappingSelections();
     void deleteKeyStaysInItsGrid();
     void deleteErrorHidesPanel();
     void clearEmptiesTheTable();
@@ -268,6 +269,20 @@ void TestResultGrids::deleteExactlyTheSelectedRows()
     while (q.next())
         left << q.value(0).toString();
     QCOMPARE(left, QStringList({"a", "c"}));
+}
+
+void TestResultGrids::deleteOverlappingSelections()
+{
+    fill("t_geocoding", 10);
+    ResultGrid* g = grid("DBGridEh1");
+    auto* sel = g->selectionModel();
+    const auto rows = QItemSelectionModel::Select | QItemSelectionModel::Rows;
+    sel->select(QItemSelection(g->model()->index(0, 0), g->model()->index(4, 0)), rows);
+    sel->select(QItemSelection(g->model()->index(3, 0), g->model()->index(6, 0)), rows);
+    QCOMPARE(g->selectedRanges().size(), 2);
+    m_form->findChild<QAbstractButton*>("sSpeedButton16")->click();
+    QCOMPARE(rowsIn("t_geocoding"), 3);   // rows 1 to 7 once each; ids 3, 2, 1 stay
+    QVERIFY(MessageBox::takeRecorded().isEmpty());
 }
 
 void TestResultGrids::deleteKeyStaysInItsGrid()
