@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 namespace TextList {
 
@@ -23,7 +24,15 @@ QByteArray encode(const QStringList& items)
 
 QStringList decode(const QByteArray& bytes)
 {
-    const QString text = Gbk::decode(bytes);
+    // Files the program wrote are GBK; a file saved by an editor with a
+    // byte-order mark says what it is, and is read that way.
+    QString text;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        text = QString::fromUtf8(bytes.mid(3));
+    else if (bytes.startsWith("\xFF\xFE"))
+        text = QStringDecoder(QStringConverter::Utf16LE).decode(bytes.mid(2));
+    else
+        text = Gbk::decode(bytes);
     QStringList items;
     qsizetype start = 0;
     const qsizetype n = text.size();

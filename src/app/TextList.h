@@ -10,7 +10,8 @@
 namespace TextList {
 
 // Reads the file's lines. A line break may be CR LF, LF or CR; a break at the
-// very end does not start another item. False (and *error) when the file
+// very end does not start another item. A UTF-8 or UTF-16 byte-order mark
+// (a list saved by another editor) is honoured; otherwise the text is GBK. False (and *error) when the file
 // cannot be read.
 bool load(const QString& path, QStringList* items, QString* error = nullptr);
 
