@@ -1,6 +1,7 @@
 #include "HistoryBox.h"
 
 #include "TextList.h"
+#include "TextListModel.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -76,6 +77,14 @@ std::optional<QString> HistoryBox::acceptEntry()
     const QString text = m_box->currentText();
     remember(text);
     return text.trimmed();
+}
+
+void HistoryBox::addEntryTo(TextListModel* list)
+{
+    if (const auto line = acceptEntry()) {
+        list->add(*line);
+        focusAndSelect();
+    }
 }
 
 void HistoryBox::focusAndSelect()

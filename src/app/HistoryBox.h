@@ -12,6 +12,7 @@
 #include <optional>
 
 class QComboBox;
+class TextListModel;
 
 class HistoryBox : public QObject
 {
@@ -34,6 +35,9 @@ public:
     // "添加": nothing (and the focus to the box) while it shows the placeholder;
     // otherwise the text is remembered and returned trimmed, to be added.
     std::optional<QString> acceptEntry();
+    // "添加" into a list: the accepted entry becomes a line (at its sorted place
+    // in sorted mode) and the box is ready to be typed over.
+    void addEntryTo(TextListModel* list);
     // Gives the box the focus and selects its text, ready to be typed over.
     void focusAndSelect();
 

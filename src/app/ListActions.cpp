@@ -9,6 +9,8 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
+#include <QListView>
+#include <QPushButton>
 #include <QMenu>
 #include <QMouseEvent>
 
@@ -42,6 +44,23 @@ private:
     QMenu* m_menu;
 };
 } // namespace
+
+QPushButton* makeButton(const char* name, const QString& caption, QWidget* parent)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    return button;
+}
+
+QListView* makeListBox(const QString& name, TextListModel* list, QWidget* parent)
+{
+    auto* view = new QListView(parent);
+    view->setObjectName(name);
+    view->setModel(list);
+    view->setUniformItemSizes(true);   // 100,000 lines lay out at once
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    return view;
+}
 
 void addButtonItem(QMenu* menu, const QString& name, QAbstractButton* button)
 {

@@ -8,11 +8,18 @@
 
 class QAbstractButton;
 class QAbstractItemView;
+class QListView;
 class QMenu;
+class QPushButton;
 class QWidget;
 class TextListModel;
 
 namespace ListActions {
+
+// A push button with its object name and caption.
+QPushButton* makeButton(const char* name, const QString& caption, QWidget* parent);
+// A read-only list box over a list of lines.
+QListView* makeListBox(const QString& name, TextListModel* list, QWidget* parent);
 
 // A menu item named `name` with the button's caption that clicks the button.
 void addButtonItem(QMenu* menu, const QString& name, QAbstractButton* button);

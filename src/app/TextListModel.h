@@ -41,6 +41,12 @@ public:
     bool isSorted() const { return m_sorted; }
     // Removes every line equal (exactly) to the line just above it.
     void removeAdjacentDuplicates();
+    // "去重": sorted mode, then one copy of every line.
+    void deduplicate()
+    {
+        setSorted();
+        removeAdjacentDuplicates();
+    }
 
     // A tag for the line at `row` (0 when there is none); the same line keeps it.
     quint64 tag(int row);

@@ -32,20 +32,12 @@ QString precisionLabel(const QString& confidence)
     return QStringLiteral("低");
 }
 
-namespace {
-bool isEmptyResult(const QString& text)
-{
-    const QString t = text.trimmed();
-    return t.isEmpty() || t == QLatin1String("[]");
-}
-} // namespace
-
 ForwardAnswer readAddressReply(const QString& replyText)
 {
     ForwardAnswer answer;
     answer.reply = LookupReply::fromText(replyText);
     const QString resultText = memberText(parse(replyText), QStringLiteral("result")).value_or(QString());
-    if (isEmptyResult(resultText))
+    if (MapServiceClient::isEmptyResult(resultText))
         return answer;
 
     // Each nested member is read from the text of its parent, parsed again.
@@ -73,7 +65,7 @@ ForwardAnswer readAddressReply(const QString& replyText)
 QString readPointReply(const QString& replyText)
 {
     const auto resultText = memberText(parse(replyText), QStringLiteral("result"));
-    if (!resultText || isEmptyResult(*resultText))
+    if (!resultText || MapServiceClient::isEmptyResult(*resultText))
         return QStringLiteral("无");
     return memberText(parse(*resultText), QStringLiteral("formatted_address")).value_or(QString());
 }

@@ -42,16 +42,6 @@ bool hasNonBlankText(const QStringList& lines)
     }
     return false;
 }
-
-QListView* makeListBox(const QString& name, TextListModel* model, QWidget* parent)
-{
-    auto* view = new QListView(parent);
-    view->setObjectName(name);
-    view->setModel(model);
-    view->setUniformItemSizes(true);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    return view;
-}
 } // namespace
 
 ForwardTab::ForwardTab(const AppContext& context, QWidget* parent)
@@ -74,10 +64,10 @@ ForwardTab::ForwardTab(const AppContext& context, QWidget* parent)
     sLabel3->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
     sLabel3->hide();
 
-    sSpeedButton1 = button("sSpeedButton1", BatchPass::idleCaption(), this);
+    sSpeedButton1 = ListActions::makeButton("sSpeedButton1", BatchPass::idleCaption(), this);
     sSpeedButton1->setMinimumHeight(36);
     // The item step lives behind a hidden button, as the timer's hand-off.
-    sSpeedButton7 = button("sSpeedButton7", QStringLiteral("查经纬度"), this);
+    sSpeedButton7 = ListActions::makeButton("sSpeedButton7", QStringLiteral("查经纬度"), this);
     sSpeedButton7->hide();
 
     Timer1 = new QTimer(this);
@@ -113,13 +103,6 @@ ForwardTab::ForwardTab(const AppContext& context, QWidget* parent)
     connect(sComboBox4, qOverload<int>(&QComboBox::activated), this, &ForwardTab::sComboBox4Select);
 }
 
-QPushButton* ForwardTab::button(const char* name, const QString& caption, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
-
 QWidget* ForwardTab::buildInputPanel()
 {
     auto* panel = new QWidget(this);
@@ -129,21 +112,21 @@ QWidget* ForwardTab::buildInputPanel()
     m_entry = new HistoryBox(sComboBox1, QStringLiteral("地址格式：省市区县街道，支持名胜古迹、标志性建筑名称解析"),
                              m_context.dataDir.file(QStringLiteral("Geocoding.txt")), this);
 
-    sSpeedButton2 = button("sSpeedButton2", QStringLiteral("添加"), panel);
-    sSpeedButton3 = button("sSpeedButton3", QStringLiteral("载入"), panel);
-    sSpeedButton12 = button("sSpeedButton12", QStringLiteral("去重"), panel);
+    sSpeedButton2 = ListActions::makeButton("sSpeedButton2", QStringLiteral("添加"), panel);
+    sSpeedButton3 = ListActions::makeButton("sSpeedButton3", QStringLiteral("载入"), panel);
+    sSpeedButton12 = ListActions::makeButton("sSpeedButton12", QStringLiteral("去重"), panel);
     sSpeedButton12->setToolTip(QStringLiteral("删除重复数据"));
-    sSpeedButton30 = button("sSpeedButton30", QStringLiteral("删除"), panel);
+    sSpeedButton30 = ListActions::makeButton("sSpeedButton30", QStringLiteral("删除"), panel);
     sSpeedButton30->setToolTip(QStringLiteral("Delete"));
-    sSpeedButton34 = button("sSpeedButton34", QStringLiteral("清空"), panel);
-    sSpeedButton31 = button("sSpeedButton31", QStringLiteral("保存"), panel);
-    sSpeedButton8 = button("sSpeedButton8", QStringLiteral("保存输入"), panel);
+    sSpeedButton34 = ListActions::makeButton("sSpeedButton34", QStringLiteral("清空"), panel);
+    sSpeedButton31 = ListActions::makeButton("sSpeedButton31", QStringLiteral("保存"), panel);
+    sSpeedButton8 = ListActions::makeButton("sSpeedButton8", QStringLiteral("保存输入"), panel);
     sSpeedButton8->hide();
 
-    sListBox1 = makeListBox(QStringLiteral("sListBox1"), m_addresses, panel);
+    sListBox1 = ListActions::makeListBox(QStringLiteral("sListBox1"), m_addresses, panel);
     sListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     sListBox1->installEventFilter(this);
-    sListBox4 = makeListBox(QStringLiteral("sListBox4"), m_otherInfo, panel);
+    sListBox4 = ListActions::makeListBox(QStringLiteral("sListBox4"), m_otherInfo, panel);
     sListBox4->setSelectionMode(QAbstractItemView::SingleSelection);
     sListBox4->setToolTip(QStringLiteral("其他信息(双击载入)"));
 
@@ -301,10 +284,7 @@ void ForwardTab::sSpeedButton2Click()
 {
     // The other-info list is not touched: the new address has other info only
     // if that list already has a line at its position.
-    if (const auto line = m_entry->acceptEntry()) {
-        m_addresses->add(*line);
-        m_entry->focusAndSelect();
-    }
+    m_entry->addEntryTo(m_addresses);
 }
 
 void ForwardTab::sSpeedButton8Click()
@@ -321,10 +301,8 @@ void ForwardTab::sSpeedButton3Click()
 void ForwardTab::sSpeedButton12Click()
 {
     // Each list is sorted and thinned on its own.
-    for (TextListModel* list : {m_addresses, m_otherInfo}) {
-        list->setSorted();
-        list->removeAdjacentDuplicates();
-    }
+    m_addresses->deduplicate();
+    m_otherInfo->deduplicate();
 }
 
 void ForwardTab::sSpeedButton30Click()

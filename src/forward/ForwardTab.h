@@ -89,7 +89,6 @@ private:
     BatchPass::Step itemStep();
     QWidget* buildInputPanel();
     QWidget* buildResultPanel();
-    QPushButton* button(const char* name, const QString& caption, QWidget* parent);
 
     AppContext m_context;
     StoreViewModel* m_model = nullptr;

@@ -30,8 +30,7 @@ ReverseAnswer readReply(const QString& replyText)
     ReverseAnswer answer;
     answer.reply = LookupReply::fromText(replyText);
     const QString resultText = memberText(parse(replyText), QStringLiteral("result")).value_or(QString());
-    const QString trimmed = resultText.trimmed();
-    if (trimmed.isEmpty() || trimmed == QLatin1String("[]"))
+    if (MapServiceClient::isEmptyResult(resultText))
         return answer;
 
     const auto result = parse(resultText);

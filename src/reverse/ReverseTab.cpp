@@ -49,19 +49,15 @@ ReverseTab::ReverseTab(const AppContext& context, QWidget* parent)
     darkGrey.setColor(QPalette::Text, QColor(58, 58, 58));
     sComboBox3->lineEdit()->setPalette(darkGrey);
 
-    sSpeedButton10 = button("sSpeedButton10", QStringLiteral("添加"), input);
-    sSpeedButton11 = button("sSpeedButton11", QStringLiteral("载入"), input);
-    sSpeedButton13 = button("sSpeedButton13", QStringLiteral("去重"), input);
+    sSpeedButton10 = ListActions::makeButton("sSpeedButton10", QStringLiteral("添加"), input);
+    sSpeedButton11 = ListActions::makeButton("sSpeedButton11", QStringLiteral("载入"), input);
+    sSpeedButton13 = ListActions::makeButton("sSpeedButton13", QStringLiteral("去重"), input);
     sSpeedButton13->setToolTip(QStringLiteral("删除重复数据"));
-    sSpeedButton32 = button("sSpeedButton32", QStringLiteral("删除"), input);
-    sSpeedButton35 = button("sSpeedButton35", QStringLiteral("清空"), input);
-    sSpeedButton33 = button("sSpeedButton33", QStringLiteral("保存"), input);
+    sSpeedButton32 = ListActions::makeButton("sSpeedButton32", QStringLiteral("删除"), input);
+    sSpeedButton35 = ListActions::makeButton("sSpeedButton35", QStringLiteral("清空"), input);
+    sSpeedButton33 = ListActions::makeButton("sSpeedButton33", QStringLiteral("保存"), input);
 
-    sListBox2 = new QListView(input);
-    sListBox2->setObjectName(QStringLiteral("sListBox2"));
-    sListBox2->setModel(m_lines);
-    sListBox2->setUniformItemSizes(true);
-    sListBox2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sListBox2 = ListActions::makeListBox(QStringLiteral("sListBox2"), m_lines, input);
     sListBox2->setSelectionMode(QAbstractItemView::ExtendedSelection);
     sListBox2->installEventFilter(this);
 
@@ -81,8 +77,8 @@ ReverseTab::ReverseTab(const AppContext& context, QWidget* parent)
     // The hidden hand-offs: the item step and "保存输入".
     sPanel13 = new QWidget(input);
     sPanel13->setObjectName(QStringLiteral("sPanel13"));
-    sSpeedButton15 = button("sSpeedButton15", QStringLiteral("反经纬度查询"), sPanel13);
-    sSpeedButton14 = button("sSpeedButton14", QStringLiteral("保存输入"), sPanel13);
+    sSpeedButton15 = ListActions::makeButton("sSpeedButton15", QStringLiteral("反经纬度查询"), sPanel13);
+    sSpeedButton14 = ListActions::makeButton("sSpeedButton14", QStringLiteral("保存输入"), sPanel13);
     sPanel13->hide();
 
     auto* entryRow = new QHBoxLayout;
@@ -124,7 +120,7 @@ ReverseTab::ReverseTab(const AppContext& context, QWidget* parent)
     sLabel8->setObjectName(QStringLiteral("sLabel8"));
     sLabel8->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
     sLabel8->hide();
-    sSpeedButton4 = button("sSpeedButton4", BatchPass::idleCaption(), this);
+    sSpeedButton4 = ListActions::makeButton("sSpeedButton4", BatchPass::idleCaption(), this);
     sSpeedButton4->setMinimumHeight(36);
     Timer5 = new QTimer(this);
     Timer5->setObjectName(QStringLiteral("Timer5"));
@@ -153,13 +149,6 @@ ReverseTab::ReverseTab(const AppContext& context, QWidget* parent)
     connect(sSpeedButton35, &QAbstractButton::clicked, this, &ReverseTab::sSpeedButton35Click);
     connect(sSpeedButton33, &QAbstractButton::clicked, this, &ReverseTab::sSpeedButton33Click);
     connect(m_entry, &HistoryBox::enterPressed, this, &ReverseTab::sSpeedButton10Click);
-}
-
-QPushButton* ReverseTab::button(const char* name, const QString& caption, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
 }
 
 // ---- start-up and close ----
@@ -196,10 +185,7 @@ bool ReverseTab::savePendingList()
 void ReverseTab::sSpeedButton10Click()
 {
     // The text is not checked: the pass drops lines without a comma.
-    if (const auto line = m_entry->acceptEntry()) {
-        m_lines->add(*line);
-        m_entry->focusAndSelect();
-    }
+    m_entry->addEntryTo(m_lines);
 }
 
 void ReverseTab::sSpeedButton14Click()
@@ -215,8 +201,7 @@ void ReverseTab::sSpeedButton11Click()
 
 void ReverseTab::sSpeedButton13Click()
 {
-    m_lines->setSorted();
-    m_lines->removeAdjacentDuplicates();
+    m_lines->deduplicate();
 }
 
 void ReverseTab::sSpeedButton32Click()

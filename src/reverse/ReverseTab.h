@@ -66,7 +66,6 @@ protected:
 
 private:
     BatchPass::Step itemStep();
-    QPushButton* button(const char* name, const QString& caption, QWidget* parent);
 
     AppContext m_context;
     StoreViewModel* m_model = nullptr;

@@ -150,6 +150,12 @@ std::optional<QString> memberText(const std::optional<QJsonObject>& object, cons
     return valueText(value);
 }
 
+bool isEmptyResult(const QString& memberText)
+{
+    const QString t = memberText.trimmed();
+    return t.isEmpty() || t == QLatin1String("[]");
+}
+
 QString accessKey(const QString& selectorText)
 {
     return selectorText.trimmed();

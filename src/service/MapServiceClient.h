@@ -59,6 +59,9 @@ std::optional<QString> memberText(const std::optional<QJsonObject>& object, cons
 // The text of a JSON value by the same rules.
 QString valueText(const QJsonValue& value);
 
+// A member's text that counts as no result: empty, blank or "[]".
+bool isEmptyResult(const QString& memberText);
+
 // The "ak" parameter: the key selector's text without surrounding blanks.
 QString accessKey(const QString& selectorText);
 
