@@ -7,9 +7,9 @@
 // Usage: bench_export [rows]   (QT_QPA_PLATFORM=offscreen)
 
 #include "BenchData.h"
-#include "app/ResultGrid.h"
-#include "app/ResultGridPanel.h"
-#include "app/TForm1.h"
+#include "widgets/ResultGrid.h"
+#include "widgets/ResultGridPanel.h"
+#include "mainwindow/TForm1.h"
 #include "export/GridExportSource.h"
 #include "export/GridFileExport.h"
 #include "export/SpreadsheetWriter.h"

@@ -7,9 +7,9 @@
 // Usage: bench_forward [rows] [iterations]   (QT_QPA_PLATFORM=offscreen)
 
 #include "BenchData.h"
-#include "app/ResultGrid.h"
-#include "app/TForm1.h"
-#include "app/TextListModel.h"
+#include "widgets/ResultGrid.h"
+#include "mainwindow/TForm1.h"
+#include "core/TextListModel.h"
 #include "forward/ForwardTab.h"
 
 #include <QApplication>

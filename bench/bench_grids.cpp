@@ -5,9 +5,9 @@
 // Usage: bench_grids [rows]   (QT_QPA_PLATFORM=offscreen)
 
 #include "BenchData.h"
-#include "app/ResultGrid.h"
-#include "app/ResultGridPanel.h"
-#include "app/TForm1.h"
+#include "widgets/ResultGrid.h"
+#include "widgets/ResultGridPanel.h"
+#include "mainwindow/TForm1.h"
 #include "forward/ForwardTab.h"
 
 #include <QApplication>

@@ -6,9 +6,9 @@
 // Usage: bench_lists [lines] [saves]   (QT_QPA_PLATFORM=offscreen)
 
 #include "BenchData.h"
-#include "app/TForm1.h"
-#include "app/TextList.h"
-#include "app/TextListModel.h"
+#include "mainwindow/TForm1.h"
+#include "core/TextList.h"
+#include "core/TextListModel.h"
 #include "forward/ForwardTab.h"
 
 #include <QAbstractButton>

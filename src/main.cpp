@@ -1,4 +1,4 @@
-#include "app/TForm1.h"
+#include "mainwindow/TForm1.h"
 
 #include <QApplication>
 

@@ -2,7 +2,7 @@
 
 // The coordinate conversion window.
 
-#include "app/SecondaryWindow.h"
+#include "widgets/SecondaryWindow.h"
 
 class TForm9 : public SecondaryWindow
 {

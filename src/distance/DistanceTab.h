@@ -2,7 +2,7 @@
 
 // The tab "地点测距": the distance results in DBGridEhaddress, newest first.
 
-#include "app/AppContext.h"
+#include "widgets/AppContext.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #include "DrivingTab.h"
+#include "DistanceGrid.h"
 
-#include "app/GridTables.h"
-#include "app/ResultGridPanel.h"
+#include "widgets/ResultGridPanel.h"
 
 #include <QVBoxLayout>
 

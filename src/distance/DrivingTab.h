@@ -2,7 +2,7 @@
 
 // The tab "行驶距离计算": the driving distances grid DBGridEhrm; it has no view and shows no rows.
 
-#include "app/AppContext.h"
+#include "widgets/AppContext.h"
 
 #include <QWidget>
 

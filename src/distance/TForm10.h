@@ -2,7 +2,7 @@
 
 // The driving distance window.
 
-#include "app/SecondaryWindow.h"
+#include "widgets/SecondaryWindow.h"
 
 class TForm10 : public SecondaryWindow
 {

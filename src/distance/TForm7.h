@@ -2,7 +2,7 @@
 
 // The centre point chooser of the multi-point maps.
 
-#include "app/SecondaryWindow.h"
+#include "widgets/SecondaryWindow.h"
 
 class TForm7 : public SecondaryWindow
 {

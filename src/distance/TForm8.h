@@ -2,7 +2,7 @@
 
 // The distance points window and its distance pass.
 
-#include "app/SecondaryWindow.h"
+#include "widgets/SecondaryWindow.h"
 
 class TForm8 : public SecondaryWindow
 {

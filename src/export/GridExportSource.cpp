@@ -1,7 +1,7 @@
 #include "GridExportSource.h"
 
-#include "app/ResultGrid.h"
-#include "app/StoreViewModel.h"
+#include "widgets/ResultGrid.h"
+#include "core/StoreViewModel.h"
 
 #include <QApplication>
 #include <QHeaderView>

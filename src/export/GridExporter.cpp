@@ -4,14 +4,14 @@
 #include "GridExportSource.h"
 #include "GridFileExport.h"
 #include "SpreadsheetWriter.h"
-#include "app/Failure.h"
-#include "app/FileDialog.h"
-#include "app/Gbk.h"
-#include "app/MessageBox.h"
-#include "app/ProgressPanel.h"
-#include "app/ResultGrid.h"
-#include "app/ResultGridPanel.h"
-#include "app/StoreViewModel.h"
+#include "core/Failure.h"
+#include "widgets/FileDialog.h"
+#include "core/Gbk.h"
+#include "widgets/MessageBox.h"
+#include "widgets/ProgressPanel.h"
+#include "widgets/ResultGrid.h"
+#include "widgets/ResultGridPanel.h"
+#include "core/StoreViewModel.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -55,17 +55,18 @@ std::optional<FormatChoice> formatOf(int filterIndex)
 }
 } // namespace
 
-GridExporter::GridExporter(ResultGridPanel* panel, const AppContext& context)
+GridExporter::GridExporter(ResultGridPanel* panel, ExportState* state)
     : QObject(panel)
     , m_panel(panel)
-    , m_context(context)
-    , m_specs(panel->gridSpec().exports)
+    , m_state(state)
 {
+    const GridExportButtons exports = ExportButtons::of(panel->gridSpec().name);
+    m_specs = exports.buttons;
     QHBoxLayout* strip = panel->strip();
     int at = 2;   // after "删除" and "清空"
     QMenu* menu = panel->menu();
     QMenu* exportMenu = nullptr;
-    if (menu && panel->gridSpec().exportSubmenu) {
+    if (menu && exports.submenu) {
         exportMenu = new QMenu(QStringLiteral("导出"), menu);
         menu->insertMenu(panel->columnsAction(), exportMenu);
     }
@@ -124,7 +125,7 @@ void GridExporter::reportFailure(const QString& kind, const QString& message)
 void GridExporter::exportClick(int index)
 {
     const ExportButtonSpec& desc = m_specs.at(index);
-    ExportState* state = m_context.exportState;
+    ExportState* state = m_state;
     if (!state || m_panel->progress()->isBusy() || !m_panel->viewModel()->isOpen())
         return;
     if (officeVersionProbe() > 11)
@@ -156,7 +157,7 @@ void GridExporter::exportClick(int index)
 void GridExporter::spreadsheetClick(int index)
 {
     const ExportButtonSpec& desc = m_specs.at(index);
-    ExportState* state = m_context.exportState;
+    ExportState* state = m_state;
     ProgressPanel* progress = m_panel->progress();
     if (!state || progress->isBusy() || !m_panel->viewModel()->isOpen())
         return;

@@ -12,12 +12,12 @@
 // there is none, a CSV file instead.
 
 #include "ExportSheet.h"
-#include "app/AppContext.h"
-#include "app/GridTables.h"
+#include "ExportButtons.h"
 
 #include <QObject>
 #include <QVector>
 
+struct ExportState;
 class QPushButton;
 class QTimer;
 class ResultGridPanel;
@@ -27,7 +27,8 @@ class GridExporter : public QObject
     Q_OBJECT
 
 public:
-    GridExporter(ResultGridPanel* panel, const AppContext& context);
+    // `state` is the save dialog's state, shared by the export buttons of all grids.
+    GridExporter(ResultGridPanel* panel, ExportState* state);
 
     // The export button at `index` of the grid's list, and its hidden spreadsheet action.
     void exportClick(int index);
@@ -45,7 +46,7 @@ private:
     void reportFailure(const QString& kind, const QString& message);
 
     ResultGridPanel* m_panel;
-    AppContext m_context;
+    ExportState* m_state;
     QVector<ExportButtonSpec> m_specs;
     QVector<QPushButton*> m_buttons;
     QVector<QPushButton*> m_spreadsheetButtons;

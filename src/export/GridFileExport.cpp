@@ -1,6 +1,6 @@
 #include "GridFileExport.h"
 
-#include "app/Gbk.h"
+#include "core/Gbk.h"
 
 #include <QFile>
 #include <QIODevice>

@@ -1,6 +1,6 @@
 #include "CityPrefix.h"
 
-#include "app/Gbk.h"
+#include "core/Gbk.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>

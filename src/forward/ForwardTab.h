@@ -5,9 +5,9 @@
 // coordinate-order boxes, the forward result grid DBGridEh1, and the forward
 // lookup pass that resolves the waiting addresses one per tick of Timer1.
 
-#include "app/AppContext.h"
-#include "app/BatchPass.h"
-#include "app/ResultStore.h"
+#include "widgets/AppContext.h"
+#include "widgets/BatchPass.h"
+#include "core/ResultStore.h"
 
 #include <QWidget>
 

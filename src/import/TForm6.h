@@ -2,7 +2,7 @@
 
 // The address list import window: text files and spreadsheet sheets.
 
-#include "app/SecondaryWindow.h"
+#include "widgets/SecondaryWindow.h"
 
 class TForm6 : public SecondaryWindow
 {

@@ -1,7 +1,7 @@
 #include "RowImageAddress.h"
 
-#include "app/DataDir.h"
-#include "app/IniFile.h"
+#include "core/DataDir.h"
+#include "core/IniFile.h"
 
 RowMapSize RowMapSize::load(const DataDir& dataDir)
 {

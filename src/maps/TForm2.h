@@ -2,7 +2,7 @@
 
 // The static-map settings window: image size, zoom, naming, labels, lines, colours and output folder.
 
-#include "app/SecondaryWindow.h"
+#include "widgets/SecondaryWindow.h"
 
 class TForm2 : public SecondaryWindow
 {

@@ -1,7 +1,7 @@
 #include "PlaceTab.h"
+#include "PlaceGrid.h"
 
-#include "app/GridTables.h"
-#include "app/ResultGridPanel.h"
+#include "widgets/ResultGridPanel.h"
 
 #include <QVBoxLayout>
 

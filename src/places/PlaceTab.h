@@ -2,7 +2,7 @@
 
 // The tab "周边查询": the place results in DBGridEh3 (the search inputs and pass join it later).
 
-#include "app/AppContext.h"
+#include "widgets/AppContext.h"
 
 #include <QWidget>
 

@@ -2,7 +2,7 @@
 
 // The place grid's column settings window.
 
-#include "app/SecondaryWindow.h"
+#include "widgets/SecondaryWindow.h"
 
 class TForm3 : public SecondaryWindow
 {

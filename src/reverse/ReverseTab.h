@@ -5,9 +5,9 @@
 // result grid DBGridEh2, and the reverse lookup pass that turns the waiting
 // lines into addresses one per tick of Timer5.
 
-#include "app/AppContext.h"
-#include "app/BatchPass.h"
-#include "app/ResultStore.h"
+#include "widgets/AppContext.h"
+#include "widgets/BatchPass.h"
+#include "core/ResultStore.h"
 
 #include <QWidget>
 

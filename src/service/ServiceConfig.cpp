@@ -1,7 +1,7 @@
 #include "ServiceConfig.h"
 
-#include "app/DataDir.h"
-#include "app/IniFile.h"
+#include "core/DataDir.h"
+#include "core/IniFile.h"
 
 ServiceConfig ServiceConfig::defaults()
 {

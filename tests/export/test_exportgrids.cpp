@@ -3,12 +3,12 @@
 // independent readers (openpyxl, LibreOffice), the CSV fallback, Ctrl+C.
 
 #include "TempAppDir.h"
-#include "app/FileDialog.h"
-#include "app/Gbk.h"
-#include "app/MessageBox.h"
-#include "app/ResultGrid.h"
-#include "app/ResultGridPanel.h"
-#include "app/TForm1.h"
+#include "widgets/FileDialog.h"
+#include "core/Gbk.h"
+#include "widgets/MessageBox.h"
+#include "widgets/ResultGrid.h"
+#include "widgets/ResultGridPanel.h"
+#include "mainwindow/TForm1.h"
 #include "export/SpreadsheetWriter.h"
 
 #include <QAbstractButton>

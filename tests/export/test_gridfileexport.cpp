@@ -1,6 +1,6 @@
 // The export writers, byte for byte, on small sheets written into a buffer.
 
-#include "app/Gbk.h"
+#include "core/Gbk.h"
 #include "export/GridExporter.h"
 #include "export/GridFileExport.h"
 

@@ -4,9 +4,9 @@
 
 #include "Simulator.h"
 #include "TempAppDir.h"
-#include "app/Gbk.h"
-#include "app/MessageBox.h"
-#include "app/TForm1.h"
+#include "core/Gbk.h"
+#include "widgets/MessageBox.h"
+#include "mainwindow/TForm1.h"
 #include "forward/CityPrefix.h"
 
 #include <QCheckBox>

@@ -4,11 +4,11 @@
 #include "Simulator.h"
 #include "TempAppDir.h"
 #include "TestHelpers.h"
-#include "app/BatchPass.h"
-#include "app/MessageBox.h"
-#include "app/StoreViewModel.h"
-#include "app/TForm1.h"
-#include "app/TextListModel.h"
+#include "widgets/BatchPass.h"
+#include "widgets/MessageBox.h"
+#include "core/StoreViewModel.h"
+#include "mainwindow/TForm1.h"
+#include "core/TextListModel.h"
 #include "forward/ForwardTab.h"
 
 #include <QCheckBox>

@@ -4,9 +4,9 @@
 #include "Simulator.h"
 #include "TempAppDir.h"
 #include "TestHelpers.h"
-#include "app/MessageBox.h"
-#include "app/TForm1.h"
-#include "app/TextListModel.h"
+#include "widgets/MessageBox.h"
+#include "mainwindow/TForm1.h"
+#include "core/TextListModel.h"
 #include "reverse/ReverseLookup.h"
 #include "reverse/ReverseTab.h"
 

@@ -1,7 +1,7 @@
 #include "TempAppDir.h"
 
 #include "TestConfig.h"
-#include "app/TextList.h"
+#include "core/TextList.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 // Small helpers the window tests share: a named child that must exist, every
 // stored row of a table, and a store that refuses inserts.
 
-#include "app/ResultStore.h"
+#include "core/ResultStore.h"
 
 #include <QObject>
 #include <QSqlDatabase>

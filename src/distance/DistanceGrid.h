@@ -1,0 +1,16 @@
+#pragma once
+
+// DBGridEhaddress over t_distance (newest first) and DBGridEhrm over t_rm.
+// The columns (field, title, width) and the grid description: buttons, progress
+// panel, order, sorting, menu, column items and layout file.
+
+#include "widgets/GridSpec.h"
+
+namespace GridTables {
+
+GridColumns distance();
+GridSpec distanceGrid();
+GridColumns driving();
+GridSpec drivingGrid();
+
+} // namespace GridTables

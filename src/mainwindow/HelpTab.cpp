@@ -1,0 +1,83 @@
+#include "HelpTab.h"
+
+#include "service/ServiceConfig.h"
+
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+const char* const UsageNotes = R"(
+<h3>使用说明</h3>
+<p><b>经纬度查询（reviv）</b>：在地址框输入地址后按回车或“添加”，地址进入左侧列表；右侧列表可填写每个地址的其他信息（如名称）。
+按“开始查询”后，程序每次查询列表中的第一个地址，结果存入表格，新结果排在最前。再按一次按钮即可在当前地址查完后停止。</p>
+<p>勾选“定位”后，城市框中的城市名会加在每个地址前面一起查询，表格中仍保存原地址。勾选“纬-经”后，“经纬度”一列按纬度在前的顺序写入。</p>
+<p><b>可信度与精确度</b>：可信度 80 及以上为“高”，50 至 79 为“中”，其余为“低”。查不到的地址也会保存一行，只有地址和其他信息。</p>
+<p><b>反查经纬度</b>：每行一个坐标，格式为“经度,纬度”（勾选“纬-经”时为“纬度,经度”），中文逗号也可以。</p>
+<p><b>结果表格</b>：点击列标题排序（再点一次反向）；可多选行后按“删除”或 Delete 键删除，删除过程中可按“取消”；“清空”删除全部结果；
+右键打开表格菜单，“表格列”可显示或隐藏列；在表格中直接输入文字可在当前列查找，Ctrl+F 打开查找窗口。列的顺序、宽度和显示状态在下次启动时恢复。</p>
+<p><b>导出</b>：“全部行”或“选择行”可把表格导出为 CSV、网页、RTF、纯文本或 Excel 文件（只导出显示的列，按表格当前的顺序）；
+Ctrl+C 把选中的行复制到剪贴板。</p>
+<p><b>密钥</b>：下面的密钥框可选择预置密钥或输入自己的密钥；密钥不会保存，每次启动都从第一个预置密钥开始。
+配额用完或密钥被拒绝时，查询会停下并显示服务返回的信息，未查询的地址都保留在列表中。</p>
+<p><b>数据</b>：所有数据保存在程序目录下的 db 文件夹中：结果库 db.dat，待查列表 address.txt、elseinfor.txt、ll.txt，以及各项设置。
+服务地址可在 db/service.ini 的 [set] 节用 host= 指定。</p>
+)";
+} // namespace
+
+HelpTab::HelpTab(const DataDir& dataDir, QWidget* parent)
+    : QWidget(parent)
+    , m_dataDir(dataDir)
+{
+    setObjectName(QStringLiteral("HelpTab"));
+    auto* notes = new QTextBrowser(this);
+    notes->setObjectName(QStringLiteral("usageNotes"));
+    notes->setHtml(QString::fromUtf8(UsageNotes));
+
+    auto* label = new QLabel(QStringLiteral("密钥："), this);
+    sComboBox2 = new QComboBox(this);
+    sComboBox2->setObjectName(QStringLiteral("sComboBox2"));
+    sComboBox2->setEditable(true);
+    sComboBox2->setInsertPolicy(QComboBox::NoInsert);
+    sComboBox2->addItems(presetKeys());
+    sComboBox2->setCurrentIndex(0);
+    sComboBox2->setMinimumWidth(320);
+
+    sSpeedButton6 = new QPushButton(QStringLiteral("获取新密钥"), this);
+    sSpeedButton6->setObjectName(QStringLiteral("sSpeedButton6"));
+    connect(sSpeedButton6, &QAbstractButton::clicked, this, &HelpTab::sSpeedButton6Click);
+
+    auto* keyRow = new QHBoxLayout;
+    keyRow->addWidget(label);
+    keyRow->addWidget(sComboBox2);
+    keyRow->addWidget(sSpeedButton6);
+    keyRow->addStretch(1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(notes, 1);
+    layout->addLayout(keyRow);
+}
+
+QStringList HelpTab::presetKeys()
+{
+    return {
+        QStringLiteral("7c2e19a04fb35d86e1a9c07b42d8f315"),
+        QStringLiteral("Qh3LrW8tZk2NpV5xMc7YbD1s"),
+        QStringLiteral("B5d07c1e93a4f62b8e0d71c5a39f4e28"),
+    };
+}
+
+QString HelpTab::keyText() const
+{
+    return sComboBox2->currentText();
+}
+
+void HelpTab::sSpeedButton6Click()
+{
+    QDesktopServices::openUrl(QUrl(ServiceConfig::load(m_dataDir).keyConsole));
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+// The tab "查询说明": short usage notes and the access-key selector sComboBox2
+// with its three preset keys; "获取新密钥" opens the page where keys are issued.
+// The key is never saved: every start begins with the first preset.
+
+#include "core/DataDir.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QPushButton;
+
+class HelpTab : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit HelpTab(const DataDir& dataDir, QWidget* parent = nullptr);
+
+    // The selector's text as typed, untrimmed.
+    QString keyText() const;
+
+    static QStringList presetKeys();
+
+    void sSpeedButton6Click();
+
+private:
+    DataDir m_dataDir;
+    QComboBox* sComboBox2 = nullptr;
+    QPushButton* sSpeedButton6 = nullptr;
+};

@@ -1,0 +1,165 @@
+#include "TForm1.h"
+
+#include "widgets/MessageBox.h"
+#include "widgets/ResultGridPanel.h"
+#include "widgets/TrayBehaviour.h"
+#include "convert/TForm9.h"
+#include "distance/TForm10.h"
+#include "distance/TForm7.h"
+#include "distance/DistanceTab.h"
+#include "export/GridExporter.h"
+#include "distance/DrivingTab.h"
+#include "distance/TForm8.h"
+#include "forward/ForwardTab.h"
+#include "import/TForm5.h"
+#include "import/TForm6.h"
+#include "maps/TForm2.h"
+#include "places/PlaceTab.h"
+#include "places/TForm3.h"
+#include "reverse/ReverseTab.h"
+#include "mainwindow/HelpTab.h"
+
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QShowEvent>
+#include <QTabWidget>
+#include <QTimer>
+
+TForm1::TForm1(const QString& appDir, QWidget* parent)
+    : QMainWindow(parent)
+    , m_dataDir(appDir)
+    , m_store(std::make_unique<ResultStore>())
+    , m_context{m_dataDir, m_store.get(), {}, &m_sortToggles}
+{
+    setObjectName(QStringLiteral("TForm1"));
+    setWindowTitle(caption());
+    resize(1280, 800);
+
+    // The map folder must exist before any feature writes into it; a failure
+    // shows later, when a map is saved.
+    m_dataDir.ensureMapFolder();
+
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("sPageControl1"));
+    setCentralWidget(m_tabs);
+
+    m_help = new HelpTab(m_dataDir);
+    m_context.keyText = [help = m_help] { return help->keyText(); };
+
+    m_forward = new ForwardTab(m_context);
+    m_tabs->addTab(m_forward, QStringLiteral("reviv"));
+    m_reverse = new ReverseTab(m_context);
+    m_tabs->addTab(m_reverse, QStringLiteral("反查经纬度"));
+    m_place = new PlaceTab(m_context);
+    m_tabs->addTab(m_place, QStringLiteral("周边查询"));
+    m_distance = new DistanceTab(m_context);
+    m_tabs->addTab(m_distance, QStringLiteral("地点测距"));
+    m_driving = new DrivingTab(m_context);
+    m_tabs->addTab(m_driving, QStringLiteral("行驶距离计算"));
+    m_tabs->addTab(m_help, QStringLiteral("查询说明"));
+    m_tabs->setCurrentIndex(0);
+
+    // The spreadsheet extension travels from the save dialog to the timed export in sEdit4.
+    m_exportState.sEdit4 = new QLineEdit(this);
+    m_exportState.sEdit4->setObjectName(QStringLiteral("sEdit4"));
+    m_exportState.sEdit4->hide();
+    for (ResultGridPanel* panel : gridPanels())
+        new GridExporter(panel, &m_exportState);
+
+    m_tray = new TrayBehaviour(this, this);
+
+    Timer8 = new QTimer(this);
+    Timer8->setObjectName(QStringLiteral("Timer8"));
+    Timer8->setInterval(300);
+    Timer8->setSingleShot(true);
+    connect(Timer8, &QTimer::timeout, this, &TForm1::Timer8Timer);
+
+    // The secondary windows, created hidden, in their order.
+    new TForm2(this);
+    new TForm3(this);
+    m_reverse->setImportWindow(new TForm5(this));
+    m_forward->setImportWindow(new TForm6(this));
+    new TForm7(this);
+    new TForm8(this);
+    new TForm9(this);
+    new TForm10(this);
+}
+
+TForm1::~TForm1() = default;
+
+QList<ResultGridPanel*> TForm1::gridPanels() const
+{
+    return {m_forward->gridPanel(), m_reverse->gridPanel(), m_place->gridPanel(), m_distance->gridPanel()};
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    FormShow();
+}
+
+void TForm1::FormShow()
+{
+    if (m_startupDone)
+        return;
+    m_forward->restoreOptions();
+    m_tray->install();
+    for (ResultGridPanel* panel : gridPanels()) {
+        panel->restoreLayout();
+        panel->syncColumnItems();
+    }
+
+    if (!m_store->open(m_dataDir.file(QStringLiteral("db.dat")))) {
+        // Nothing else is loaded; the next show tries again.
+        MessageBox::information(this, caption(), QStringLiteral("数据库连接出错"));
+        return;
+    }
+    m_place->gridPanel()->openView();
+    m_distance->gridPanel()->openView();
+    m_forward->loadHistory();
+    m_reverse->loadHistory();
+    Timer8->start();
+}
+
+void TForm1::Timer8Timer()
+{
+    Timer8->stop();
+    if (m_startupDone)
+        return;
+    m_forward->openView();
+    m_reverse->openView();
+    if (m_forward->loadPendingLists())
+        m_reverse->loadPendingList();
+    m_startupDone = true;
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    FormClose();
+    QMainWindow::closeEvent(event);
+}
+
+void TForm1::FormClose()
+{
+    m_forward->saveCityText();
+    m_tray->remove();
+    m_forward->saveCityItems();
+    // The waiting lists are written back only when they were loaded: after a
+    // start-up that could not open the store they are empty, and saving them
+    // would wipe the files. The first error skips the rest.
+    if (m_startupDone && !(m_forward->savePendingLists() && m_reverse->savePendingList()))
+        return;
+    for (ResultGridPanel* panel : gridPanels()) {
+        if (!panel->saveLayout())
+            return;
+    }
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
+        // Hidden from the event loop, after the window system has finished minimising.
+        QTimer::singleShot(0, m_tray, &TrayBehaviour::windowMinimized);
+    }
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+// The main window "reviv V6.16-Zentrova版": the six working tabs, the secondary
+// windows, and the three sequences that tie the data folder to the window —
+// the first show (settings, the result store, the histories), the deferred load
+// 300 ms later (result views, waiting lists) and the close (saving them back).
+
+#include "widgets/AppContext.h"
+#include "core/DataDir.h"
+#include "core/ResultStore.h"
+#include "widgets/SortToggles.h"
+#include "export/ExportState.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class DistanceTab;
+class DrivingTab;
+class ForwardTab;
+class HelpTab;
+class PlaceTab;
+class ResultGridPanel;
+class ReverseTab;
+class TrayBehaviour;
+class QTabWidget;
+class QTimer;
+class SecondaryWindow;
+
+class TForm1 : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // `appDir` is the folder of the program; its "db" sub-folder is the data folder.
+    explicit TForm1(const QString& appDir, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    static QString caption() { return QStringLiteral("reviv V6.16-Zentrova版"); }
+
+    const DataDir& dataDir() const { return m_dataDir; }
+    ResultStore* store() const { return m_store.get(); }
+    ForwardTab* forwardTab() const { return m_forward; }
+    ReverseTab* reverseTab() const { return m_reverse; }
+    PlaceTab* placeTab() const { return m_place; }
+    DistanceTab* distanceTab() const { return m_distance; }
+    TrayBehaviour* tray() const { return m_tray; }
+    // The four grids with menus and layout files, in their order.
+    QList<ResultGridPanel*> gridPanels() const;
+    HelpTab* helpTab() const { return m_help; }
+    QTabWidget* tabs() const { return m_tabs; }
+    bool startupDone() const { return m_startupDone; }
+
+    void FormShow();
+    void Timer8Timer();
+    void FormClose();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    DataDir m_dataDir;
+    std::unique_ptr<ResultStore> m_store;
+    SortToggles m_sortToggles;
+    ExportState m_exportState;
+    AppContext m_context;
+    QTabWidget* m_tabs = nullptr;
+    ForwardTab* m_forward = nullptr;
+    ReverseTab* m_reverse = nullptr;
+    PlaceTab* m_place = nullptr;
+    DistanceTab* m_distance = nullptr;
+    DrivingTab* m_driving = nullptr;
+    TrayBehaviour* m_tray = nullptr;
+    HelpTab* m_help = nullptr;
+    QTimer* Timer8 = nullptr;
+    bool m_startupDone = false;
+};

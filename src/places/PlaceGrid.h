@@ -1,0 +1,14 @@
+#pragma once
+
+// DBGridEh3 over t_place: the place results in store order.
+// The columns (field, title, width) and the grid description: buttons, progress
+// panel, order, sorting, menu, column items and layout file.
+
+#include "widgets/GridSpec.h"
+
+namespace GridTables {
+
+GridColumns place();
+GridSpec placeGrid();
+
+} // namespace GridTables

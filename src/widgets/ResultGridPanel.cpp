@@ -1,0 +1,229 @@
+#include "ResultGridPanel.h"
+
+#include "GridFooter.h"
+#include "GridLayout.h"
+#include "MessageBox.h"
+#include "ProgressPanel.h"
+#include "ResultGrid.h"
+#include "core/ResultStore.h"
+#include "SortToggles.h"
+#include "core/StoreViewModel.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+ResultGridPanel::ResultGridPanel(const GridSpec& desc, const AppContext& context, QWidget* parent)
+    : QWidget(parent)
+    , m_spec(desc)
+    , m_context(context)
+{
+    setObjectName(desc.name + QStringLiteral("Panel"));
+    m_model = new StoreViewModel(context.store, desc.table, desc.columns, desc.orderField, desc.descending, this);
+    m_model->setTinted(desc.tinted);
+
+    m_deleteButton = new QPushButton(QStringLiteral("删除"), this);
+    m_deleteButton->setObjectName(desc.deleteButton);
+    m_clearButton = new QPushButton(QStringLiteral("清空"), this);
+    m_clearButton->setObjectName(desc.clearButton);
+    m_strip = new QHBoxLayout;
+    m_strip->addWidget(m_deleteButton);
+    m_strip->addWidget(m_clearButton);
+    m_strip->addStretch(1);
+
+    auto* panel = new QWidget(this);
+    panel->setObjectName(desc.panel);
+    auto* cancel = new QPushButton(ProgressPanel::cancelCaption(), panel);
+    cancel->setObjectName(desc.cancelButton);
+    auto* gauge = new QProgressBar(panel);
+    gauge->setObjectName(desc.gauge);
+    auto* panelLayout = new QHBoxLayout(panel);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    panelLayout->addWidget(gauge, 1);
+    panelLayout->addWidget(cancel);
+    m_progress = new ProgressPanel(panel, cancel, gauge, desc.cancellable, this);
+
+    m_grid = new ResultGrid(desc.name, m_model, this);
+    m_footer = new GridFooter(m_grid, this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addLayout(m_strip);
+    layout->addWidget(panel);
+    layout->addWidget(m_grid, 1);
+    layout->addWidget(m_footer);
+
+    connect(m_deleteButton, &QAbstractButton::clicked, this, &ResultGridPanel::deleteClick);
+    connect(m_clearButton, &QAbstractButton::clicked, this, &ResultGridPanel::clearClick);
+    connect(m_grid, &ResultGrid::deleteRequested, m_deleteButton, &QAbstractButton::click);
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &ResultGridPanel::titleClick);
+    if (!desc.menu.isEmpty())
+        buildMenu();
+}
+
+void ResultGridPanel::buildMenu()
+{
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(m_spec.menu);
+    // The items run the tab's buttons; the grid is disabled while they do.
+    auto addButtonItem = [this](const QString& caption, QPushButton* button) {
+        QAction* item = m_menu->addAction(caption);
+        connect(item, &QAction::triggered, this, [this, button] {
+            m_grid->setEnabled(false);
+            button->click();
+            m_grid->setEnabled(true);
+        });
+    };
+    addButtonItem(QStringLiteral("删除"), m_deleteButton);
+    addButtonItem(m_spec.clearCaption, m_clearButton);
+    m_menu->addSeparator();
+    if (m_spec.columnMenu) {
+        m_columnMenu = new QMenu(QStringLiteral("表格列"), m_menu);
+        m_columnMenu->setObjectName(m_spec.menu + QStringLiteral("Columns"));
+        for (const ColumnMenuItem& item : m_spec.columnItems) {
+            if (item.caption.isEmpty()) {
+                m_columnMenu->addSeparator();
+                continue;
+            }
+            QAction* action = m_columnMenu->addAction(item.caption);
+            action->setCheckable(true);
+            action->setChecked(true);
+            action->setData(item.field);
+        }
+        connect(m_columnMenu, &QMenu::triggered, this, &ResultGridPanel::columnItemClick);
+        m_columnsAction = m_menu->addMenu(m_columnMenu);
+    } else {
+        m_columnsAction = m_menu->addAction(QStringLiteral("表格列"));
+    }
+    m_grid->viewport()->installEventFilter(this);
+}
+
+bool ResultGridPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    // A right press opens the menu first; the grid gets the press once the menu
+    // has closed (and its item has run), so the item acts on the row that was
+    // current before.
+    if (watched == m_grid->viewport() && event->type() == QEvent::MouseButtonPress && !m_replaying) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton) {
+            const QPointF local = mouse->position();
+            const QPointF global = mouse->globalPosition();
+            const Qt::KeyboardModifiers modifiers = mouse->modifiers();
+            QMetaObject::Connection* once = new QMetaObject::Connection;
+            *once = connect(m_menu, &QMenu::aboutToHide, this, [this, local, global, modifiers, once] {
+                disconnect(*once);
+                delete once;
+                QTimer::singleShot(0, this, [this, local, global, modifiers] {
+                    m_replaying = true;
+                    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::RightButton, Qt::RightButton,
+                                      modifiers);
+                    QApplication::sendEvent(m_grid->viewport(), &press);
+                    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::RightButton, Qt::NoButton,
+                                        modifiers);
+                    QApplication::sendEvent(m_grid->viewport(), &release);
+                    m_replaying = false;
+                });
+            });
+            m_menu->popup(global.toPoint());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ResultGridPanel::openView()
+{
+    if (m_spec.hasView)
+        m_model->refresh();
+}
+
+void ResultGridPanel::deleteClick()
+{
+    if (m_progress->isBusy())
+        return;
+    const QVector<qint64> rowIds = m_model->rowIds(m_grid->selectedRanges());
+    if (rowIds.isEmpty())
+        return;
+
+    m_progress->begin();
+    if (m_spec.disableWhileDeleting)
+        m_grid->setEnabled(false);
+    const qint64 n = rowIds.size();
+    const qint64 deleted = m_context.store->isOpen()
+                               ? m_context.store->deleteRows(m_spec.table, rowIds,
+                                                             [this, n](qint64 i) { return m_progress->step(i, n); })
+                               : -1;
+    // Hidden also after an error, so the tab's next long job can start.
+    m_progress->end();
+    openView();
+    m_grid->setEnabled(true);
+    if (deleted < 0) {
+        const Failure failure = m_context.store->isOpen()
+                                    ? m_context.store->lastFailure()
+                                    : Failure{QStringLiteral("ConnectionError"), QStringLiteral("数据库未连接")};
+        MessageBox::warning(this, window()->windowTitle(), failure.text());
+    }
+}
+
+void ResultGridPanel::clearClick()
+{
+    if (m_context.store->isOpen())
+        m_context.store->deleteAll(m_spec.table);
+    openView();
+}
+
+void ResultGridPanel::titleClick(int logicalColumn)
+{
+    if (m_spec.sortGroup == 0 || !m_context.sortToggles)
+        return;
+    const QString field = m_spec.columns.value(logicalColumn).field;
+    if (field.isEmpty() || m_spec.unsortable.contains(field, Qt::CaseInsensitive))
+        return;
+    bool& nextDescending = m_context.sortToggles->nextDescending[m_spec.sortGroup];
+    m_model->sortBy(field, nextDescending);   // an error leaves the grid as it is
+    nextDescending = !nextDescending;
+}
+
+void ResultGridPanel::columnItemClick(QAction* item)
+{
+    const QString field = item->data().toString();
+    if (field.isEmpty())
+        return;
+    // The action has flipped its own check mark; the column follows it.
+    m_grid->setEnabled(false);
+    m_grid->setColumnShown(m_grid->columnOfField(field), item->isChecked());
+    m_grid->setEnabled(true);
+}
+
+void ResultGridPanel::syncColumnItems()
+{
+    if (!m_columnMenu)
+        return;
+    for (QAction* action : m_columnMenu->actions()) {
+        const QString field = action->data().toString();
+        if (action->isSeparator() || field.isEmpty())
+            continue;
+        action->setChecked(!m_grid->isColumnHidden(m_grid->columnOfField(field)));
+    }
+}
+
+bool ResultGridPanel::restoreLayout()
+{
+    if (m_spec.layoutFile.isEmpty())
+        return true;
+    return GridLayout::restore(m_context.dataDir.file(m_spec.layoutFile), m_grid);
+}
+
+bool ResultGridPanel::saveLayout()
+{
+    if (m_spec.layoutFile.isEmpty())
+        return true;
+    return GridLayout::save(m_context.dataDir.file(m_spec.layoutFile), m_grid);
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+// One result grid with everything around it: the button strip with "删除" and
+// "清空" (tabs add their own buttons and boxes to it), the tab's progress panel,
+// the grid, its footer, its context menu with the column menu "表格列", its
+// title-click sorting and its layout file. Built from the grid's GridSpec, so
+// the five grids share one piece of code.
+
+#include "AppContext.h"
+#include "GridSpec.h"
+
+#include <QWidget>
+
+class GridFooter;
+class ProgressPanel;
+class QAction;
+class QHBoxLayout;
+class QMenu;
+class QPushButton;
+class ResultGrid;
+class StoreViewModel;
+
+class ResultGridPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    ResultGridPanel(const GridSpec& desc, const AppContext& context, QWidget* parent = nullptr);
+
+    const GridSpec& gridSpec() const { return m_spec; }
+    ResultGrid* grid() const { return m_grid; }
+    StoreViewModel* viewModel() const { return m_model; }
+    ProgressPanel* progress() const { return m_progress; }
+    GridFooter* footer() const { return m_footer; }
+    QHBoxLayout* strip() const { return m_strip; }
+    QMenu* menu() const { return m_menu; }
+    // The menu item "表格列"; items of later features go before it.
+    QAction* columnsAction() const { return m_columnsAction; }
+
+    // Opens (again) the grid's view; the grid without a view stays empty.
+    void openView();
+
+    // The delete button: deletes the selected rows with the progress panel.
+    void deleteClick();
+    // The clear button: deletes every row of the table, without a question.
+    void clearClick();
+    // A title click: sorts by that column in the direction of the shared toggle.
+    void titleClick(int logicalColumn);
+    // A column menu item.
+    void columnItemClick(QAction* item);
+    // Sets the column items' check marks from the columns' visibility.
+    void syncColumnItems();
+
+    // The layout file: restored at the first show (when the file exists), saved at close.
+    bool restoreLayout();
+    bool saveLayout();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildMenu();
+
+    GridSpec m_spec;
+    AppContext m_context;
+    StoreViewModel* m_model = nullptr;
+    ResultGrid* m_grid = nullptr;
+    GridFooter* m_footer = nullptr;
+    ProgressPanel* m_progress = nullptr;
+    QHBoxLayout* m_strip = nullptr;
+    QPushButton* m_deleteButton = nullptr;
+    QPushButton* m_clearButton = nullptr;
+    QMenu* m_menu = nullptr;
+    QMenu* m_columnMenu = nullptr;
+    QAction* m_columnsAction = nullptr;
+    bool m_replaying = false;
+};

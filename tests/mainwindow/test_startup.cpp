@@ -1,0 +1,225 @@
+// Start-up and close of the main window against a temporary program folder:
+// what the first show and the deferred load restore, what closing saves, and
+// the start without a result store.
+
+#include "TempAppDir.h"
+#include "core/Gbk.h"
+#include "widgets/MessageBox.h"
+#include "mainwindow/TForm1.h"
+#include "core/TextListModel.h"
+#include "forward/ForwardTab.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QAbstractButton>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDir>
+#include <QListView>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { MessageBox::setRecording(true); }
+    void windowsTabsAndCaptions();
+    void freshFolder();
+    void restoresAndSavesState();
+    void emptyFileAndEmptyLine();
+    void missingStoreRetriesAtNextShow();
+    void secondShowChangesNothing();
+    void keyConsoleOpensInBrowser();
+
+private:
+    static QStringList items(QListView* list)
+    {
+        QStringList out;
+        for (int i = 0; i < list->model()->rowCount(); ++i)
+            out << list->model()->index(i, 0).data().toString();
+        return out;
+    }
+};
+
+void TestStartup::windowsTabsAndCaptions()
+{
+    TempAppDir dir;
+    TForm1 form(dir.path());
+    QCOMPARE(form.windowTitle(), QStringLiteral("reviv V6.16-Zentrova版"));
+    QStringList tabs;
+    for (int i = 0; i < form.tabs()->count(); ++i)
+        tabs << form.tabs()->tabText(i);
+    QCOMPARE(tabs, QStringList({"reviv", QStringLiteral("反查经纬度"), QStringLiteral("周边查询"),
+                                QStringLiteral("地点测距"), QStringLiteral("行驶距离计算"), QStringLiteral("查询说明")}));
+    const QList<QPair<const char*, QString>> windows = {
+        {"TForm2", QStringLiteral("地图规格设置")},   {"TForm3", QStringLiteral("表格设置")},
+        {"TForm5", QStringLiteral("批量载入经纬度")}, {"TForm6", QStringLiteral("批量载入地址")},
+        {"TForm7", QStringLiteral("选择中心点")},     {"TForm8", QStringLiteral("测距点")},
+        {"TForm9", QStringLiteral("经纬度转换")},     {"TForm10", QStringLiteral("行驶距离计算")},
+    };
+    for (const auto& [name, caption] : windows) {
+        auto* w = form.findChild<QDialog*>(name);
+        QVERIFY2(w, name);
+        QCOMPARE(w->windowTitle(), caption);
+        QVERIFY(!w->isVisible());
+    }
+    auto* key = form.findChild<QComboBox*>("sComboBox2");
+    QCOMPARE(key->count(), 3);
+    QCOMPARE(key->currentText(), QString("7c2e19a04fb35d86e1a9c07b42d8f315"));
+    QCOMPARE(key->itemText(1), QString("Qh3LrW8tZk2NpV5xMc7YbD1s"));
+    QCOMPARE(key->itemText(2), QString("B5d07c1e93a4f62b8e0d71c5a39f4e28"));
+}
+
+void TestStartup::freshFolder()
+{
+    TempAppDir dir;
+    QVERIFY(!QDir(dir.file("map")).exists());
+    TForm1 form(dir.path());
+    QVERIFY(QDir(dir.file("map")).exists());
+    form.show();
+    QTRY_VERIFY(form.startupDone());
+    QVERIFY(MessageBox::takeRecorded().isEmpty());
+    QCOMPARE(form.findChild<QListView*>("sListBox1")->model()->rowCount(), 0);
+    QCOMPARE(form.findChild<QListView*>("sListBox4")->model()->rowCount(), 0);
+    QVERIFY(!form.findChild<QCheckBox*>("sCheckBox2")->isChecked());
+    QVERIFY(!form.findChild<QCheckBox*>("sCheckBox3")->isChecked());
+    QCOMPARE(form.findChild<QComboBox*>("sComboBox4")->currentText(), QString());
+    QCOMPARE(form.findChild<QComboBox*>("sComboBox4")->count(), 0);
+}
+
+void TestStartup::restoresAndSavesState()
+{
+    TempAppDir dir;
+    dir.writeBytes("setll.ini", "[set]\r\nll=1\r\n");
+    dir.writeBytes("setposition.ini", "[set]\r\nposition=0\r\nmyposition=" + Gbk::encode(QStringLiteral("北京市")) + "\r\n");
+    dir.writeList("myposition.txt", {QStringLiteral("上海市"), QStringLiteral("北京市")});
+    dir.writeList("address.txt", {QStringLiteral("北京市海淀区"), QString(), QStringLiteral("上海")});
+    dir.writeList("elseinfor.txt", {"A"});
+    dir.writeList("Geocoding.txt", {QStringLiteral("北京市"), QStringLiteral("上海市")});
+    {
+        TForm1 form(dir.path());
+        form.show();
+        auto* addresses = form.findChild<QListView*>("sListBox1");
+        // The lists wait for the deferred load; the options are there at once.
+        QCOMPARE(addresses->model()->rowCount(), 0);
+        QVERIFY(form.findChild<QCheckBox*>("sCheckBox2")->isChecked());
+        auto* city = form.findChild<QComboBox*>("sComboBox4");
+        QCOMPARE(city->currentText(), QStringLiteral("北京市"));
+        QCOMPARE(city->count(), 2);
+        auto* history = form.findChild<QComboBox*>("sComboBox1");
+        QCOMPARE(history->count(), 2);
+        QCOMPARE(history->itemText(1), QStringLiteral("上海市"));
+        // The box still shows its placeholder after the history came in.
+        QCOMPARE(history->currentText(), QStringLiteral("地址格式：省市区县街道，支持名胜古迹、标志性建筑名称解析"));
+        QTRY_VERIFY(form.startupDone());
+        QCOMPARE(items(addresses), QStringList({QStringLiteral("北京市海淀区"), QString(), QStringLiteral("上海")}));
+        QCOMPARE(items(form.findChild<QListView*>("sListBox4")), QStringList{"A"});
+
+        form.forwardTab()->addresses()->append(QStringLiteral("广州"));
+        city->setEditText(QStringLiteral("深圳市"));
+        form.close();
+    }
+    QCOMPARE(dir.readList("address.txt"),
+             QStringList({QStringLiteral("北京市海淀区"), QString(), QStringLiteral("上海"), QStringLiteral("广州")}));
+    QCOMPARE(dir.readBytes("address.txt"), Gbk::encode(QStringLiteral("北京市海淀区\r\n\r\n上海\r\n广州\r\n")));
+    QCOMPARE(dir.readList("elseinfor.txt"), QStringList{"A"});
+    QCOMPARE(dir.readBytes("setposition.ini"),
+             "[set]\r\nposition=0\r\nmyposition=" + Gbk::encode(QStringLiteral("深圳市")) + "\r\n");
+    QCOMPARE(dir.readList("myposition.txt"), QStringList({QStringLiteral("上海市"), QStringLiteral("北京市")}));
+}
+
+void TestStartup::emptyFileAndEmptyLine()
+{
+    TempAppDir dir;
+    dir.writeBytes("address.txt", "");
+    dir.writeBytes("elseinfor.txt", "\r\n");
+    TForm1 form(dir.path());
+    form.show();
+    QTRY_VERIFY(form.startupDone());
+    QCOMPARE(form.findChild<QListView*>("sListBox1")->model()->rowCount(), 0);
+    QCOMPARE(items(form.findChild<QListView*>("sListBox4")), QStringList{QString()});
+}
+
+void TestStartup::missingStoreRetriesAtNextShow()
+{
+    TempAppDir dir(TempAppDir::WithoutStore);
+    dir.writeList("address.txt", {QStringLiteral("待查地址")});
+    {
+        TForm1 form(dir.path());
+        form.show();
+        QTest::qWait(500);
+        QVERIFY(!form.startupDone());
+        const auto shown = MessageBox::takeRecorded();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.at(0).text, QStringLiteral("数据库连接出错"));
+        QCOMPARE(shown.at(0).title, QStringLiteral("reviv V6.16-Zentrova版"));
+        QCOMPARE(form.findChild<QListView*>("sListBox1")->model()->rowCount(), 0);
+        QCOMPARE(form.findChild<QTableView*>("DBGridEh1")->model()->rowCount(), 0);
+        QVERIFY(!QFile::exists(dir.file("db.dat")));   // never created behind the user's back
+
+        // The store appears; the next show runs the whole start-up again.
+        QVERIFY(dir.installStore());
+        form.hide();
+        form.show();
+        QTRY_VERIFY(form.startupDone());
+        QVERIFY(MessageBox::takeRecorded().isEmpty());
+        QCOMPARE(items(form.findChild<QListView*>("sListBox1")), QStringList{QStringLiteral("待查地址")});
+    }
+    // Closing after a start-up that could not load the lists leaves their files alone.
+    TempAppDir broken(TempAppDir::WithoutStore);
+    broken.writeList("address.txt", {QStringLiteral("待查地址")});
+    {
+        TForm1 form(broken.path());
+        form.show();
+        QTest::qWait(400);
+        form.close();
+    }
+    MessageBox::takeRecorded();
+    QCOMPARE(broken.readList("address.txt"), QStringList{QStringLiteral("待查地址")});
+}
+
+void TestStartup::secondShowChangesNothing()
+{
+    TempAppDir dir;
+    dir.writeList("address.txt", {"a"});
+    TForm1 form(dir.path());
+    form.show();
+    QTRY_VERIFY(form.startupDone());
+    auto* list = form.findChild<QListView*>("sListBox1");
+    form.forwardTab()->addresses()->append("b");
+    dir.writeList("address.txt", {"changed"});
+    form.hide();
+    form.show();
+    QTest::qWait(400);
+    QCOMPARE(items(list), QStringList({"a", "b"}));
+}
+
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+void TestStartup::keyConsoleOpensInBrowser()
+{
+    TempAppDir dir;
+    dir.writeBytes("service.ini", "[set]\r\nkeyconsole=http://127.0.0.1:1/apiconsole/key\r\n");
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("http", &catcher, "open");
+    TForm1 form(dir.path());
+    form.findChild<QAbstractButton*>("sSpeedButton6")->click();
+    QDesktopServices::unsetUrlHandler("http");
+    QCOMPARE(catcher.urls, QList<QUrl>{QUrl("http://127.0.0.1:1/apiconsole/key")});
+}
+
+QTEST_MAIN(TestStartup)
+#include "test_startup.moc"
+

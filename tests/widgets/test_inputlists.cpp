@@ -1,0 +1,341 @@
+// The input lists of the two lookup tabs as a user works them: entry boxes with
+// histories, add, de-duplicate, delete, clear, save, their context menus.
+
+#include "TempAppDir.h"
+#include "widgets/FileDialog.h"
+#include "core/Gbk.h"
+#include "widgets/HistoryBox.h"
+#include "widgets/MessageBox.h"
+#include "mainwindow/TForm1.h"
+#include "core/TextListModel.h"
+#include "forward/ForwardTab.h"
+#include "reverse/ReverseTab.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QLocale>
+#include <QMenu>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+const QString AddressPlaceholder = QStringLiteral("地址格式：省市区县街道，支持名胜古迹、标志性建筑名称解析");
+const QString CoordinatePlaceholder = QStringLiteral("格式：纬度值,经度值");
+} // namespace
+
+class TestInputLists : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void addressHistoryAndAdd();
+    void placeholderAndEmptyEntry();
+    void deleteKeyForgetsHistoryItem();
+    void deduplicateBothAddressLists();
+    void deduplicateCoordinatesAndSortedInsert();
+    void deleteButtonAndDeleteKey();
+    void clearAndDeleteWithNothing();
+    void saveNames_data();
+    void saveNames();
+    void menusRunTheButtons();
+    void clickCouplesTheLists();
+
+private:
+    template <typename T> T* child(const char* name)
+    {
+        T* w = m_form->findChild<T*>(QString::fromLatin1(name));
+        if (!w)
+            qFatal("no child %s", name);
+        return w;
+    }
+    void click(const char* name) { child<QAbstractButton>(name)->click(); }
+    void type(QComboBox* box, const QString& text)
+    {
+        box->setFocus();
+        box->lineEdit()->selectAll();
+        box->lineEdit()->insert(text);   // typed over the selection
+    }
+    static QStringList items(TextListModel* list) { return list->items(); }
+    void select(const char* view, const QList<int>& rows);
+
+    std::unique_ptr<TempAppDir> m_dir;
+    std::unique_ptr<TForm1> m_form;
+};
+
+void TestInputLists::initTestCase()
+{
+    MessageBox::setRecording(true);
+    FileDialog::setTesting(true);
+    // A Chinese user: the sorted lists follow the pinyin collation.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+}
+
+void TestInputLists::init()
+{
+    m_dir = std::make_unique<TempAppDir>();
+    m_form = std::make_unique<TForm1>(m_dir->path());
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    QTRY_VERIFY(m_form->startupDone());
+}
+
+void TestInputLists::cleanup()
+{
+    m_form.reset();
+    m_dir.reset();
+}
+
+void TestInputLists::select(const char* view, const QList<int>& rows)
+{
+    auto* list = child<QListView>(view);
+    list->clearSelection();
+    for (int row : rows)
+        list->selectionModel()->select(list->model()->index(row, 0), QItemSelectionModel::Select);
+    if (!rows.isEmpty())
+        list->selectionModel()->setCurrentIndex(list->model()->index(rows.last(), 0), QItemSelectionModel::NoUpdate);
+}
+
+void TestInputLists::addressHistoryAndAdd()
+{
+    auto* box = child<QComboBox>("sComboBox1");
+    type(box, QStringLiteral("北京市"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClick(box, Qt::Key_Return);
+    TextListModel* addresses = m_form->forwardTab()->addresses();
+    QCOMPARE(items(addresses), QStringList({QStringLiteral("北京市"), QStringLiteral("北京市")}));
+    QCOMPARE(m_form->forwardTab()->entry()->history(), QStringList{QStringLiteral("北京市")});
+    QCOMPARE(box->lineEdit()->selectedText(), QStringLiteral("北京市"));   // ready to be typed over
+    QVERIFY(items(m_form->forwardTab()->otherInfo()).isEmpty());
+
+    type(box, QStringLiteral("  上海市 "));
+    click("sSpeedButton2");
+    QCOMPARE(items(addresses).last(), QStringLiteral("上海市"));
+    QCOMPARE(m_dir->readBytes("Geocoding.txt"), Gbk::encode(QStringLiteral("北京市\r\n上海市\r\n")));
+
+    // The coordinate box works the same way and keeps its own history file.
+    auto* coordinates = child<QComboBox>("sComboBox3");
+    type(coordinates, "116.31985,39.959836");
+    click("sSpeedButton10");
+    type(coordinates, "116.31985,39.959836");
+    QTest::keyClick(coordinates, Qt::Key_Enter);
+    QCOMPARE(items(m_form->reverseTab()->lines()), QStringList({"116.31985,39.959836", "116.31985,39.959836"}));
+    QCOMPARE(m_dir->readBytes("inGeocoding.txt"), QByteArray("116.31985,39.959836\r\n"));
+}
+
+void TestInputLists::placeholderAndEmptyEntry()
+{
+    auto* box = child<QComboBox>("sComboBox1");
+    auto* coordinates = child<QComboBox>("sComboBox3");
+    QCOMPARE(box->currentText(), AddressPlaceholder);
+    QCOMPARE(coordinates->currentText(), CoordinatePlaceholder);
+    QCOMPARE(coordinates->lineEdit()->palette().color(QPalette::Text), QColor(58, 58, 58));
+
+    // "添加" on the untouched box adds nothing.
+    click("sSpeedButton2");
+    click("sSpeedButton10");
+    QVERIFY(items(m_form->forwardTab()->addresses()).isEmpty());
+    QVERIFY(items(m_form->reverseTab()->lines()).isEmpty());
+
+    // Entering empties the placeholder and lights the box; leaving adds nothing to the history.
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    QCOMPARE(box->currentText(), QString());
+    QCOMPARE(box->lineEdit()->palette().color(QPalette::Base), QColor(255, 204, 102));
+    coordinates->setFocus();
+    QTRY_VERIFY(coordinates->hasFocus());
+    QCOMPARE(box->currentText(), QString());
+    QCOMPARE(box->lineEdit()->palette().color(QPalette::Base), QColor(Qt::white));
+    QVERIFY(m_form->forwardTab()->entry()->history().isEmpty());
+    QVERIFY(!QFile::exists(m_dir->file("Geocoding.txt")));
+
+    // An empty box adds an empty line.
+    click("sSpeedButton2");
+    QCOMPARE(items(m_form->forwardTab()->addresses()), QStringList{QString()});
+    coordinates->setFocus();
+    click("sSpeedButton10");
+    QCOMPARE(items(m_form->reverseTab()->lines()), QStringList{QString()});
+}
+
+void TestInputLists::deleteKeyForgetsHistoryItem()
+{
+    m_dir->writeList("Geocoding.txt", {"a", "b", "c"});
+    m_form->forwardTab()->loadHistory();
+    auto* box = child<QComboBox>("sComboBox1");
+    box->setFocus();
+    box->setCurrentIndex(1);   // "b" chosen from the drop-down
+    QTest::keyClick(box, Qt::Key_Delete);
+    QCOMPARE(m_form->forwardTab()->entry()->history(), QStringList({"a", "c"}));
+    QCOMPARE(m_dir->readList("Geocoding.txt"), QStringList({"a", "c"}));
+    // Typed text that is no history item: Delete only edits the text.
+    box->setEditText("zz");
+    box->lineEdit()->setCursorPosition(0);
+    QTest::keyClick(box, Qt::Key_Delete);
+    QCOMPARE(box->currentText(), QString("z"));
+    QCOMPARE(m_form->forwardTab()->entry()->history(), QStringList({"a", "c"}));
+}
+
+void TestInputLists::deduplicateBothAddressLists()
+{
+    ForwardTab* tab = m_form->forwardTab();
+    tab->addresses()->setItems({QStringLiteral("北京"), QStringLiteral("上海"), QStringLiteral("北京")});
+    tab->otherInfo()->setItems({"C", "B", "A", "B"});
+    click("sSpeedButton12");
+    QCOMPARE(items(tab->addresses()), QStringList({QStringLiteral("北京"), QStringLiteral("上海")}));   // pinyin order
+    QCOMPARE(items(tab->otherInfo()), QStringList({"A", "B", "C"}));
+    // From now on new addresses go to their sorted place.
+    auto* box = child<QComboBox>("sComboBox1");
+    type(box, QStringLiteral("广州"));
+    click("sSpeedButton2");
+    QCOMPARE(items(tab->addresses()),
+             QStringList({QStringLiteral("北京"), QStringLiteral("广州"), QStringLiteral("上海")}));
+}
+
+void TestInputLists::deduplicateCoordinatesAndSortedInsert()
+{
+    TextListModel* lines = m_form->reverseTab()->lines();
+    lines->setItems({"b", "a", "b", "a", "B"});
+    click("sSpeedButton13");
+    QCOMPARE(items(lines), QStringList({"a", "b", "B"}));   // letter case ignored in order, kept in equality
+    auto* box = child<QComboBox>("sComboBox3");
+    type(box, "A1");
+    click("sSpeedButton10");
+    QCOMPARE(items(lines), QStringList({"a", "A1", "b", "B"}));
+}
+
+void TestInputLists::deleteButtonAndDeleteKey()
+{
+    ForwardTab* tab = m_form->forwardTab();
+    tab->addresses()->setItems({"1", "2", "3"});
+    tab->otherInfo()->setItems({"a", "b", "c"});
+    select("sListBox1", {1});
+    click("sSpeedButton30");   // the focused line of both lists
+    QCOMPARE(items(tab->addresses()), QStringList({"1", "3"}));
+    QCOMPARE(items(tab->otherInfo()), QStringList({"a", "c"}));
+
+    tab->addresses()->setItems({"1", "2", "3"});
+    tab->otherInfo()->setItems({"a", "b", "c"});
+    select("sListBox1", {0, 2});
+    QTest::keyClick(child<QListView>("sListBox1"), Qt::Key_Delete);   // the selected lines of the address list only
+    QCOMPARE(items(tab->addresses()), QStringList{"2"});
+    QCOMPARE(items(tab->otherInfo()), QStringList({"a", "b", "c"}));
+
+    // A shorter other-info list: only the address goes.
+    tab->addresses()->setItems({"1", "2", "3"});
+    tab->otherInfo()->setItems({"a"});
+    select("sListBox1", {2});
+    click("sSpeedButton30");
+    QCOMPARE(items(tab->addresses()), QStringList({"1", "2"}));
+    QCOMPARE(items(tab->otherInfo()), QStringList{"a"});
+
+    TextListModel* lines = m_form->reverseTab()->lines();
+    lines->setItems({"x", "y", "z"});
+    select("sListBox2", {0, 2});
+    QTest::keyClick(child<QListView>("sListBox2"), Qt::Key_Delete);
+    QCOMPARE(items(lines), QStringList{"y"});
+}
+
+void TestInputLists::clearAndDeleteWithNothing()
+{
+    ForwardTab* tab = m_form->forwardTab();
+    tab->addresses()->setItems({"1", "2"});
+    tab->otherInfo()->setItems({"a"});
+    click("sSpeedButton30");   // nothing focused
+    QCOMPARE(items(tab->addresses()).size(), 2);
+    click("sSpeedButton34");
+    QVERIFY(items(tab->addresses()).isEmpty());
+    QVERIFY(items(tab->otherInfo()).isEmpty());
+    TextListModel* lines = m_form->reverseTab()->lines();
+    click("sSpeedButton35");   // empty list: nothing happens
+    lines->setItems({"x"});
+    click("sSpeedButton32");   // nothing selected
+    QCOMPARE(items(lines), QStringList{"x"});
+    click("sSpeedButton35");
+    QVERIFY(items(lines).isEmpty());
+}
+
+void TestInputLists::saveNames_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("addresses, plain name") << "sSpeedButton31" << "list" << "list.txt";
+    QTest::newRow("addresses, .txt given") << "sSpeedButton31" << "list.txt" << "list.txt.txt";
+    QTest::newRow("coordinates, .txt given") << "sSpeedButton33" << "list.txt" << "list.txt.txt";
+}
+
+void TestInputLists::saveNames()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+    m_form->forwardTab()->addresses()->setItems({QStringLiteral("北京"), QString()});
+    m_form->forwardTab()->otherInfo()->setItems({"not saved"});
+    m_form->reverseTab()->lines()->setItems({QStringLiteral("北京"), QString()});
+    FileDialog::queueAnswer(m_dir->file(chosen));
+    click(button.toLatin1().constData());
+    QCOMPARE(m_dir->readBytes(written), Gbk::encode(QStringLiteral("北京\r\n\r\n")));
+    QVERIFY(written == chosen || !QFile::exists(m_dir->file(chosen)));
+
+    // Cancelled: nothing written. Unwritable: reported, the list unchanged.
+    FileDialog::queueAnswer(QString());
+    click(button.toLatin1().constData());
+    FileDialog::queueAnswer(m_dir->file("no/such/folder/x"));
+    click(button.toLatin1().constData());
+    const auto shown = MessageBox::takeRecorded();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(shown.at(0).text.startsWith(QStringLiteral("类型：")));
+    QCOMPARE(m_form->reverseTab()->lines()->count(), 2);
+}
+
+void TestInputLists::menusRunTheButtons()
+{
+    auto* menu2 = child<QMenu>("PopupMenu2");
+    QStringList captions;
+    for (QAction* a : menu2->actions())
+        captions << (a->isSeparator() ? QString("-") : a->text());
+    QCOMPARE(captions, QStringList({QStringLiteral("添加"), QStringLiteral("载入"), "-", QStringLiteral("去重"), "-",
+                                    QStringLiteral("删除"), QStringLiteral("清空"), "-", QStringLiteral("保存")}));
+    m_form->forwardTab()->addresses()->setItems({"b", "a", "b"});
+    menu2->findChild<QAction*>("N15")->trigger();
+    QCOMPARE(items(m_form->forwardTab()->addresses()), QStringList({"a", "b"}));
+    menu2->findChild<QAction*>("N17")->trigger();
+    QVERIFY(items(m_form->forwardTab()->addresses()).isEmpty());
+
+    auto* menu4 = child<QMenu>("PopupMenu4");
+    QCOMPARE(menu4->actions().size(), 9);
+    m_form->reverseTab()->lines()->setItems({"x", "y", "z"});
+    select("sListBox2", {0, 1});
+    menu4->findChild<QAction*>("N37")->trigger();
+    QCOMPARE(items(m_form->reverseTab()->lines()), QStringList{"z"});
+
+    // A right press on a list opens its menu.
+    auto* list = child<QListView>("sListBox2");
+    QTest::mousePress(list->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+    QTRY_VERIFY(menu4->isVisible());
+    menu4->hide();
+}
+
+void TestInputLists::clickCouplesTheLists()
+{
+    ForwardTab* tab = m_form->forwardTab();
+    tab->addresses()->setItems({"1", "2", "3"});
+    tab->otherInfo()->setItems({"a", "b", "c"});
+    auto* addresses = child<QListView>("sListBox1");
+    auto* info = child<QListView>("sListBox4");
+    QApplication::processEvents();
+    QTest::mouseClick(addresses->viewport(), Qt::LeftButton, {}, addresses->visualRect(tab->addresses()->index(2)).center());
+    QCOMPARE(info->currentIndex().row(), 2);
+    QTest::mouseClick(info->viewport(), Qt::LeftButton, {}, info->visualRect(tab->otherInfo()->index(1)).center());
+    QCOMPARE(addresses->currentIndex().row(), 1);
+}
+
+QTEST_MAIN(TestInputLists)
+#include "test_inputlists.moc"

@@ -1,0 +1,466 @@
+// The five result grids on the real main window and a real store: columns,
+// tint, footer, shared sort toggles, deletion with its progress panel and
+// cancel, clearing, menus, column menus, layout files and the tray.
+
+#include "TempAppDir.h"
+#include "widgets/GridFooter.h"
+#include "widgets/GridLayout.h"
+#include "widgets/MessageBox.h"
+#include "widgets/ProgressPanel.h"
+#include "widgets/ResultGrid.h"
+#include "widgets/ResultGridPanel.h"
+#include "core/StoreViewModel.h"
+#include "mainwindow/TForm1.h"
+#include "widgets/TrayBehaviour.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QHeaderView>
+#include <QMenu>
+#include <QProgressBar>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <memory>
+
+class TestResultGrids : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { MessageBox::setRecording(true); }
+    void init();
+    void cleanup();
+
+    void columnTables_data();
+    void columnTables();
+    void tintAndFooter();
+    void sortTogglesAreShared();
+    void deleteWithCancelAfterThirdRow();
+    void deleteWithNothingSelected();
+    void deleteExactlyTheSelectedRows();
+    void deleteOverlappingSelections();
+    void deleteKeyStaysInItsGrid();
+    void deleteErrorHidesPanel();
+    void clearEmptiesTheTable();
+    void rightPressOpensMenuFirst();
+    void searchByTypingAndFind();
+    void columnMenuAndLayoutSurviveRestart();
+    void layoutFileWithFewerValues();
+    void trayHidesAndRestores();
+    void noTrayMinimisesNormally();
+
+private:
+    void start();
+    void restart();
+    void fill(const QString& table, int rows, const QString& column = "baiduaddress");
+    ResultGrid* grid(const char* name) { return m_form->findChild<ResultGrid*>(name); }
+    ResultGridPanel* panelOf(const char* name);
+    int rowsIn(const QString& table);
+    void clickTitle(ResultGrid* g, const QString& field);
+
+    std::unique_ptr<TempAppDir> m_dir;
+    std::unique_ptr<TForm1> m_form;
+};
+
+void TestResultGrids::init()
+{
+    m_dir = std::make_unique<TempAppDir>();
+    start();
+}
+
+void TestResultGrids::cleanup()
+{
+    m_form.reset();
+    m_dir.reset();
+    MessageBox::takeRecorded();
+}
+
+void TestResultGrids::start()
+{
+    m_form = std::make_unique<TForm1>(m_dir->path());
+    m_form->resize(1400, 900);
+    m_form->show();
+    QTRY_VERIFY(m_form->startupDone());
+}
+
+void TestResultGrids::restart()
+{
+    m_form->close();
+    m_form.reset();
+    start();
+}
+
+ResultGridPanel* TestResultGrids::panelOf(const char* name)
+{
+    for (ResultGridPanel* p : m_form->findChildren<ResultGridPanel*>()) {
+        if (p->gridSpec().name == QLatin1String(name))
+            return p;
+    }
+    qFatal("no grid panel %s", name);
+    return nullptr;
+}
+
+void TestResultGrids::fill(const QString& table, int rows, const QString& column)
+{
+    QSqlQuery q(m_form->store()->database());
+    for (int i = 1; i <= rows; ++i)
+        QVERIFY(q.exec(QString("insert into %1 (id, %2) values (%3, 'row %3')").arg(table, column).arg(i)));
+    for (ResultGridPanel* p : m_form->findChildren<ResultGridPanel*>())
+        p->openView();
+}
+
+int TestResultGrids::rowsIn(const QString& table)
+{
+    QSqlQuery q(m_form->store()->database());
+    q.exec("select count(*) from " + table);
+    q.next();
+    return q.value(0).toInt();
+}
+
+void TestResultGrids::clickTitle(ResultGrid* g, const QString& field)
+{
+    QHeaderView* header = g->horizontalHeader();
+    const int logical = g->columnOfField(field);
+    g->scrollTo(g->model()->index(0, logical));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(logical) + 5, header->height() / 2));
+}
+
+void TestResultGrids::columnTables_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("titles");   // the first columns, in order
+    QTest::addColumn<QList<int>>("widths");
+    QTest::addColumn<int>("count");
+    QTest::newRow("DBGridEh1") << "DBGridEh1"
+                               << QStringList({"序号", "名称", "地址", "参考地址", "经度", "纬度", "经纬度", "精确度"})
+                               << QList<int>({-1, 200, 350, 350, 150, 150, 200, 80}) << 12;
+    QTest::newRow("DBGridEh2") << "DBGridEh2" << QStringList({"序号", "经度", "纬度", "经纬度", "地址", "周围商圈"})
+                               << QList<int>({-1, 150, 150, 200, 350, 100}) << 14;
+    QTest::newRow("DBGridEh3") << "DBGridEh3" << QStringList({"序号", "搜索城市", "搜索关键字", "所属分类"})
+                               << QList<int>({70, 150, 150, 150}) << 33;
+    QTest::newRow("DBGridEhaddress") << "DBGridEhaddress" << QStringList({"序号", "地址", "地址", "距离"})
+                                     << QList<int>({-1, 350, 350, 300}) << 16;
+    QTest::newRow("DBGridEhrm") << "DBGridEhrm" << QStringList({"序号", "地址", "地址", "距离", "距离(数值)"})
+                                << QList<int>({-1, 350, 350, 150, 150}) << 13;
+}
+
+void TestResultGrids::columnTables()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, titles);
+    QFETCH(QList<int>, widths);
+    QFETCH(int, count);
+    ResultGrid* g = grid(name.toLatin1().constData());
+    QVERIFY(g);
+    QCOMPARE(g->model()->columnCount(), count);
+    for (int i = 0; i < titles.size(); ++i) {
+        QCOMPARE(g->model()->headerData(i, Qt::Horizontal).toString(), titles.at(i));
+        if (widths.at(i) > 0)
+            QCOMPARE(g->columnWidth(i), widths.at(i));
+    }
+    QCOMPARE(g->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QCOMPARE(g->selectionBehavior(), QAbstractItemView::SelectRows);
+    QCOMPARE(g->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QVERIFY(g->horizontalHeader()->sectionsMovable());
+}
+
+void TestResultGrids::tintAndFooter()
+{
+    fill("t_geocoding", 3);
+    fill("t_rm", 2, "baiduaddress");
+    ResultGrid* g = grid("DBGridEh1");
+    QCOMPARE(g->model()->index(0, 2).data(Qt::BackgroundRole).value<QColor>(), QColor(185, 205, 230));
+    QCOMPARE(g->model()->index(1, 2).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::white));
+    QCOMPARE(g->model()->index(2, 2).data(Qt::BackgroundRole).value<QColor>(), QColor(185, 205, 230));
+    QCOMPARE(panelOf("DBGridEh1")->footer()->countText(), QString("3"));
+    // The driving-distance grid has no view: no rows, default colours.
+    QCOMPARE(grid("DBGridEhrm")->model()->rowCount(), 0);
+    QCOMPARE(panelOf("DBGridEhrm")->footer()->countText(), QString("0"));
+    QVERIFY(!grid("DBGridEh2")->model()->index(0, 0).data(Qt::BackgroundRole).isValid()
+            || grid("DBGridEh2")->model()->rowCount() == 0);
+}
+
+void TestResultGrids::sortTogglesAreShared()
+{
+    QSqlQuery q(m_form->store()->database());
+    for (const char* lng : {"9.5", "116.3", "10.25"})
+        QVERIFY(q.exec(QString("insert into t_geocoding (id, baiduLongitude, baidumap) values (1, '%1', 'm')").arg(lng)));
+    for (const char* lng : {"2", "1", "3"})
+        QVERIFY(q.exec(QString("insert into t_distance (id, baiduLongitude) values (1, '%1')").arg(lng)));
+    fill("t_place", 0);
+    ResultGrid* g1 = grid("DBGridEh1");
+    const int lngColumn = g1->columnOfField("baiduLongitude");
+    auto column = [](ResultGrid* g, int c) {
+        QStringList out;
+        for (int r = 0; r < g->model()->rowCount(); ++r)
+            out << g->model()->index(r, c).data().toString();
+        return out;
+    };
+    clickTitle(g1, "baiduLongitude");   // descending, as text
+    QCOMPARE(column(g1, lngColumn), QStringList({"9.5", "116.3", "10.25"}));
+    clickTitle(g1, "baiduLongitude");   // ascending
+    QCOMPARE(column(g1, lngColumn), QStringList({"10.25", "116.3", "9.5"}));
+    clickTitle(g1, "baidumap");          // ignored: the toggle stays
+    QCOMPARE(column(g1, lngColumn), QStringList({"10.25", "116.3", "9.5"}));
+    clickTitle(g1, "baiduLongitude");   // descending again
+    // The partner grid continues with the other direction.
+    ResultGrid* address = grid("DBGridEhaddress");
+    m_form->tabs()->setCurrentIndex(3);
+    clickTitle(address, "baiduLongitude");
+    QCOMPARE(column(address, address->columnOfField("baiduLongitude")), QStringList({"1", "2", "3"}));
+    // A refresh brings back the view's own order.
+    panelOf("DBGridEh1")->openView();
+    QCOMPARE(column(g1, lngColumn), QStringList({"10.25", "116.3", "9.5"}));   // id ties: newest (last stored) first
+}
+
+void TestResultGrids::deleteWithCancelAfterThirdRow()
+{
+    fill("t_geocoding", 10);
+    ResultGrid* g = grid("DBGridEh1");
+    auto* gauge = m_form->findChild<QProgressBar*>("sGauge1");
+    auto* cancel = m_form->findChild<QAbstractButton*>("sSpeedButton5");
+    QList<int> seen;
+    connect(gauge, &QProgressBar::valueChanged, this, [&](int v) {
+        seen << v;
+        if (v == 20)
+            cancel->click();
+    });
+    g->selectAll();
+    m_form->findChild<QAbstractButton*>("sSpeedButton16")->click();
+    QCOMPARE(rowsIn("t_geocoding"), 7);
+    QCOMPARE(g->model()->rowCount(), 7);
+    QVERIFY2(seen.contains(20) && seen.indexOf(100) > seen.indexOf(20), qPrintable(QString::number(seen.size())));
+    QCOMPARE(gauge->value(), 0);
+    QVERIFY(panelOf("DBGridEh1")->findChild<QWidget*>("sPanel11")->isHidden());
+    QCOMPARE(cancel->text(), QStringLiteral("正在取消...."));
+    // The next deletion starts with "取消" again and runs to its end.
+    g->selectAll();
+    m_form->findChild<QAbstractButton*>("sSpeedButton16")->click();
+    QCOMPARE(rowsIn("t_geocoding"), 0);
+}
+
+void TestResultGrids::deleteWithNothingSelected()
+{
+    fill("t_ingeocoding", 3);
+    auto* gauge = m_form->findChild<QProgressBar*>("sGauge2");
+    int changes = 0;
+    connect(gauge, &QProgressBar::valueChanged, this, [&] { ++changes; });
+    grid("DBGridEh2")->clearSelection();
+    m_form->findChild<QAbstractButton*>("sSpeedButton20")->click();
+    QCOMPARE(rowsIn("t_ingeocoding"), 3);
+    QCOMPARE(changes, 0);
+}
+
+void TestResultGrids::deleteExactlyTheSelectedRows()
+{
+    // Three rows share id 4: only the selected one goes.
+    QSqlQuery q(m_form->store()->database());
+    for (const char* a : {"a", "b", "c"})
+        QVERIFY(q.exec(QString("insert into t_ingeocoding (id, baiduaddress) values (4, '%1')").arg(a)));
+    fill("t_place", 0);
+    ResultGrid* g = grid("DBGridEh2");
+    g->selectRow(1);
+    m_form->findChild<QAbstractButton*>("sSpeedButton20")->click();
+    QVERIFY(q.exec("select baiduaddress from t_ingeocoding order by rowid"));
+    QStringList left;
+    while (q.next())
+        left << q.value(0).toString();
+    QCOMPARE(left, QStringList({"a", "c"}));
+}
+
+void TestResultGrids::deleteOverlappingSelections()
+{
+    fill("t_geocoding", 10);
+    ResultGrid* g = grid("DBGridEh1");
+    auto* sel = g->selectionModel();
+    const auto rows = QItemSelectionModel::Select | QItemSelectionModel::Rows;
+    sel->select(QItemSelection(g->model()->index(0, 0), g->model()->index(4, 0)), rows);
+    sel->select(QItemSelection(g->model()->index(3, 0), g->model()->index(6, 0)), rows);
+    QCOMPARE(g->selectedRanges().size(), 2);
+    m_form->findChild<QAbstractButton*>("sSpeedButton16")->click();
+    QCOMPARE(rowsIn("t_geocoding"), 3);   // rows 1 to 7 once each; ids 3, 2, 1 stay
+    QVERIFY(MessageBox::takeRecorded().isEmpty());
+}
+
+void TestResultGrids::deleteKeyStaysInItsGrid()
+{
+    fill("t_geocoding", 3);
+    fill("t_distance", 3);
+    m_form->tabs()->setCurrentIndex(3);
+    ResultGrid* g = grid("DBGridEhaddress");
+    g->setFocus();
+    g->selectRow(0);
+    QTest::keyClick(g, Qt::Key_Delete);
+    QCOMPARE(rowsIn("t_distance"), 2);
+    QCOMPARE(rowsIn("t_geocoding"), 3);
+    QVERIFY(g->isEnabled());
+}
+
+void TestResultGrids::deleteErrorHidesPanel()
+{
+    fill("t_geocoding", 3);
+    QVERIFY(QSqlQuery(m_form->store()->database())
+                .exec("create trigger keep before delete on t_geocoding when old.id = 2 "
+                      "begin select raise(fail, 'row is locked'); end"));
+    ResultGrid* g = grid("DBGridEh1");
+    g->selectAll();   // rows 3, 2, 1: the first goes, the second fails
+    m_form->findChild<QAbstractButton*>("sSpeedButton16")->click();
+    const auto shown = MessageBox::takeRecorded();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(shown.at(0).text.startsWith(QStringLiteral("类型：")));
+    QVERIFY(shown.at(0).text.contains("row is locked"));
+    QCOMPARE(rowsIn("t_geocoding"), 2);   // the row deleted before the error stays deleted
+    QVERIFY(!panelOf("DBGridEh1")->progress()->isBusy());
+}
+
+void TestResultGrids::clearEmptiesTheTable()
+{
+    fill("t_place", 5, "place_name");
+    m_form->findChild<QAbstractButton*>("sSpeedButton44")->click();
+    QCOMPARE(rowsIn("t_place"), 0);
+    QCOMPARE(grid("DBGridEh3")->model()->rowCount(), 0);
+    QVERIFY(MessageBox::takeRecorded().isEmpty());
+}
+
+void TestResultGrids::rightPressOpensMenuFirst()
+{
+    fill("t_geocoding", 5);
+    ResultGrid* g = grid("DBGridEh1");
+    g->setCurrentIndex(g->model()->index(0, 1));
+    auto* menu = m_form->findChild<QMenu*>("PopupMenu1");
+    const QPoint onRow3 = g->visualRect(g->model()->index(3, 2)).center();
+    QTest::mousePress(g->viewport(), Qt::RightButton, {}, onRow3);
+    QTRY_VERIFY(menu->isVisible());
+    QCOMPARE(g->currentIndex().row(), 0);   // not moved yet
+    menu->hide();
+    QTRY_COMPARE(g->currentIndex().row(), 3);   // the grid gets the press once the menu has closed
+    QStringList captions;
+    for (QAction* a : menu->actions())
+        captions << (a->isSeparator() ? QString("-") : a->text());
+    QCOMPARE(captions.first(), QStringLiteral("删除"));
+    QVERIFY(captions.contains(QStringLiteral("表格列")));
+    QVERIFY(m_form->findChild<QMenu*>("PopupMenu3"));
+    QVERIFY(m_form->findChild<QMenu*>("PopupMenu5"));
+    QVERIFY(m_form->findChild<QMenu*>("PopupMenu6"));
+}
+
+void TestResultGrids::searchByTypingAndFind()
+{
+    fill("t_geocoding", 30);   // newest first: row 0 is "row 30"
+    ResultGrid* g = grid("DBGridEh1");
+    const int address = g->columnOfField("baiduaddress");
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(0, address));
+    g->keyboardSearch("row 1");
+    QCOMPARE(g->currentIndex().data().toString(), QString("row 19"));
+    QVERIFY(g->findNext(" 7"));
+    QCOMPARE(g->currentIndex().data().toString(), QString("row 7"));
+    QVERIFY(!g->findNext("nowhere"));
+    QTest::keyClick(g, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(g->findChild<QDialog*>("findDialog")->isVisible());
+}
+
+void TestResultGrids::columnMenuAndLayoutSurviveRestart()
+{
+    auto* columns = m_form->findChild<QMenu*>("PopupMenu1Columns");
+    QAction* longitude = nullptr;
+    for (QAction* a : columns->actions()) {
+        if (a->text() == QStringLiteral("经度"))
+            longitude = a;
+    }
+    QVERIFY(longitude && longitude->isChecked());
+    longitude->trigger();
+    ResultGrid* g = grid("DBGridEh1");
+    QVERIFY(g->isColumnHidden(g->columnOfField("baiduLongitude")));
+    for (QAction* a : columns->actions()) {
+        if (!a->isSeparator() && a != longitude)
+            QVERIFY2(a->isChecked(), qPrintable(a->text()));
+    }
+    // Move "地址" to the front and widen it.
+    QHeaderView* header = g->horizontalHeader();
+    header->moveSection(header->visualIndex(g->columnOfField("baiduaddress")), 0);
+    g->setColumnWidth(g->columnOfField("baiduaddress"), 420);
+    restart();
+
+    g = grid("DBGridEh1");
+    header = g->horizontalHeader();
+    QVERIFY(g->isColumnHidden(g->columnOfField("baiduLongitude")));
+    QCOMPARE(header->visualIndex(g->columnOfField("baiduaddress")), 0);
+    QCOMPARE(g->columnWidth(g->columnOfField("baiduaddress")), 420);
+    const QString saved = QString::fromLatin1(m_dir->readBytes("setdbgrid.ini"));
+    QVERIFY(saved.startsWith("[txlgrid]\r\n"));
+    QVERIFY(saved.contains("DBGridEh1.baiduLongitude=4,150,0,0,0,7,0\r\n"));
+    QVERIFY(saved.contains("DBGridEh1.baiduaddress=0,420,0,1,0,7,0\r\n"));
+    QVERIFY(saved.contains("(Default)="));
+    columns = m_form->findChild<QMenu*>("PopupMenu1Columns");
+    for (QAction* a : columns->actions()) {
+        if (a->text() == QStringLiteral("经度"))
+            QVERIFY(!a->isChecked());
+    }
+    // Showing it again restores its width.
+    for (QAction* a : columns->actions()) {
+        if (a->text() == QStringLiteral("经度"))
+            a->trigger();
+    }
+    QCOMPARE(g->columnWidth(g->columnOfField("baiduLongitude")), 150);
+}
+
+void TestResultGrids::layoutFileWithFewerValues()
+{
+    m_form->close();
+    m_form.reset();
+    m_dir->writeBytes("setdbgrid2.ini", "[other]\r\nkeep=1\r\n[txlgrid]\r\nDBGridEh2.baiduaddress=1,x\r\n"
+                                        "DBGridEh2.baiducity=2,333,0\r\n(Default)=30,1\r\n");
+    start();
+    ResultGrid* g = grid("DBGridEh2");
+    QHeaderView* header = g->horizontalHeader();
+    QCOMPARE(header->visualIndex(g->columnOfField("baiduaddress")), 1);
+    QCOMPARE(g->columnWidth(g->columnOfField("baiduaddress")), 350);   // "x" is no number: kept
+    QCOMPARE(header->visualIndex(g->columnOfField("baiducity")), 2);
+    QCOMPARE(g->columnWidth(g->columnOfField("baiducity")), 333);
+    QVERIFY(!g->isColumnHidden(g->columnOfField("baiducity")));
+    QCOMPARE(g->verticalHeader()->defaultSectionSize(), 30);
+    m_form->close();
+    QVERIFY(m_dir->readBytes("setdbgrid2.ini").startsWith("[other]\r\nkeep=1\r\n[txlgrid]\r\n"));
+    QCOMPARE(GridLayout::parseValues("3,,9", {1, 2, 3, 4, 5, 6, 7}), QVector<int>({3, 2, 9, 4, 5, 6, 7}));
+}
+
+void TestResultGrids::trayHidesAndRestores()
+{
+    TrayBehaviour* tray = m_form->tray();
+    tray->remove();
+    tray->setTrayAvailable(true);
+    QVERIFY(tray->install());
+    QCOMPARE(tray->icon()->toolTip(), QStringLiteral("双击显示主界面"));
+    QVERIFY(!tray->icon()->contextMenu());
+    m_form->showMinimized();
+    QTRY_VERIFY(!m_form->isVisible());
+    tray->iconActivated(QSystemTrayIcon::Trigger);
+    tray->iconActivated(QSystemTrayIcon::Context);
+    QTest::qWait(50);
+    QVERIFY(!m_form->isVisible());
+    tray->iconActivated(QSystemTrayIcon::DoubleClick);
+    QVERIFY(m_form->isVisible());
+    QVERIFY(!(m_form->windowState() & Qt::WindowMinimized));
+    // Coming back runs the show handler again, which changes nothing now.
+    QVERIFY(m_form->startupDone());
+    m_form->close();
+    QVERIFY(!tray->isInstalled());
+}
+
+void TestResultGrids::noTrayMinimisesNormally()
+{
+    TrayBehaviour* tray = m_form->tray();
+    tray->remove();
+    tray->setTrayAvailable(false);
+    QVERIFY(!tray->install());
+    m_form->showMinimized();
+    QTest::qWait(50);
+    QVERIFY(m_form->isVisible());   // minimised, but never hidden away
+}
+
+QTEST_MAIN(TestResultGrids)
+#include "test_resultgrids.moc"
