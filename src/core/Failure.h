@@ -1,15 +1,58 @@
 #pragma once
 
-// What went wrong in one operation, told to the user as
-// "类型：" kind, a line break, "信息：" message.
+// What went wrong in one operation, and the one way every layer reports it.
+//
+// A Failure has a kind (named once, below) and the message of the layer that
+// failed, with the file or service it concerns. The user sees it as "类型：" kind,
+// a line break, "信息：" message. Operations that can fail return an Outcome,
+// which must be looked at: ignoring it does not build.
 
 #include <QString>
 
+#include <optional>
+
+enum class FailureKind {
+    Database,      // the store said no to a statement
+    Connection,    // the store could not be opened or is not open
+    Statement,     // a statement could not be prepared or run
+    Transaction,   // a transaction could not begin or commit
+    FileCreate,    // a file could not be written
+    FileRead,      // a file could not be read
+    Spreadsheet,   // the spreadsheet writer or application failed
+    Network,       // a request got no answer
+    Exception,     // an unexpected exception escaped a step
+};
+
 struct Failure
 {
-    QString kind;     // the sort of failure, e.g. "DatabaseError", "NetworkError"
-    QString message;  // what the underlying layer said
+    FailureKind kind = FailureKind::Exception;
+    QString message;   // what the underlying layer said, with the file or service
 
-    bool isNull() const { return kind.isEmpty() && message.isEmpty(); }
+    // The kind as the user sees it: "DatabaseError", "EFCreateError", …
+    QString kindName() const;
+    // "类型：" kind "\n信息：" message
     QString text() const;
+};
+
+// The result of an operation that returns nothing else: success, or a Failure.
+class [[nodiscard]] Outcome
+{
+public:
+    Outcome() = default;   // success
+    Outcome(Failure failure)
+        : m_failure(std::move(failure))
+    {
+    }
+    Outcome(FailureKind kind, const QString& message)
+        : m_failure(Failure{kind, message})
+    {
+    }
+
+    bool ok() const { return !m_failure.has_value(); }
+    explicit operator bool() const { return ok(); }
+    // Only when !ok().
+    const Failure& failure() const { return *m_failure; }
+
+private:
+    std::optional<Failure> m_failure;
 };

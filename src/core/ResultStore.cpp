@@ -9,17 +9,17 @@
 namespace {
 QAtomicInteger<int> s_connectionSerial;
 
-QString errorKind(const QSqlError& error)
+FailureKind errorKind(const QSqlError& error)
 {
     switch (error.type()) {
     case QSqlError::ConnectionError:
-        return QStringLiteral("ConnectionError");
+        return FailureKind::Connection;
     case QSqlError::StatementError:
-        return QStringLiteral("StatementError");
+        return FailureKind::Statement;
     case QSqlError::TransactionError:
-        return QStringLiteral("TransactionError");
+        return FailureKind::Transaction;
     default:
-        return QStringLiteral("DatabaseError");
+        return FailureKind::Database;
     }
 }
 } // namespace
@@ -35,7 +35,7 @@ ResultStore::~ResultStore()
     QSqlDatabase::removeDatabase(m_connection);
 }
 
-bool ResultStore::fail(const QString& kind, const QString& message)
+bool ResultStore::fail(FailureKind kind, const QString& message)
 {
     m_failure = Failure{kind, message};
     return false;
@@ -51,7 +51,7 @@ bool ResultStore::open(const QString& path)
     close();
     m_failure = Failure{};
     if (!QFileInfo(path).isFile())
-        return fail(QStringLiteral("ConnectionError"), QStringLiteral("找不到数据库文件 ") + path);
+        return fail(FailureKind::Connection, QStringLiteral("找不到数据库文件 ") + path);
 
     QSqlDatabase db = QSqlDatabase::contains(m_connection) ? QSqlDatabase::database(m_connection, false)
                                                            : QSqlDatabase::addDatabase("QSQLITE", m_connection);

@@ -64,7 +64,7 @@ public:
     qint64 rowCount(const QString& table);
 
 private:
-    bool fail(const QString& kind, const QString& message);
+    bool fail(FailureKind kind, const QString& message);
     bool failFrom(const class QSqlError& error);
     bool readChangeMarks(qint64* dataVersion, qint64* totalChanges);
     void dropStaleCounts();

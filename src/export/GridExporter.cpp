@@ -117,7 +117,7 @@ QString GridExporter::withExtension(const QString& fileName, const QString& exte
     return fileName + QLatin1Char('.') + extension;
 }
 
-void GridExporter::reportFailure(const QString& kind, const QString& message)
+void GridExporter::reportFailure(FailureKind kind, const QString& message)
 {
     MessageBox::warning(m_panel, m_panel->window()->windowTitle(), Failure{kind, message}.text());
 }
@@ -151,7 +151,7 @@ void GridExporter::exportClick(int index)
     const QString path = withExtension(chosen, choice->extension);
     QString error;
     if (!GridFileExport::writeFile(path, choice->format, source.sheet, source.rows, source.nothingMarked, &error))
-        reportFailure(QStringLiteral("EFCreateError"), path + QStringLiteral("：") + error);
+        reportFailure(FailureKind::FileCreate, path + QStringLiteral("：") + error);
 }
 
 void GridExporter::spreadsheetClick(int index)
@@ -172,7 +172,7 @@ void GridExporter::spreadsheetClick(int index)
         const QString path = state->fileName + QStringLiteral(".csv");
         QString error;
         if (!GridFileExport::writeFile(path, ExportFormat::Csv, csv.sheet, csv.rows, csv.nothingMarked, &error))
-            reportFailure(QStringLiteral("EFCreateError"), path + QStringLiteral("：") + error);
+            reportFailure(FailureKind::FileCreate, path + QStringLiteral("：") + error);
         return;
     }
 
@@ -189,7 +189,7 @@ void GridExporter::spreadsheetClick(int index)
         ok = SpreadsheetWriter::convertToXls(xlsxPath, path, &error);
     progress->end();
     if (!ok)
-        reportFailure(QStringLiteral("EOleException"), path + QStringLiteral("：") + error);
+        reportFailure(FailureKind::Spreadsheet, path + QStringLiteral("：") + error);
 }
 
 void GridExporter::copySelection()

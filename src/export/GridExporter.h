@@ -13,6 +13,7 @@
 
 #include "ExportSheet.h"
 #include "ExportButtons.h"
+#include "core/Failure.h"
 
 #include <QObject>
 #include <QVector>
@@ -43,7 +44,7 @@ public:
     static QString withExtension(const QString& fileName, const QString& extension);
 
 private:
-    void reportFailure(const QString& kind, const QString& message);
+    void reportFailure(FailureKind kind, const QString& message);
 
     ResultGridPanel* m_panel;
     ExportState* m_state;

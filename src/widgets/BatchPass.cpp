@@ -78,9 +78,9 @@ void BatchPass::runStep()
     try {
         outcome = m_step ? m_step() : Step::finished();
     } catch (const std::exception& e) {
-        outcome = Step::stopped(Failure{QStringLiteral("std::exception"), QString::fromLocal8Bit(e.what())}.text());
+        outcome = Step::stopped(Failure{FailureKind::Exception, QString::fromLocal8Bit(e.what())}.text());
     } catch (...) {
-        outcome = Step::stopped(Failure{QStringLiteral("Exception"), QStringLiteral("未知错误")}.text());
+        outcome = Step::stopped(Failure{FailureKind::Exception, QStringLiteral("未知错误")}.text());
     }
     apply(outcome);
 }

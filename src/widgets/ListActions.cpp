@@ -91,7 +91,7 @@ bool saveAs(QWidget* parent, const QStringList& lines)
     QString error;
     if (!TextList::save(path, lines, &error)) {
         MessageBox::warning(parent, parent ? parent->window()->windowTitle() : QString(),
-                            Failure{QStringLiteral("EFCreateError"), path + QStringLiteral("：") + error}.text());
+                            Failure{FailureKind::FileCreate, path + QStringLiteral("：") + error}.text());
         return false;
     }
     return true;

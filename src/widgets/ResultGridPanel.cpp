@@ -167,7 +167,7 @@ void ResultGridPanel::deleteClick()
     if (deleted < 0) {
         const Failure failure = m_context.store->isOpen()
                                     ? m_context.store->lastFailure()
-                                    : Failure{QStringLiteral("ConnectionError"), QStringLiteral("数据库未连接")};
+                                    : Failure{FailureKind::Connection, QStringLiteral("数据库未连接")};
         MessageBox::warning(this, window()->windowTitle(), failure.text());
     }
 }

@@ -46,7 +46,7 @@ void TestResultStore::brokenFileFailsToOpen()
     dir.writeBytes("db.dat", QByteArray("this is not a database, just text of some length....", 52).repeated(40));
     ResultStore store;
     QVERIFY(!store.open(db(dir)));
-    QVERIFY(!store.lastFailure().kind.isEmpty());
+    QVERIFY(!store.lastFailure().message.isEmpty());
 }
 
 void TestResultStore::schemaAndMappingRows()
