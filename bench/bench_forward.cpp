@@ -9,6 +9,7 @@
 #include "BenchData.h"
 #include "widgets/ResultGrid.h"
 #include "mainwindow/TForm1.h"
+#include "core/StoreViewModel.h"
 #include "core/TextListModel.h"
 #include "forward/ForwardTab.h"
 
@@ -59,8 +60,10 @@ ItemCost measureItem(const QString& appDir, int iterations)
         };
         QElapsedTimer t;
         t.start();
-        tab->saveSnapshot();
-        tab->storeRow(row);
+        // What a step does around its requests: save the waiting lists, store the row, refresh the view.
+        if (!tab->savePendingLists() || !form.store()->insertWithNextId("t_geocoding", row))
+            std::fprintf(stderr, "the item could not be saved or stored\n");
+        tab->viewModel()->refresh();
         const qint64 work = t.nsecsElapsed();
         tab->grid()->viewport()->repaint();
         ms.append(work / 1e6);

@@ -51,7 +51,7 @@ int main(int argc, char** argv)
     QVector<double> saveMs;
     for (int i = 0; i < saves; ++i) {
         t.restart();
-        tab->saveSnapshot();
+        tab->savePendingLists();
         saveMs.append(t.nsecsElapsed() / 1e6);
         // The pass then removes the first line of each list.
         tab->addresses()->removeAt(0);

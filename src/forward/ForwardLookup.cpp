@@ -70,26 +70,33 @@ QString readPointReply(const QString& replyText)
     return memberText(parse(*resultText), QStringLiteral("formatted_address")).value_or(QString());
 }
 
-ForwardAnswer resolve(const QString& baseUrl, const QString& queryText, const QString& key)
+void resolve(const QString& baseUrl, const QString& queryText, const QString& key, QObject* context,
+             std::function<void(const ForwardAnswer&)> done)
 {
-    const LookupReply reply =
-        LookupReply::fetch(addressLookupUrl(baseUrl, queryText, key), MapServiceClient::LookupTimeoutMs);
-    if (reply.kind != LookupReply::Answer) {
-        ForwardAnswer answer;
-        answer.reply = reply;
-        return answer;
-    }
-    ForwardAnswer answer = readAddressReply(reply.text);
-    if (!answer.found)
-        return answer;
-
-    // The point lookup never stops the item: without an answer the formatted
-    // address stays empty.
-    const ServiceReply point = MapServiceClient::fetchReply(pointLookupUrl(baseUrl, answer.lat, answer.lng, key),
-                                                            MapServiceClient::LookupTimeoutMs);
-    if (point.ok)
-        answer.formattedAddress = readPointReply(point.text);
-    return answer;
+    const QString url = addressLookupUrl(baseUrl, queryText, key);
+    LookupReply::send(url, MapServiceClient::LookupTimeoutMs, context,
+                      [baseUrl, key, context, done = std::move(done)](const LookupReply& reply) {
+                          if (reply.kind != LookupReply::Answer) {
+                              ForwardAnswer answer;
+                              answer.reply = reply;
+                              done(answer);
+                              return;
+                          }
+                          ForwardAnswer answer = readAddressReply(reply.text);
+                          if (!answer.found) {
+                              done(answer);
+                              return;
+                          }
+                          // The point lookup never stops the item: without an answer the
+                          // formatted address stays empty.
+                          MapServiceClient::getText(
+                              pointLookupUrl(baseUrl, answer.lat, answer.lng, key), MapServiceClient::LookupTimeoutMs,
+                              context, [answer, done](const ServiceReply& point) mutable {
+                                  if (point.ok)
+                                      answer.formattedAddress = readPointReply(point.text);
+                                  done(answer);
+                              });
+                      });
 }
 
 } // namespace ForwardLookup

@@ -9,6 +9,10 @@
 
 #include <QString>
 
+#include <functional>
+
+class QObject;
+
 struct ForwardAnswer
 {
     LookupReply reply;     // how the address lookup went
@@ -37,8 +41,10 @@ ForwardAnswer readAddressReply(const QString& replyText);
 // usable result, empty when the result has no formatted_address.
 QString readPointReply(const QString& replyText);
 
-// Both requests for one address. `queryText` is what is sent (trimmed, with
-// the city prefix); `key` is the trimmed access key.
-ForwardAnswer resolve(const QString& baseUrl, const QString& queryText, const QString& key);
+// Both requests for one address, one after the other; `done` gets the answer.
+// `queryText` is what is sent (trimmed, with the city prefix); `key` is the
+// trimmed access key. The requests belong to `context`.
+void resolve(const QString& baseUrl, const QString& queryText, const QString& key, QObject* context,
+             std::function<void(const ForwardAnswer&)> done);
 
 } // namespace ForwardLookup

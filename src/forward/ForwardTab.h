@@ -6,20 +6,16 @@
 // lookup pass that resolves the waiting addresses one per tick of Timer1.
 
 #include "widgets/AppContext.h"
-#include "widgets/BatchPass.h"
-#include "core/ResultStore.h"
 
 #include <QWidget>
 
 class HistoryBox;
+class InputListPanel;
+class PassBar;
+class PassRun;
 class QCheckBox;
 class QComboBox;
 class QDialog;
-class QLabel;
-class QListView;
-class QMenu;
-class QPushButton;
-class QTimer;
 class ResultGrid;
 class ResultGridPanel;
 class StoreViewModel;
@@ -48,28 +44,13 @@ public:
     StoreViewModel* viewModel() const { return m_model; }
     ResultGrid* grid() const { return m_grid; }
     ResultGridPanel* gridPanel() const { return m_gridPanel; }
-    TextListModel* addresses() const { return m_addresses; }
-    TextListModel* otherInfo() const { return m_otherInfo; }
-    HistoryBox* entry() const { return m_entry; }
+    InputListPanel* inputs() const { return m_inputs; }
+    PassBar* passBar() const { return m_passBar; }
+    TextListModel* addresses() const;
+    TextListModel* otherInfo() const;
+    HistoryBox* entry() const;
     // The address import window "载入" opens.
-    void setImportWindow(QDialog* window) { m_importWindow = window; }
-
-    // The pass: start/stop button, tick and item step.
-    void sSpeedButton1Click();
-    void Timer1Timer();
-    void sSpeedButton7Click();
-
-    // The address lists.
-    void sSpeedButton2Click();   // 添加
-    void sSpeedButton8Click();   // 保存输入 (hidden)
-    void sSpeedButton3Click();   // 载入
-    void sSpeedButton12Click();  // 去重
-    void sSpeedButton30Click();  // 删除
-    void sSpeedButton34Click();  // 清空
-    void sSpeedButton31Click();  // 保存
-    void sListBox1KeyDown();     // Delete
-    void sListBox1Click(int row);
-    void sListBox4Click(int row);
+    void setImportWindow(QDialog* window);
 
     // City prefix and coordinate order.
     void sCheckBox2Click();
@@ -78,44 +59,18 @@ public:
     // Fetches the IP-location page and puts the located city into the city box.
     void locate();
 
-    // Parts of the item step, public for the benchmarks.
-    bool saveSnapshot();
-    bool storeRow(StoreRow row);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    BatchPass::Step itemStep();
-    QWidget* buildInputPanel();
+    void itemStep(PassRun* run);
     QWidget* buildResultPanel();
 
     AppContext m_context;
+    InputListPanel* m_inputs = nullptr;
+    ResultGridPanel* m_gridPanel = nullptr;
     StoreViewModel* m_model = nullptr;
     ResultGrid* m_grid = nullptr;
-    ResultGridPanel* m_gridPanel = nullptr;
-    BatchPass* m_pass = nullptr;
-    TextListModel* m_addresses = nullptr;
-    TextListModel* m_otherInfo = nullptr;
-    HistoryBox* m_entry = nullptr;
-    QDialog* m_importWindow = nullptr;
+    PassBar* m_passBar = nullptr;
 
-    QComboBox* sComboBox1 = nullptr;
-    QListView* sListBox1 = nullptr;
-    QListView* sListBox4 = nullptr;
-    QMenu* PopupMenu2 = nullptr;
-    QPushButton* sSpeedButton2 = nullptr;
-    QPushButton* sSpeedButton3 = nullptr;
-    QPushButton* sSpeedButton8 = nullptr;
-    QPushButton* sSpeedButton12 = nullptr;
-    QPushButton* sSpeedButton30 = nullptr;
-    QPushButton* sSpeedButton31 = nullptr;
-    QPushButton* sSpeedButton34 = nullptr;
-    QComboBox* sComboBox4 = nullptr;
-    QCheckBox* sCheckBox3 = nullptr;
-    QCheckBox* sCheckBox2 = nullptr;
-    QPushButton* sSpeedButton1 = nullptr;
-    QPushButton* sSpeedButton7 = nullptr;
-    QLabel* sLabel3 = nullptr;
-    QTimer* Timer1 = nullptr;
+    QComboBox* cityPrefixBox = nullptr;    // sComboBox4
+    QCheckBox* cityPrefixCheck = nullptr;  // sCheckBox3 "定位"
+    QCheckBox* latFirstCheck = nullptr;    // sCheckBox2 "纬-经"
 };

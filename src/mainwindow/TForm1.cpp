@@ -17,7 +17,9 @@
 #include "places/PlaceTab.h"
 #include "places/TForm3.h"
 #include "reverse/ReverseTab.h"
-#include "mainwindow/HelpTab.h"
+#include "HelpTab.h"
+#include "widgets/BatchPass.h"
+#include "widgets/PassBar.h"
 
 #include <QCloseEvent>
 #include <QLineEdit>
@@ -141,6 +143,10 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 void TForm1::FormClose()
 {
+    // A step still waiting for its reply is dropped, its item kept in its list:
+    // nothing may be stored after the lists are written back below.
+    m_forward->passBar()->pass()->abandon();
+    m_reverse->passBar()->pass()->abandon();
     m_forward->saveCityText();
     m_tray->remove();
     m_forward->saveCityItems();

@@ -30,3 +30,21 @@ QString panorama(const QString& baseUrl, const QString& lng, const QString& lat,
                  const QString& keyText);
 
 } // namespace RowImageAddress
+
+// What a pass needs to give its rows their image addresses: the service, the
+// map size of the moment and the key as the selector holds it.
+struct RowImages
+{
+    QString baseUrl;
+    RowMapSize size;
+    QString keyText;
+
+    QString staticMap(const QString& lng, const QString& lat) const
+    {
+        return RowImageAddress::staticMap(baseUrl, lng, lat, size);
+    }
+    QString panorama(const QString& lng, const QString& lat) const
+    {
+        return RowImageAddress::panorama(baseUrl, lng, lat, size, keyText);
+    }
+};

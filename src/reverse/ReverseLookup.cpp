@@ -61,15 +61,19 @@ ReverseAnswer readReply(const QString& replyText)
     return answer;
 }
 
-ReverseAnswer resolve(const QString& baseUrl, const CoordinateParts& point, const QString& key)
+void resolve(const QString& baseUrl, const CoordinateParts& point, const QString& key, QObject* context,
+             std::function<void(const ReverseAnswer&)> done)
 {
-    const LookupReply reply = LookupReply::fetch(requestUrl(baseUrl, point, key), MapServiceClient::LookupTimeoutMs);
-    if (reply.kind != LookupReply::Answer) {
-        ReverseAnswer answer;
-        answer.reply = reply;
-        return answer;
-    }
-    return readReply(reply.text);
+    LookupReply::send(requestUrl(baseUrl, point, key), MapServiceClient::LookupTimeoutMs, context,
+                      [done = std::move(done)](const LookupReply& reply) {
+                          if (reply.kind != LookupReply::Answer) {
+                              ReverseAnswer answer;
+                              answer.reply = reply;
+                              done(answer);
+                              return;
+                          }
+                          done(readReply(reply.text));
+                      });
 }
 
 } // namespace ReverseLookup

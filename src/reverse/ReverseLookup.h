@@ -8,7 +8,10 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
+
+class QObject;
 
 struct CoordinateParts
 {
@@ -43,6 +46,8 @@ QString requestUrl(const QString& baseUrl, const CoordinateParts& point, const Q
 // Reads the address and its components from a reply text.
 ReverseAnswer readReply(const QString& replyText);
 
-ReverseAnswer resolve(const QString& baseUrl, const CoordinateParts& point, const QString& key);
+// The request for one point; `done` gets the answer. The request belongs to `context`.
+void resolve(const QString& baseUrl, const CoordinateParts& point, const QString& key, QObject* context,
+             std::function<void(const ReverseAnswer&)> done);
 
 } // namespace ReverseLookup

@@ -6,20 +6,15 @@
 // lines into addresses one per tick of Timer5.
 
 #include "widgets/AppContext.h"
-#include "widgets/BatchPass.h"
-#include "core/ResultStore.h"
 
 #include <QWidget>
 
 class HistoryBox;
+class InputListPanel;
+class PassBar;
+class PassRun;
 class QCheckBox;
-class QComboBox;
 class QDialog;
-class QLabel;
-class QListView;
-class QMenu;
-class QPushButton;
-class QTimer;
 class ResultGrid;
 class ResultGridPanel;
 class StoreViewModel;
@@ -43,53 +38,20 @@ public:
     StoreViewModel* viewModel() const { return m_model; }
     ResultGrid* grid() const { return m_grid; }
     ResultGridPanel* gridPanel() const { return m_gridPanel; }
-    TextListModel* lines() const { return m_lines; }
-    HistoryBox* entry() const { return m_entry; }
-    void setImportWindow(QDialog* window) { m_importWindow = window; }
-
-    // The pass: start/stop button, tick and item step.
-    void sSpeedButton4Click();
-    void Timer5Timer();
-    void sSpeedButton15Click();
-
-    // The coordinate list.
-    void sSpeedButton10Click();  // 添加
-    void sSpeedButton14Click();  // 保存输入 (hidden)
-    void sSpeedButton11Click();  // 载入
-    void sSpeedButton13Click();  // 去重
-    void sSpeedButton32Click();  // 删除
-    void sSpeedButton35Click();  // 清空
-    void sSpeedButton33Click();  // 保存
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    InputListPanel* inputs() const { return m_inputs; }
+    PassBar* passBar() const { return m_passBar; }
+    TextListModel* lines() const;
+    HistoryBox* entry() const;
+    void setImportWindow(QDialog* window);
 
 private:
-    BatchPass::Step itemStep();
+    void itemStep(PassRun* run);
 
     AppContext m_context;
+    InputListPanel* m_inputs = nullptr;
+    ResultGridPanel* m_gridPanel = nullptr;
     StoreViewModel* m_model = nullptr;
     ResultGrid* m_grid = nullptr;
-    ResultGridPanel* m_gridPanel = nullptr;
-    BatchPass* m_pass = nullptr;
-    TextListModel* m_lines = nullptr;
-    HistoryBox* m_entry = nullptr;
-    QDialog* m_importWindow = nullptr;
-
-    QComboBox* sComboBox3 = nullptr;
-    QListView* sListBox2 = nullptr;
-    QMenu* PopupMenu4 = nullptr;
-    QPushButton* sSpeedButton10 = nullptr;
-    QPushButton* sSpeedButton11 = nullptr;
-    QPushButton* sSpeedButton13 = nullptr;
-    QPushButton* sSpeedButton32 = nullptr;
-    QPushButton* sSpeedButton35 = nullptr;
-    QPushButton* sSpeedButton33 = nullptr;
-    QWidget* sPanel13 = nullptr;
-    QPushButton* sSpeedButton14 = nullptr;
-    QPushButton* sSpeedButton15 = nullptr;
-    QCheckBox* sCheckBox1 = nullptr;
-    QPushButton* sSpeedButton4 = nullptr;
-    QLabel* sLabel8 = nullptr;
-    QTimer* Timer5 = nullptr;
+    PassBar* m_passBar = nullptr;
+    QCheckBox* latFirstCheck = nullptr;   // sCheckBox1 "纬-经"
 };

@@ -21,14 +21,31 @@ LookupReply LookupReply::fromText(const QString& text)
     return reply;
 }
 
-LookupReply LookupReply::fetch(const QString& url, int timeoutMs)
+ServiceRequest* LookupReply::send(const QString& url, int timeoutMs, QObject* context,
+                                  std::function<void(const LookupReply&)> done)
 {
-    const ServiceReply sent = MapServiceClient::fetchReply(url, timeoutMs);
-    if (!sent.ok) {
-        LookupReply reply;
-        reply.kind = TransportFailure;
-        reply.errorString = sent.errorString;
-        return reply;
+    return MapServiceClient::getText(url, timeoutMs, context, [done = std::move(done)](const ServiceReply& sent) {
+        if (!sent.ok) {
+            LookupReply reply;
+            reply.kind = TransportFailure;
+            reply.errorString = sent.errorString;
+            done(reply);
+            return;
+        }
+        done(fromText(sent.text));
+    });
+}
+
+std::optional<PassStep> LookupReply::unansweredStep() const
+{
+    switch (kind) {
+    case TransportFailure:
+    case Busy:
+        return PassStep::next();
+    case Refused:
+        return PassStep::stopped(status.describe());
+    case Answer:
+        break;
     }
-    return fromText(sent.text);
+    return std::nullopt;
 }

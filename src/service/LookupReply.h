@@ -7,8 +7,15 @@
 // without a result, which the pass stores.
 
 #include "ReplyStatus.h"
+#include "core/PassStep.h"
 
 #include <QString>
+
+#include <functional>
+#include <optional>
+
+class QObject;
+class ServiceRequest;
 
 struct LookupReply
 {
@@ -21,6 +28,14 @@ struct LookupReply
 
     // Classifies a decoded reply text that arrived.
     static LookupReply fromText(const QString& text);
-    // Sends the request and classifies what came back.
-    static LookupReply fetch(const QString& url, int timeoutMs);
+    // Sends the request; `done` gets what came back, classified. The request
+    // belongs to `context` (see ServiceRequest).
+    static ServiceRequest* send(const QString& url, int timeoutMs, QObject* context,
+                                std::function<void(const LookupReply&)> done);
+
+    // What a pass step does when the lookup got no answer about the item: try
+    // the item again at the next tick (no answer, or too many concurrent
+    // requests), or stop with the service's refusal. Nothing when the reply
+    // answers the item.
+    std::optional<PassStep> unansweredStep() const;
 };

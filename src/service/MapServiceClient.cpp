@@ -1,79 +1,99 @@
 #include "MapServiceClient.h"
 
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPointer>
 #include <QStringDecoder>
+#include <QTimer>
 #include <QUrl>
 
-namespace MapServiceClient {
-
-ServiceReply fetchBytes(const QString& url, int timeoutMs, const QString& contentType)
+ServiceRequest::ServiceRequest(QObject* context, ReplyHandler done, bool decodeText)
+    : QObject(context)
+    , m_done(std::move(done))
+    , m_decodeText(decodeText)
 {
-    ServiceReply result;
+}
+
+ServiceRequest* ServiceRequest::send(const QString& url, int timeoutMs, QObject* context, ReplyHandler done,
+                                     const QString& contentType, bool decodeText)
+{
+    auto* request = new ServiceRequest(context, std::move(done), decodeText);
     const QUrl address(url, QUrl::TolerantMode);
     if (!address.isValid()) {
-        result.errorString = QStringLiteral("无效的地址：") + url;
-        return result;
+        ServiceReply failed;
+        failed.errorString = QStringLiteral("无效的地址：") + url;
+        // Like every other outcome, from the event loop, after send() has returned.
+        QTimer::singleShot(0, request, [request, failed] { request->finish(failed); });
+        return request;
     }
 
     // A fresh client per request: no connection, cookie or cache outlives it.
-    QNetworkAccessManager manager;
-    manager.setProxy(QNetworkProxy::NoProxy);
-    manager.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    auto* manager = new QNetworkAccessManager(request);
+    manager->setProxy(QNetworkProxy::NoProxy);
+    manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 
-    QNetworkRequest request(address);
-    request.setTransferTimeout(timeoutMs);
-    request.setMaximumRedirectsAllowed(MaxRedirects);
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    QNetworkRequest get(address);
+    get.setTransferTimeout(timeoutMs);
+    get.setMaximumRedirectsAllowed(MapServiceClient::MaxRedirects);
+    get.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     if (!contentType.isEmpty())
-        request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+        get.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
 
-    QPointer<QNetworkReply> reply = manager.get(request);
-    if (!reply->isFinished()) {
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    if (!reply) {
-        result.errorString = QStringLiteral("请求被中断");
-        return result;
-    }
-    if (!reply->isFinished()) {
-        // The application is quitting and ended every event loop.
-        reply->abort();
-        result.errorString = QStringLiteral("请求被中断");
-        delete reply;
-        return result;
-    }
-
-    result.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    result.body = reply->readAll();
-    result.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
-    if (reply->error() != QNetworkReply::NoError) {
-        // A read time-out shows as OperationCanceledError; every error is a
-        // transport failure all the same.
-        result.errorString = reply->errorString();
-    } else if (result.httpStatus < 200 || result.httpStatus > 299) {
-        result.errorString = QStringLiteral("HTTP %1").arg(result.httpStatus);
-    } else {
-        result.ok = true;
-    }
-    delete reply;
-    return result;
+    QNetworkReply* reply = manager->get(get);
+    connect(reply, &QNetworkReply::finished, request, [request, reply] {
+        ServiceReply result;
+        result.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        result.body = reply->readAll();
+        result.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
+        if (reply->error() != QNetworkReply::NoError) {
+            // A read time-out shows as OperationCanceledError; every error is a
+            // transport failure all the same.
+            result.errorString = reply->errorString();
+        } else if (result.httpStatus < 200 || result.httpStatus > 299) {
+            result.errorString = QStringLiteral("HTTP %1").arg(result.httpStatus);
+        } else {
+            result.ok = true;
+        }
+        request->finish(std::move(result));
+    });
+    return request;
 }
 
-ServiceReply fetchReply(const QString& url, int timeoutMs, const QString& contentType)
+void ServiceRequest::finish(ServiceReply reply)
 {
-    ServiceReply result = fetchBytes(url, timeoutMs, contentType);
-    if (result.ok)
-        result.text = decodeBody(result.body);
-    return result;
+    if (!m_done)
+        return;
+    if (reply.ok && m_decodeText)
+        reply.text = MapServiceClient::decodeBody(reply.body);
+    // Taken first, so that the handler runs once even if it ends this request's context.
+    const ReplyHandler done = std::move(m_done);
+    m_done = nullptr;
+    deleteLater();
+    done(reply);
+}
+
+void ServiceRequest::abort()
+{
+    m_done = nullptr;
+    // Deleting the client aborts its reply.
+    deleteLater();
+}
+
+namespace MapServiceClient {
+
+ServiceRequest* getBytes(const QString& url, int timeoutMs, QObject* context, ReplyHandler done,
+                         const QString& contentType)
+{
+    return ServiceRequest::send(url, timeoutMs, context, std::move(done), contentType, false);
+}
+
+ServiceRequest* getText(const QString& url, int timeoutMs, QObject* context, ReplyHandler done,
+                        const QString& contentType)
+{
+    return ServiceRequest::send(url, timeoutMs, context, std::move(done), contentType, true);
 }
 
 QString decodeBody(const QByteArray& body)

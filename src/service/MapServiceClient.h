@@ -4,15 +4,18 @@
 //
 // A request is one HTTP GET on a fresh network client that lives only for that
 // request. The read time-out bounds each wait for data, not the whole request;
-// redirects are followed up to 15 in a row. While a request waits, the event
-// loop keeps running, so the window stays responsive and a stop click is seen.
+// redirects are followed up to 15 in a row. Requests never wait: get() returns
+// at once and the reply arrives later through the event loop, so any number of
+// passes and jobs run side by side on the one thread, each at its own pace.
 //
 // Building addresses and reading replies are pure functions, tested on their own.
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 struct ServiceReply
@@ -25,6 +28,31 @@ struct ServiceReply
     QString text;           // the body decoded from UTF-8 (fetchReply only); empty when not valid UTF-8
 };
 
+using ReplyHandler = std::function<void(const ServiceReply&)>;
+
+// One request in flight. It belongs to the context object given to get(): when
+// the context goes (a window closes, a job is abandoned), the request is
+// aborted with it and its handler is never called.
+class ServiceRequest : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Sends the GET; MapServiceClient::getBytes and getText below are the usual way in.
+    static ServiceRequest* send(const QString& url, int timeoutMs, QObject* context, ReplyHandler done,
+                                const QString& contentType, bool decodeText);
+
+    // Ends the request now; its handler is not called.
+    void abort();
+
+private:
+    ServiceRequest(QObject* context, ReplyHandler done, bool decodeText);
+    void finish(ServiceReply reply);
+
+    ReplyHandler m_done;
+    bool m_decodeText;
+};
+
 namespace MapServiceClient {
 
 constexpr int LookupTimeoutMs = 10000;
@@ -32,12 +60,15 @@ constexpr int SearchTimeoutMs = 30000;
 constexpr int MaxRedirects = 15;
 inline QString formContentType() { return QStringLiteral("application/x-www-form-urlencoded"); }
 
-// GET `url` and return the raw body bytes (images). `timeoutMs` 0 means no read
-// time-out; `contentType`, when not empty, is sent as the Content-Type header.
-ServiceReply fetchBytes(const QString& url, int timeoutMs, const QString& contentType = QString());
+// GET `url`; `done` gets the raw body bytes (images) once the request ends,
+// never before get() has returned. `timeoutMs` 0 means no read time-out;
+// `contentType`, when not empty, is sent as the Content-Type header.
+ServiceRequest* getBytes(const QString& url, int timeoutMs, QObject* context, ReplyHandler done,
+                         const QString& contentType = QString());
 
-// GET `url` and decode the body from UTF-8 into `text`.
-ServiceReply fetchReply(const QString& url, int timeoutMs, const QString& contentType = QString());
+// GET `url`; `done` gets the body decoded from UTF-8 into `text` as well.
+ServiceRequest* getText(const QString& url, int timeoutMs, QObject* context, ReplyHandler done,
+                        const QString& contentType = QString());
 
 // Strict UTF-8; anything malformed gives empty text.
 QString decodeBody(const QByteArray& body);

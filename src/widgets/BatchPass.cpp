@@ -2,7 +2,6 @@
 
 #include "core/Failure.h"
 #include "MessageBox.h"
-#include "service/LookupReply.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -10,6 +9,32 @@
 #include <QWidget>
 
 #include <exception>
+
+PassRun::PassRun(Finish finish, QObject* parent)
+    : QObject(parent)
+    , m_finish(std::move(finish))
+{
+}
+
+void PassRun::finish(const PassStep& step)
+{
+    if (!m_finish)
+        return;
+    const Finish finish = std::move(m_finish);
+    m_finish = nullptr;
+    finish(step);
+}
+
+PassStep PassRun::stoppedBy(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return PassStep::stopped(Failure{FailureKind::Exception, QString::fromLocal8Bit(e.what())}.text());
+    } catch (...) {
+        return PassStep::stopped(Failure{FailureKind::Exception, QStringLiteral("未知错误")}.text());
+    }
+}
 
 BatchPass::BatchPass(QAbstractButton* button, QLabel* busyLabel, QTimer* timer, const QString& finishMessage,
                      QWidget* window, QObject* parent)
@@ -21,20 +46,6 @@ BatchPass::BatchPass(QAbstractButton* button, QLabel* busyLabel, QTimer* timer, 
     , m_window(window)
 {
     m_timer->setSingleShot(true);
-}
-
-std::optional<BatchPass::Step> BatchPass::unanswered(const LookupReply& reply)
-{
-    switch (reply.kind) {
-    case LookupReply::TransportFailure:
-    case LookupReply::Busy:
-        return Step::next();
-    case LookupReply::Refused:
-        return Step::stopped(reply.status.describe());
-    case LookupReply::Answer:
-        break;
-    }
-    return std::nullopt;
 }
 
 bool BatchPass::isIdle() const
@@ -53,7 +64,7 @@ void BatchPass::startStopClick()
         m_timer->start();
         return;
     }
-    // The item in progress is finished; the next tick ends the pass.
+    // The item under way is finished; the next tick ends the pass.
     m_stopFlag = true;
     m_button->setText(stoppingCaption());
 }
@@ -73,18 +84,37 @@ void BatchPass::tick()
 
 void BatchPass::runStep()
 {
+    if (m_run)
+        return;   // one step at a time: its reply has not come yet
     m_timer->stop();
-    Step outcome;
+    // Only the step under way can finish: an abandoned one is deleted with its requests.
+    m_run = new PassRun(
+        [this](const PassStep& step) {
+            m_run->deleteLater();
+            m_run = nullptr;
+            apply(step);
+        },
+        this);
+    PassRun* run = m_run;
     try {
-        outcome = m_step ? m_step() : Step::finished();
-    } catch (const std::exception& e) {
-        outcome = Step::stopped(Failure{FailureKind::Exception, QString::fromLocal8Bit(e.what())}.text());
+        if (m_step)
+            m_step(run);
+        else
+            run->finish(PassStep::finished());
     } catch (...) {
-        outcome = Step::stopped(Failure{FailureKind::Exception, QStringLiteral("未知错误")}.text());
+        run->finish(PassRun::stoppedBy(std::current_exception()));
     }
-    apply(outcome);
 }
 
+void BatchPass::abandon()
+{
+    if (m_run) {
+        delete m_run;   // aborts its requests; their handlers never run
+        m_run = nullptr;
+    }
+    m_timer->stop();
+    endIdle();
+}
 void BatchPass::endIdle()
 {
     m_stopFlag = true;
@@ -92,18 +122,18 @@ void BatchPass::endIdle()
     m_busyLabel->hide();
 }
 
-void BatchPass::apply(const Step& step)
+void BatchPass::apply(const PassStep& step)
 {
     switch (step.kind) {
-    case Step::Next:
+    case PassStep::Next:
         m_timer->start();
         return;
-    case Step::Finished:
+    case PassStep::Finished:
         endIdle();
         MessageBox::information(m_window, m_window ? m_window->window()->windowTitle() : QString(), m_finishMessage,
                                 true);
         return;
-    case Step::Stopped:
+    case PassStep::Stopped:
         endIdle();
         if (!step.reason.isEmpty())
             MessageBox::warning(m_window, m_window ? m_window->window()->windowTitle() : QString(), step.reason);

@@ -5,46 +5,73 @@
 // running, "正在停止...." stopping), the stop flag, the busy label and the finish
 // message. The forward, reverse and place passes give only their item step.
 //
-// The step reports what should happen next instead of touching the timer or
-// the button itself, so every path of a step ends in exactly one of: arm the
-// timer for the next item, finish with the message, or stop with a reason. An
-// exception escaping a step stops the pass the same way, so the button always
-// returns to "开始查询".
+// A step usually sends a request and ends later, when the reply has arrived:
+// it gets a PassRun, sends its requests with the run as their context, and
+// calls finish() once with what should happen next (arm the timer for the next
+// item, finish with the message, or stop with a reason). While a step is under
+// way the timer stays disarmed, so steps never overlap; the event loop runs on,
+// so a stop click is seen at once (the step under way still finishes and
+// stores its row), and other passes and jobs go on beside it. An exception
+// escaping a step stops the pass the same way, so the button always returns
+// to "开始查询".
+
+#include "core/PassStep.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
+#include <exception>
 #include <functional>
-#include <optional>
-
-struct LookupReply;
+#include <utility>
 
 class QAbstractButton;
 class QLabel;
 class QTimer;
 class QWidget;
 
+// One item step under way: the context its requests belong to, and the way
+// the step reports how it ended.
+class PassRun : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Finish = std::function<void(const PassStep&)>;
+    PassRun(Finish finish, QObject* parent);
+
+    // Ends the step; only the first call counts.
+    void finish(const PassStep& step);
+
+    // Wraps a continuation (a reply handler) so that an exception escaping it
+    // ends the step as a stop with the exception's text.
+    template <typename F> auto guard(F f)
+    {
+        return [run = QPointer<PassRun>(this), f = std::move(f)](auto&&... args) {
+            if (!run)
+                return;
+            try {
+                f(std::forward<decltype(args)>(args)...);
+            } catch (...) {
+                run->finish(stoppedBy(std::current_exception()));
+            }
+        };
+    }
+
+    // The stop a step's exception causes.
+    static PassStep stoppedBy(std::exception_ptr error);
+
+private:
+    Finish m_finish;
+};
+
 class BatchPass : public QObject
 {
     Q_OBJECT
 
 public:
-    struct Step
-    {
-        enum Kind { Next, Finished, Stopped };
-        Kind kind = Next;
-        QString reason;   // for Stopped: shown to the user when not empty
-
-        static Step next() { return {Next, {}}; }
-        static Step finished() { return {Finished, {}}; }
-        static Step stopped(const QString& reason) { return {Stopped, reason}; }
-    };
-    using StepFunction = std::function<Step()>;
-
-    // What a step does when its lookup got no answer about the item: try the
-    // item again at the next tick (no answer, or too many concurrent requests),
-    // or stop with the service's refusal. Nothing when the reply answers the item.
-    static std::optional<Step> unanswered(const LookupReply& reply);
+    // The step: work on the next item and call run->finish() when done (at once, or from a reply).
+    using StepFunction = std::function<void(PassRun* run)>;
 
     BatchPass(QAbstractButton* button, QLabel* busyLabel, QTimer* timer, const QString& finishMessage,
               QWidget* window, QObject* parent = nullptr);
@@ -59,16 +86,22 @@ public:
 
     bool stopRequested() const { return m_stopFlag; }
     bool isIdle() const;
+    // A step is under way (waiting for its reply).
+    bool isWaiting() const { return m_run != nullptr; }
 
     // The start/stop button's click.
     void startStopClick();
     // The timer's tick: disarm, end if a stop was asked for, else run one step.
     void tick();
-    // Runs one item step and applies its outcome.
+    // Runs one item step, unless one is under way.
     void runStep();
+    // Drops the step under way without letting it finish (its requests are
+    // aborted, its item stays in its list) and leaves the pass idle: the
+    // window is closing.
+    void abandon();
 
 private:
-    void apply(const Step& step);
+    void apply(const PassStep& step);
     void endIdle();
 
     QAbstractButton* m_button;
@@ -77,6 +110,7 @@ private:
     QString m_finishMessage;
     QWidget* m_window;
     StepFunction m_step;
+    PassRun* m_run = nullptr;
     bool m_stopFlag = true;   // set while idle; a start clears it
     bool m_hideBusyOnStop = true;
 };

@@ -100,7 +100,8 @@ void TestCityPrefix::locateFillsTheCityBox()
     auto* city = form->findChild<QComboBox*>("sComboBox4");
     city->setEditText(QStringLiteral("旧城市"));
     box->click();
-    QCOMPARE(city->currentText(), QStringLiteral("广东省深圳市"));
+    QVERIFY(!box->isEnabled());   // while the page loads
+    QTRY_COMPARE(city->currentText(), QStringLiteral("广东省深圳市"));
     QCOMPARE(city->toolTip(), QStringLiteral("广东省深圳市"));
     QVERIFY(box->isEnabled());
     // Unticking keeps the located text.
@@ -116,7 +117,9 @@ void TestCityPrefix::pageWithoutMarkerLeavesTheBox()
     auto form = startForm(dir);
     auto* city = form->findChild<QComboBox*>("sComboBox4");
     city->setEditText(QStringLiteral("北京市"));
-    form->findChild<QCheckBox*>("sCheckBox3")->click();
+    auto* box = form->findChild<QCheckBox*>("sCheckBox3");
+    box->click();
+    QTRY_VERIFY(box->isEnabled());   // the page has been read
     QCOMPARE(city->currentText(), QStringLiteral("北京市"));
 }
 
@@ -130,11 +133,9 @@ void TestCityPrefix::failedFetchEnablesTheBoxAgain()
     auto form = startForm(dir);
     auto* box = form->findChild<QCheckBox*>("sCheckBox3");
     auto* city = form->findChild<QComboBox*>("sComboBox4");
-    bool disabledDuringFetch = false;
-    QTimer::singleShot(0, [&] { disabledDuringFetch = !box->isEnabled(); });
     box->click();
-    QVERIFY(disabledDuringFetch);
-    QVERIFY(box->isEnabled());
+    QVERIFY(!box->isEnabled());
+    QTRY_VERIFY(box->isEnabled());
     QCOMPARE(city->currentText(), QString());
     m_sim.clearFaults();
 }
@@ -150,6 +151,7 @@ void TestCityPrefix::clicksWriteTheirFiles()
     QCOMPARE(dir.readBytes("setll.ini"), QByteArray("[set]\r\nll=0\r\n"));
     form->findChild<QCheckBox*>("sCheckBox3")->click();
     QCOMPARE(dir.readBytes("setposition.ini"), QByteArray("[set]\r\nposition=1\r\n"));
+    QTRY_COMPARE(form->findChild<QComboBox*>("sComboBox4")->currentText(), QStringLiteral("北京市"));
     form->close();
     QCOMPARE(dir.readBytes("setposition.ini"),
              "[set]\r\nposition=1\r\nmyposition=" + Gbk::encode(QStringLiteral("北京市")) + "\r\n");

@@ -449,10 +449,15 @@ void TestForwardPass::passEndsUsableAfterException()
     timer->setInterval(1);
     BatchPass pass(button, label, timer, Done, &window);
     int calls = 0;
-    pass.setStep([&]() -> BatchPass::Step {
+    pass.setStep([&](PassRun* run) {
         if (++calls == 2)
             throw std::runtime_error("boom");
-        return BatchPass::Step::next();
+        // The third step throws in its reply handler, after the step has returned.
+        QTimer::singleShot(1, run, run->guard([&, run] {
+            if (calls == 3)
+                throw std::runtime_error("late boom");
+            run->finish(PassStep::next());
+        }));
     });
     QObject::connect(timer, &QTimer::timeout, &pass, &BatchPass::tick);
     window.show();
@@ -464,10 +469,13 @@ void TestForwardPass::passEndsUsableAfterException()
     const auto shown = MessageBox::takeRecorded();
     QCOMPARE(shown.size(), 1);
     QVERIFY(shown.at(0).text.contains("boom"));
-    // And it starts again.
-    calls = 5;
+    // And it starts again; the late exception stops it the same way.
     pass.startStopClick();
     QCOMPARE(button->text(), BatchPass::runningCaption());
+    QTRY_COMPARE(button->text(), BatchPass::idleCaption());
+    QCOMPARE(calls, 3);
+    QVERIFY(!pass.isWaiting());
+    QVERIFY(MessageBox::takeRecorded().value(0).text.contains("late boom"));
 }
 
 QTEST_MAIN(TestForwardPass)

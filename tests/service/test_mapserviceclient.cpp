@@ -5,10 +5,33 @@
 #include "service/MapServiceClient.h"
 #include "service/ReplyStatus.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 
+#include <memory>
+
 using namespace MapServiceClient;
+
+namespace {
+// Sends a request the program's way and waits here, in the test, for its one answer.
+ServiceReply fetchReply(const QString& url, int timeoutMs, const QString& contentType = QString())
+{
+    QObject context;
+    int calls = 0;
+    ServiceReply result;
+    getText(url, timeoutMs, &context, [&](const ServiceReply& r) {
+        ++calls;
+        result = r;
+    }, contentType);
+    if (!QTest::qWaitFor([&] { return calls > 0; }, 20000))
+        result.errorString = QStringLiteral("the test gave up waiting");
+    QTest::qWait(20);   // a second call would come now
+    if (calls > 1)
+        result.errorString = QStringLiteral("the handler ran %1 times").arg(calls);
+    return result;
+}
+} // namespace
 
 class TestMapServiceClient : public QObject
 {
@@ -33,7 +56,9 @@ private slots:
     void fetchRedirectLimit();
     void fetchHttpErrorAndRefusedConnection();
     void fetchInvalidUtf8GivesEmptyText();
-    void fetchKeepsEventLoopRunning();
+    void requestsRunSideBySide();
+    void handlerNeverRunsBeforeGetReturns();
+    void contextGoneOrAbortEndsWithoutHandler();
 
 private:
     Simulator m_sim;
@@ -264,18 +289,73 @@ void TestMapServiceClient::fetchInvalidUtf8GivesEmptyText()
     QVERIFY(r.text.isEmpty());
 }
 
-void TestMapServiceClient::fetchKeepsEventLoopRunning()
+void TestMapServiceClient::requestsRunSideBySide()
+{
+    // A slow request sent first does not hold back a quick one sent after it.
+    mapsim::Fault slow;
+    slow.kind = mapsim::FaultKind::Delay;
+    slow.delayMs = 800;
+    slow.count = 1;
+    m_sim.pushFault(slow);
+    QObject context;
+    QStringList order;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 quickAt = -1;
+    getText(m_sim.baseUrl() + "/geocoder/v2/?address=slow&output=json&ak=k", 5000, &context,
+            [&](const ServiceReply& r) { order << (r.ok ? "slow" : "slow failed"); });
+    QTest::qWait(50);   // the slow request has taken the fault
+    getText(m_sim.baseUrl() + "/geocoder/v2/?address=quick&output=json&ak=k", 5000, &context,
+            [&](const ServiceReply& r) {
+                order << (r.ok ? "quick" : "quick failed");
+                quickAt = clock.elapsed();
+            });
+    QTRY_COMPARE_WITH_TIMEOUT(order.size(), 2, 10000);
+    QCOMPARE(order, QStringList({"quick", "slow"}));
+    QVERIFY2(quickAt < 700, qPrintable(QString::number(quickAt)));
+    m_sim.clearFaults();
+}
+
+void TestMapServiceClient::handlerNeverRunsBeforeGetReturns()
+{
+    // Also an address that cannot be sent answers from the event loop, not inside get().
+    QObject context;
+    for (const QString& url : {m_sim.baseUrl() + "/geocoder/v2/?address=x&output=json&ak=k",
+                               QStringLiteral("http://exa mple.com:99999/")}) {
+        int calls = 0;
+        bool ok = true;
+        getText(url, 2000, &context, [&](const ServiceReply& r) {
+            ++calls;
+            ok = r.ok;
+        });
+        QCOMPARE(calls, 0);
+        QTRY_COMPARE(calls, 1);
+        QCOMPARE(ok, url.startsWith(m_sim.baseUrl()));
+    }
+}
+
+void TestMapServiceClient::contextGoneOrAbortEndsWithoutHandler()
 {
     mapsim::Fault slow;
     slow.kind = mapsim::FaultKind::Delay;
-    slow.delayMs = 600;
+    slow.delayMs = 300;
+    slow.count = 2;
+    m_sim.clearRequests();
     m_sim.pushFault(slow);
-    bool ticked = false;
-    QTimer::singleShot(50, [&] { ticked = true; });
-    const ServiceReply r = fetchReply(m_sim.baseUrl() + "/geocoder/v2/?address=x&output=json&ak=k", 5000);
-    // The timer fired while the request waited, and the slow answer still arrived.
-    QVERIFY(ticked);
-    QVERIFY2(r.ok, qPrintable(r.errorString));
+    int calls = 0;
+    auto context = std::make_unique<QObject>();
+    getText(m_sim.baseUrl() + "/geocoder/v2/?address=x&output=json&ak=k", 5000, context.get(),
+            [&](const ServiceReply&) { ++calls; });
+    QObject other;
+    ServiceRequest* request = getText(m_sim.baseUrl() + "/geocoder/v2/?address=y&output=json&ak=k", 5000, &other,
+                                      [&](const ServiceReply&) { ++calls; });
+    QTest::qWait(50);
+    context.reset();      // the window of the first request closes
+    request->abort();     // the second is abandoned
+    QTest::qWait(600);    // both answers would have come by now
+    QCOMPARE(calls, 0);
+    QTRY_COMPARE(int(m_sim.requests("/geocoder").size()), 2);
+    m_sim.clearFaults();
 }
 
 QTEST_MAIN(TestMapServiceClient)

@@ -1,0 +1,37 @@
+#pragma once
+
+// The item a lookup pass step works on: the first line of its list and the
+// lines at the same place in companion lists (the forward pass's other-info
+// list). The lines are tagged when the step takes them, so that lines the user
+// adds or deletes while the request waits never make the step remove another
+// line; and an item leaves its lists only once its row is stored, so at every
+// moment it is either in its list file or a row in the store.
+
+#include "PassStep.h"
+#include "ResultStore.h"
+
+#include <QPair>
+#include <QVector>
+
+class StoreViewModel;
+class TextListModel;
+
+class PassItem
+{
+public:
+    explicit PassItem(TextListModel* list, const QVector<TextListModel*>& companions = {});
+
+    QString line() const { return m_line; }
+
+    // Stores the item's row with the next id, refreshes the view and removes
+    // the item's lines. A row that cannot be stored is not consumed: the item
+    // stays where it is and the pass stops with the store's failure.
+    PassStep store(ResultStore* store, const QString& table, StoreRow row, StoreViewModel* view) const;
+    // The item is done without a row: its lines go.
+    PassStep consume() const;
+
+private:
+    TextListModel* m_list;
+    QVector<QPair<TextListModel*, quint64>> m_tags;   // the list first, then the companions
+    QString m_line;
+};

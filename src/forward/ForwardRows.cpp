@@ -1,0 +1,43 @@
+#include "ForwardRows.h"
+
+namespace ForwardRows {
+
+StoreRow of(const QString& line, const QString& elseInfo, const ForwardAnswer& answer, bool latFirst,
+            const RowImages& images)
+{
+    StoreRow row{
+        {QStringLiteral("baiduaddress"), line},
+        {QStringLiteral("baiduelseinfo"), elseInfo},
+    };
+    if (!answer.found) {
+        for (const char* column : {"baiduLongitude", "baiduLatitude", "baidulnglat", "baiduprecise",
+                                   "baiduconfidence", "baidulevel", "baiduaddressdetail", "baidumap"})
+            row.append({QLatin1String(column), QString()});
+        return row;
+    }
+    const QString lnglat = latFirst ? answer.lat + QLatin1Char(',') + answer.lng
+                                    : answer.lng + QLatin1Char(',') + answer.lat;
+    row += {
+        {QStringLiteral("baiduLongitude"), answer.lng},
+        {QStringLiteral("baiduLatitude"), answer.lat},
+        {QStringLiteral("baidulnglat"), lnglat},
+        {QStringLiteral("baiduprecise"), ForwardLookup::precisionLabel(answer.confidence)},
+        {QStringLiteral("baiduconfidence"), answer.confidence},
+        {QStringLiteral("baidulevel"), answer.level},
+        {QStringLiteral("baiduaddressdetail"), answer.formattedAddress},
+        {QStringLiteral("baidumap"), images.staticMap(answer.lng, answer.lat)},
+        {QStringLiteral("baidupanorama"), images.panorama(answer.lng, answer.lat)},
+    };
+    return row;
+}
+
+QString elseInfoOf(const QStringList& otherInfo)
+{
+    for (const QString& line : otherInfo) {
+        if (!line.trimmed().isEmpty())
+            return otherInfo.first();
+    }
+    return QString();
+}
+
+} // namespace ForwardRows

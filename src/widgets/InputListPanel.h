@@ -1,0 +1,99 @@
+#pragma once
+
+// The input side of a lookup tab: the entry box with its history, the list
+// buttons "添加" "载入" "去重" "删除" "清空" "保存" (and the hidden "保存输入"),
+// the waiting list with its companion lists, their context menu, the Delete
+// key, and the files that keep the waiting lines across a restart. Built from
+// an InputListSpec, so the forward and reverse tabs share one piece of code.
+
+#include "core/DataDir.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <QWidget>
+
+class HistoryBox;
+class QComboBox;
+class QDialog;
+class QListView;
+class QMenu;
+class QPushButton;
+class TextListModel;
+
+struct InputListSpec
+{
+    struct List
+    {
+        QString name;          // "sListBox1"
+        QString pendingFile;   // "address.txt": the waiting lines across a restart
+        QString tip;
+        bool multiSelect = true;
+        int stretch = 1;
+    };
+    struct Button
+    {
+        QString name;          // "sSpeedButton2"
+        QString tip;
+    };
+
+    QString entryBox;          // "sComboBox1"
+    QString entryTip;
+    QString placeholder;
+    QString historyFile;       // "Geocoding.txt"
+    bool darkEntryText = false;
+    Button add, load, dedupe, remove, clear, save, saveInput;
+    QString menu;              // "PopupMenu2"
+    QStringList menuItems;     // the names of the items for add, load, dedupe, remove, clear and save
+    QVector<List> lists;       // the waiting list first, then its companions
+    // "删除" takes the current line of every list (the forward lists stay
+    // paired line by line); else the selected lines of the waiting list.
+    bool removeTakesCurrentLine = false;
+};
+
+class InputListPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    InputListPanel(const InputListSpec& spec, const DataDir& dataDir, QWidget* parent);
+
+    // The waiting list is list 0.
+    TextListModel* list(int i = 0) const { return m_lists.at(i); }
+    QListView* listView(int i = 0) const { return m_views.at(i); }
+    HistoryBox* entry() const { return m_entry; }
+    QPushButton* saveInputButton() const { return m_saveInput; }
+    // The import window "载入" opens.
+    void setImportWindow(QDialog* window) { m_importWindow = window; }
+
+    // First show: the entry box's history.
+    void loadHistory();
+    // Deferred load: the waiting lines from their files. The first error stops.
+    bool loadPending();
+    // Close, and before every pass step: the waiting lines to their files.
+    bool savePending();
+
+    void addClick();         // 添加, and Enter in the entry box
+    void saveInputClick();   // 保存输入
+    void loadClick();        // 载入
+    void dedupeClick();      // 去重: each list sorted and thinned on its own
+    void removeClick();      // 删除
+    void clearClick();       // 清空
+    void saveClick();        // 保存: the waiting list to a text file
+    void deleteKey();        // Delete on the waiting list: its selected lines
+    void listClick(int list, int row);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    InputListSpec m_spec;
+    DataDir m_dataDir;
+    HistoryBox* m_entry = nullptr;
+    QComboBox* m_box = nullptr;
+    QVector<TextListModel*> m_lists;
+    QVector<QListView*> m_views;
+    QMenu* m_menu = nullptr;
+    QPushButton* m_saveInput = nullptr;
+    QDialog* m_importWindow = nullptr;
+};

@@ -1,0 +1,40 @@
+#include "PassBar.h"
+
+#include "BatchPass.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+PassBar::PassBar(const PassBarSpec& spec, QWidget* parent)
+    : QWidget(parent)
+{
+    m_busy = new QLabel(QStringLiteral("正在查询中...."), this);
+    m_busy->setObjectName(spec.busyLabel);
+    m_busy->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
+    m_busy->hide();
+
+    m_start = new QPushButton(BatchPass::idleCaption(), this);
+    m_start->setObjectName(spec.startButton);
+    m_start->setMinimumHeight(36);
+    m_step = new QPushButton(spec.stepCaption, this);
+    m_step->setObjectName(spec.stepButton);
+    m_step->hide();
+
+    m_timer = new QTimer(this);
+    m_timer->setObjectName(spec.timer);
+    m_timer->setInterval(spec.intervalMs);
+    m_timer->setSingleShot(true);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_busy);
+    layout->addWidget(m_start, 1);
+
+    m_pass = new BatchPass(m_start, m_busy, m_timer, spec.finishMessage, this, this);
+    m_pass->setHideBusyOnStop(spec.hideBusyOnStop);
+    connect(m_start, &QAbstractButton::clicked, m_pass, &BatchPass::startStopClick);
+    connect(m_timer, &QTimer::timeout, m_pass, &BatchPass::tick);
+    connect(m_step, &QAbstractButton::clicked, m_pass, &BatchPass::runStep);
+}
