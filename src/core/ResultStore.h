@@ -21,10 +21,18 @@
 #include <QVector>
 
 #include <functional>
+#include <initializer_list>
 
 // One row to insert: column name and value, in the order of the statement.
 // Columns not named are left to the table's default (null).
 using StoreRow = QVector<QPair<QString, QVariant>>;
+
+// Names these columns with empty text (a failure row's result columns).
+inline void appendEmpty(StoreRow& row, std::initializer_list<const char*> columns)
+{
+    for (const char* column : columns)
+        row.append({QLatin1String(column), QString()});
+}
 
 class ResultStore
 {

@@ -36,12 +36,9 @@ ForwardAnswer readAddressReply(const QString& replyText)
 {
     ForwardAnswer answer;
     answer.reply = LookupReply::fromText(replyText);
-    const QString resultText = memberText(parse(replyText), QStringLiteral("result")).value_or(QString());
-    if (MapServiceClient::isEmptyResult(resultText))
+    const auto result = MapServiceClient::resultOf(replyText);
+    if (!result)
         return answer;
-
-    // Each nested member is read from the text of its parent, parsed again.
-    const auto result = parse(resultText);
     const auto precise = memberText(result, QStringLiteral("precise"));
     const auto confidence = memberText(result, QStringLiteral("confidence"));
     const auto level = memberText(result, QStringLiteral("level"));
@@ -64,39 +61,33 @@ ForwardAnswer readAddressReply(const QString& replyText)
 
 QString readPointReply(const QString& replyText)
 {
-    const auto resultText = memberText(parse(replyText), QStringLiteral("result"));
-    if (!resultText || MapServiceClient::isEmptyResult(*resultText))
+    const auto result = MapServiceClient::resultOf(replyText);
+    if (!result)
         return QStringLiteral("无");
-    return memberText(parse(*resultText), QStringLiteral("formatted_address")).value_or(QString());
+    return memberText(result, QStringLiteral("formatted_address")).value_or(QString());
 }
 
 void resolve(const QString& baseUrl, const QString& queryText, const QString& key, QObject* context,
              std::function<void(const ForwardAnswer&)> done)
 {
     const QString url = addressLookupUrl(baseUrl, queryText, key);
-    LookupReply::send(url, MapServiceClient::LookupTimeoutMs, context,
-                      [baseUrl, key, context, done = std::move(done)](const LookupReply& reply) {
-                          if (reply.kind != LookupReply::Answer) {
-                              ForwardAnswer answer;
-                              answer.reply = reply;
-                              done(answer);
-                              return;
-                          }
-                          ForwardAnswer answer = readAddressReply(reply.text);
-                          if (!answer.found) {
-                              done(answer);
-                              return;
-                          }
-                          // The point lookup never stops the item: without an answer the
-                          // formatted address stays empty.
-                          MapServiceClient::getText(
-                              pointLookupUrl(baseUrl, answer.lat, answer.lng, key), MapServiceClient::LookupTimeoutMs,
-                              context, [answer, done](const ServiceReply& point) mutable {
-                                  if (point.ok)
-                                      answer.formattedAddress = readPointReply(point.text);
-                                  done(answer);
-                              });
-                      });
+    LookupReply::sendFor<ForwardAnswer>(
+        url, MapServiceClient::LookupTimeoutMs, context, readAddressReply,
+        [baseUrl, key, context, done = std::move(done)](const ForwardAnswer& found) {
+            if (!found.found) {
+                done(found);
+                return;
+            }
+            // The point lookup never stops the item: without an answer the
+            // formatted address stays empty.
+            MapServiceClient::getText(pointLookupUrl(baseUrl, found.lat, found.lng, key),
+                                      MapServiceClient::LookupTimeoutMs, context,
+                                      [answer = found, done](const ServiceReply& point) mutable {
+                                          if (point.ok)
+                                              answer.formattedAddress = readPointReply(point.text);
+                                          done(answer);
+                                      });
+        });
 }
 
 } // namespace ForwardLookup

@@ -10,9 +10,8 @@ StoreRow of(const QString& line, const QString& elseInfo, const ForwardAnswer& a
         {QStringLiteral("baiduelseinfo"), elseInfo},
     };
     if (!answer.found) {
-        for (const char* column : {"baiduLongitude", "baiduLatitude", "baidulnglat", "baiduprecise",
-                                   "baiduconfidence", "baidulevel", "baiduaddressdetail", "baidumap"})
-            row.append({QLatin1String(column), QString()});
+        appendEmpty(row, {"baiduLongitude", "baiduLatitude", "baidulnglat", "baiduprecise", "baiduconfidence",
+                          "baidulevel", "baiduaddressdetail", "baidumap"});
         return row;
     }
     const QString lnglat = latFirst ? answer.lat + QLatin1Char(',') + answer.lng

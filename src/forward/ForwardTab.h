@@ -5,23 +5,12 @@
 // coordinate-order boxes, the forward result grid DBGridEh1, and the forward
 // lookup pass that resolves the waiting addresses one per tick of Timer1.
 
-#include "widgets/AppContext.h"
+#include "widgets/LookupTab.h"
 
-#include <QWidget>
-
-class HistoryBox;
-class InputListPanel;
-class PassBar;
-class PassRun;
 class QCheckBox;
 class QComboBox;
-class QDialog;
-class ResultGrid;
-class ResultGridPanel;
-class StoreViewModel;
-class TextListModel;
 
-class ForwardTab : public QWidget
+class ForwardTab : public LookupTab
 {
     Q_OBJECT
 
@@ -31,26 +20,12 @@ public:
     // First show: "纬-经", the city box's items, "定位" and the city box's text
     // (a restored tick counts as a click). Each file gives up on its first error.
     void restoreOptions();
-    // First show, once the store is open: the address box's history.
-    void loadHistory();
-    // Deferred load: the forward view, then the waiting lists.
-    void openView();
-    bool loadPendingLists();
-    // Close: the city box's text, then its items; the waiting lists.
+    // Close: the city box's text, then its items.
     void saveCityText();
     bool saveCityItems();
-    bool savePendingLists();
 
-    StoreViewModel* viewModel() const { return m_model; }
-    ResultGrid* grid() const { return m_grid; }
-    ResultGridPanel* gridPanel() const { return m_gridPanel; }
-    InputListPanel* inputs() const { return m_inputs; }
-    PassBar* passBar() const { return m_passBar; }
-    TextListModel* addresses() const;
-    TextListModel* otherInfo() const;
-    HistoryBox* entry() const;
-    // The address import window "载入" opens.
-    void setImportWindow(QDialog* window);
+    TextListModel* addresses() const { return inputs()->list(0); }
+    TextListModel* otherInfo() const { return inputs()->list(1); }
 
     // City prefix and coordinate order.
     void sCheckBox2Click();
@@ -59,17 +34,10 @@ public:
     // Fetches the IP-location page and puts the located city into the city box.
     void locate();
 
+protected:
+    void lookUp(PassRun* run, const PassItem& item) override;
+
 private:
-    void itemStep(PassRun* run);
-    QWidget* buildResultPanel();
-
-    AppContext m_context;
-    InputListPanel* m_inputs = nullptr;
-    ResultGridPanel* m_gridPanel = nullptr;
-    StoreViewModel* m_model = nullptr;
-    ResultGrid* m_grid = nullptr;
-    PassBar* m_passBar = nullptr;
-
     QComboBox* cityPrefixBox = nullptr;    // sComboBox4
     QCheckBox* cityPrefixCheck = nullptr;  // sCheckBox3 "定位"
     QCheckBox* latFirstCheck = nullptr;    // sCheckBox2 "纬-经"

@@ -131,7 +131,7 @@ void TForm1::Timer8Timer()
     m_forward->openView();
     m_reverse->openView();
     if (m_forward->loadPendingLists())
-        m_reverse->loadPendingList();
+        m_reverse->loadPendingLists();
     m_startupDone = true;
 }
 
@@ -153,7 +153,7 @@ void TForm1::FormClose()
     // The waiting lists are written back only when they were loaded: after a
     // start-up that could not open the store they are empty, and saving them
     // would wipe the files. The first error skips the rest.
-    if (m_startupDone && !(m_forward->savePendingLists() && m_reverse->savePendingList()))
+    if (m_startupDone && !(m_forward->savePendingLists() && m_reverse->savePendingLists()))
         return;
     for (ResultGridPanel* panel : gridPanels()) {
         if (!panel->saveLayout())

@@ -29,11 +29,9 @@ ReverseAnswer readReply(const QString& replyText)
 {
     ReverseAnswer answer;
     answer.reply = LookupReply::fromText(replyText);
-    const QString resultText = memberText(parse(replyText), QStringLiteral("result")).value_or(QString());
-    if (MapServiceClient::isEmptyResult(resultText))
+    const auto result = MapServiceClient::resultOf(replyText);
+    if (!result)
         return answer;
-
-    const auto result = parse(resultText);
     const auto formatted = memberText(result, QStringLiteral("formatted_address"));
     const auto business = memberText(result, QStringLiteral("business"));
     const auto cityCode = memberText(result, QStringLiteral("cityCode"));
@@ -64,16 +62,8 @@ ReverseAnswer readReply(const QString& replyText)
 void resolve(const QString& baseUrl, const CoordinateParts& point, const QString& key, QObject* context,
              std::function<void(const ReverseAnswer&)> done)
 {
-    LookupReply::send(requestUrl(baseUrl, point, key), MapServiceClient::LookupTimeoutMs, context,
-                      [done = std::move(done)](const LookupReply& reply) {
-                          if (reply.kind != LookupReply::Answer) {
-                              ReverseAnswer answer;
-                              answer.reply = reply;
-                              done(answer);
-                              return;
-                          }
-                          done(readReply(reply.text));
-                      });
+    LookupReply::sendFor<ReverseAnswer>(requestUrl(baseUrl, point, key), MapServiceClient::LookupTimeoutMs, context,
+                                        readReply, std::move(done));
 }
 
 } // namespace ReverseLookup

@@ -9,9 +9,8 @@ StoreRow of(const CoordinateParts& point, const ReverseAnswer& answer, const Row
         {QStringLiteral("baiduLongitude"), point.lng},
     };
     if (!answer.found) {
-        for (const char* column : {"baidulnglat", "baiduaddress", "baidubusiness", "baiduprovince", "baiducity",
-                                   "baidudistrict", "baidustreet", "baidustreetnumber", "baiducitycode", "baidumap"})
-            row.append({QLatin1String(column), QString()});
+        appendEmpty(row, {"baidulnglat", "baiduaddress", "baidubusiness", "baiduprovince", "baiducity",
+                          "baidudistrict", "baidustreet", "baidustreetnumber", "baiducitycode", "baidumap"});
         return row;
     }
     row += {

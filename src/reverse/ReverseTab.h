@@ -5,53 +5,22 @@
 // result grid DBGridEh2, and the reverse lookup pass that turns the waiting
 // lines into addresses one per tick of Timer5.
 
-#include "widgets/AppContext.h"
+#include "widgets/LookupTab.h"
 
-#include <QWidget>
-
-class HistoryBox;
-class InputListPanel;
-class PassBar;
-class PassRun;
 class QCheckBox;
-class QDialog;
-class ResultGrid;
-class ResultGridPanel;
-class StoreViewModel;
-class TextListModel;
 
-class ReverseTab : public QWidget
+class ReverseTab : public LookupTab
 {
     Q_OBJECT
 
 public:
     explicit ReverseTab(const AppContext& context, QWidget* parent = nullptr);
 
-    // First show, once the store is open: the entry box's history.
-    void loadHistory();
-    // Deferred load: the reverse view, then the waiting coordinate lines.
-    void openView();
-    bool loadPendingList();
-    // Close, and the start of every tick: the waiting lines to db/ll.txt.
-    bool savePendingList();
+    TextListModel* lines() const { return inputs()->list(0); }
 
-    StoreViewModel* viewModel() const { return m_model; }
-    ResultGrid* grid() const { return m_grid; }
-    ResultGridPanel* gridPanel() const { return m_gridPanel; }
-    InputListPanel* inputs() const { return m_inputs; }
-    PassBar* passBar() const { return m_passBar; }
-    TextListModel* lines() const;
-    HistoryBox* entry() const;
-    void setImportWindow(QDialog* window);
+protected:
+    void lookUp(PassRun* run, const PassItem& item) override;
 
 private:
-    void itemStep(PassRun* run);
-
-    AppContext m_context;
-    InputListPanel* m_inputs = nullptr;
-    ResultGridPanel* m_gridPanel = nullptr;
-    StoreViewModel* m_model = nullptr;
-    ResultGrid* m_grid = nullptr;
-    PassBar* m_passBar = nullptr;
     QCheckBox* latFirstCheck = nullptr;   // sCheckBox1 "纬-经"
 };

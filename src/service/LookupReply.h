@@ -33,6 +33,25 @@ struct LookupReply
     static ServiceRequest* send(const QString& url, int timeoutMs, QObject* context,
                                 std::function<void(const LookupReply&)> done);
 
+    // Sends the request; `done` gets the lookup's answer: read from the reply
+    // text by `read` when the reply answers about the item, else empty with
+    // only its `reply` set. `Answer` has a member `LookupReply reply`.
+    template <typename Answer>
+    static ServiceRequest* sendFor(const QString& url, int timeoutMs, QObject* context,
+                                   std::function<Answer(const QString& text)> read,
+                                   std::function<void(const Answer&)> done)
+    {
+        return send(url, timeoutMs, context, [read = std::move(read), done = std::move(done)](const LookupReply& r) {
+            if (r.kind == LookupReply::Answer) {
+                done(read(r.text));
+                return;
+            }
+            Answer unanswered;
+            unanswered.reply = r;
+            done(unanswered);
+        });
+    }
+
     // What a pass step does when the lookup got no answer about the item: try
     // the item again at the next tick (no answer, or too many concurrent
     // requests), or stop with the service's refusal. Nothing when the reply

@@ -176,6 +176,14 @@ bool isEmptyResult(const QString& memberText)
     return t.isEmpty() || t == QLatin1String("[]");
 }
 
+std::optional<QJsonObject> resultOf(const QString& replyText)
+{
+    const auto resultText = memberText(parse(replyText), QStringLiteral("result"));
+    if (!resultText || isEmptyResult(*resultText))
+        return std::nullopt;
+    return parse(*resultText).value_or(QJsonObject());
+}
+
 QString accessKey(const QString& selectorText)
 {
     return selectorText.trimmed();

@@ -93,6 +93,11 @@ QString valueText(const QJsonValue& value);
 // A member's text that counts as no result: empty, blank or "[]".
 bool isEmptyResult(const QString& memberText);
 
+// The "result" member of a reply text, read again from its own text as every
+// nested member is: nothing when the reply has no result (absent, empty, blank
+// or "[]"), an object without members when the result is not an object.
+std::optional<QJsonObject> resultOf(const QString& replyText);
+
 // The "ak" parameter: the key selector's text without surrounding blanks.
 QString accessKey(const QString& selectorText);
 

@@ -90,6 +90,7 @@ void TestForwardLookup::pointReply_data()
     QTest::newRow("empty result") << R"({"status":0,"result":[]})" << QStringLiteral("无");
     QTest::newRow("no result member") << R"({"status":1})" << QStringLiteral("无");
     QTest::newRow("not JSON") << "garbage" << QStringLiteral("无");
+    QTest::newRow("result that is not an object") << R"({"status":0,"result":"text"})" << "";
 }
 
 void TestForwardLookup::pointReply()

@@ -1,6 +1,38 @@
-#include "ReverseGrid.h"
+#include "ReverseDescription.h"
 
 namespace GridTables {
+
+namespace {
+InputListSpec coordinateList()
+{
+    InputListSpec s;
+    s.entryBox = QStringLiteral("sComboBox3");
+    s.placeholder = QStringLiteral("格式：纬度值,经度值");
+    s.historyFile = QStringLiteral("inGeocoding.txt");
+    s.darkEntryText = true;
+    s.add = {QStringLiteral("sSpeedButton10"), {}};
+    s.load = {QStringLiteral("sSpeedButton11"), {}};
+    s.dedupe = {QStringLiteral("sSpeedButton13"), QStringLiteral("删除重复数据")};
+    s.remove = {QStringLiteral("sSpeedButton32"), {}};
+    s.clear = {QStringLiteral("sSpeedButton35"), {}};
+    s.save = {QStringLiteral("sSpeedButton33"), {}};
+    s.saveInput = {QStringLiteral("sSpeedButton14"), {}};
+    s.menu = QStringLiteral("PopupMenu4");
+    s.menuItems = QStringList{"N32", "N33", "N35", "N37", "N38", "N40"};
+    s.lists = {{QStringLiteral("sListBox2"), QStringLiteral("ll.txt"), {}, true, 1}};
+    return s;
+}
+
+} // namespace
+
+LookupTabSpec reverseTab()
+{
+    // The reverse pass leaves its busy label up when a stop ends it.
+    const PassBarSpec pass{QStringLiteral("sSpeedButton4"), QStringLiteral("sLabel8"), QStringLiteral("Timer5"), 100,
+                           QStringLiteral("sSpeedButton15"), QStringLiteral("反经纬度查询"),
+                           QStringLiteral("您好，反经纬度已经查询完毕"), false};
+    return {QStringLiteral("ReverseTab"), coordinateList(), GridTables::reverseGrid(), pass, 360};
+}
 
 GridColumns reverse()
 {

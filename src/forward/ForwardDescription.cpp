@@ -1,6 +1,41 @@
-#include "ForwardGrid.h"
+#include "ForwardDescription.h"
 
 namespace GridTables {
+
+namespace {
+InputListSpec addressLists()
+{
+    InputListSpec s;
+    s.entryBox = QStringLiteral("sComboBox1");
+    s.entryTip = QStringLiteral("格式：省市区县街道，支持名胜古迹、标志性建筑名称解析");
+    s.placeholder = QStringLiteral("地址格式：省市区县街道，支持名胜古迹、标志性建筑名称解析");
+    s.historyFile = QStringLiteral("Geocoding.txt");
+    s.add = {QStringLiteral("sSpeedButton2"), {}};
+    s.load = {QStringLiteral("sSpeedButton3"), {}};
+    s.dedupe = {QStringLiteral("sSpeedButton12"), QStringLiteral("删除重复数据")};
+    s.remove = {QStringLiteral("sSpeedButton30"), QStringLiteral("Delete")};
+    s.clear = {QStringLiteral("sSpeedButton34"), {}};
+    s.save = {QStringLiteral("sSpeedButton31"), {}};
+    s.saveInput = {QStringLiteral("sSpeedButton8"), {}};
+    s.menu = QStringLiteral("PopupMenu2");
+    s.menuItems = QStringList{"N12", "N13", "N15", "N16", "N17", "N19"};
+    s.lists = {
+        {QStringLiteral("sListBox1"), QStringLiteral("address.txt"), {}, true, 3},
+        {QStringLiteral("sListBox4"), QStringLiteral("elseinfor.txt"), QStringLiteral("其他信息(双击载入)"), false, 2},
+    };
+    s.removeTakesCurrentLine = true;
+    return s;
+}
+
+} // namespace
+
+LookupTabSpec forwardTab()
+{
+    const PassBarSpec pass{QStringLiteral("sSpeedButton1"), QStringLiteral("sLabel3"), QStringLiteral("Timer1"), 500,
+                           QStringLiteral("sSpeedButton7"), QStringLiteral("查经纬度"),
+                           QStringLiteral("您好，经纬度已经查询完毕"), true};
+    return {QStringLiteral("ForwardTab"), addressLists(), GridTables::forwardGrid(), pass, 420};
+}
 
 GridColumns forward()
 {

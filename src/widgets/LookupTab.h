@@ -1,0 +1,89 @@
+#pragma once
+
+// A lookup tab: the input lists on the left, the result grid on the right, the
+// pass bar below, and the pass that takes the first waiting line, sends its
+// lookup and stores one row per line. The forward and reverse tabs give their
+// descriptions, their boxes in the grid's strip and the lookup of one item.
+
+#include "AppContext.h"
+#include "GridSpec.h"
+#include "InputListPanel.h"
+#include "PassBar.h"
+#include "core/ResultStore.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class BatchPass;
+class HistoryBox;
+class PassItem;
+class PassRun;
+class QDialog;
+class QHBoxLayout;
+class ResultGrid;
+class ResultGridPanel;
+class StoreViewModel;
+class TextListModel;
+struct LookupReply;
+struct ServiceConfig;
+
+struct LookupTabSpec
+{
+    QString name;            // "ForwardTab"
+    InputListSpec inputs;
+    GridSpec grid;           // its table is where the pass stores its rows
+    PassBarSpec pass;
+    int inputWidth = 400;    // the input side's starting width
+};
+
+class LookupTab : public QWidget
+{
+    Q_OBJECT
+
+public:
+    LookupTab(const LookupTabSpec& spec, const AppContext& context, QWidget* parent = nullptr);
+
+    // First show, once the store is open: the entry box's history.
+    void loadHistory();
+    // Deferred load: the result view, then the waiting lines.
+    void openView();
+    bool loadPendingLists();
+    // Close, and before every item: the waiting lines to their files.
+    bool savePendingLists();
+
+    InputListPanel* inputs() const { return m_inputs; }
+    PassBar* passBar() const { return m_passBar; }
+    BatchPass* pass() const;
+    ResultGridPanel* gridPanel() const { return m_gridPanel; }
+    StoreViewModel* viewModel() const { return m_model; }
+    ResultGrid* grid() const { return m_grid; }
+    HistoryBox* entry() const;
+    // The import window "载入" opens.
+    void setImportWindow(QDialog* window);
+
+protected:
+    // The lookup of one item, the first waiting line; ends with finishItem() (or run->finish()).
+    virtual void lookUp(PassRun* run, const PassItem& item) = 0;
+    // Ends the item as its reply says: kept and tried again, or kept and the
+    // pass stopped, when the reply did not answer about it; else its row stored.
+    void finishItem(PassRun* run, const LookupReply& reply, const PassItem& item,
+                    const std::function<StoreRow()>& row);
+
+    const AppContext& context() const { return m_context; }
+    // The key as the key selector holds it (untrimmed).
+    QString keyText() const;
+    // Where the tab's own boxes go: the grid's button strip, before its closing stretch.
+    void addToStrip(QWidget* widget);
+
+private:
+    void itemStep(PassRun* run);
+
+    LookupTabSpec m_spec;
+    AppContext m_context;
+    InputListPanel* m_inputs = nullptr;
+    ResultGridPanel* m_gridPanel = nullptr;
+    StoreViewModel* m_model = nullptr;
+    ResultGrid* m_grid = nullptr;
+    PassBar* m_passBar = nullptr;
+};
