@@ -33,8 +33,11 @@ int main(int argc, char** argv)
     for (int i = 0; i < lines; i += 10)
         addresses[i] = addresses.value(i + 5);
     std::reverse(addresses.begin(), addresses.end());
-    TextList::save(dir.path() + "/db/address.txt", addresses);
-    TextList::save(dir.path() + "/db/elseinfor.txt", addresses);
+    if (!TextList::save(dir.path() + "/db/address.txt", addresses)
+        || !TextList::save(dir.path() + "/db/elseinfor.txt", addresses)) {
+        std::fprintf(stderr, "cannot write the lists\n");
+        return 1;
+    }
 
     TForm1 form(dir.path());
     form.resize(1400, 900);
@@ -51,7 +54,8 @@ int main(int argc, char** argv)
     QVector<double> saveMs;
     for (int i = 0; i < saves; ++i) {
         t.restart();
-        tab->savePendingLists();
+        if (!tab->savePendingLists())
+            std::fprintf(stderr, "cannot save the lists\n");
         saveMs.append(t.nsecsElapsed() / 1e6);
         // The pass then removes the first line of each list.
         tab->addresses()->removeAt(0);

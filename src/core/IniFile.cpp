@@ -128,7 +128,7 @@ void IniFile::removeSection(const QString& section)
     }
 }
 
-bool IniFile::save()
+Outcome IniFile::save()
 {
     QStringList out;
     for (const Section& s : m_sections) {
@@ -137,20 +137,20 @@ bool IniFile::save()
         for (const Line& line : s.lines)
             out.append(line.key.isEmpty() ? line.text : line.key + QLatin1Char('=') + line.value);
     }
-    if (!TextList::save(m_path, out, &m_error))
-        return false;
-    m_exists = true;
-    return true;
+    const Outcome saved = TextList::save(m_path, out);
+    if (saved)
+        m_exists = true;
+    return saved;
 }
 
-bool IniFile::write(const QString& path, const QString& section, const QString& key, const QString& value)
+Outcome IniFile::write(const QString& path, const QString& section, const QString& key, const QString& value)
 {
     IniFile ini(path);
     ini.setValue(section, key, value);
     return ini.save();
 }
 
-bool IniFile::writeBool(const QString& path, const QString& section, const QString& key, bool value)
+Outcome IniFile::writeBool(const QString& path, const QString& section, const QString& key, bool value)
 {
     return write(path, section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }

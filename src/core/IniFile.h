@@ -5,6 +5,8 @@
 // section or key gives the caller's default; writing a key keeps every other
 // section, key and line of the file.
 
+#include "Failure.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -28,13 +30,12 @@ public:
     void setBool(const QString& section, const QString& key, bool value);
     void removeSection(const QString& section);
 
-    // Writes the whole file back. False with errorString() on failure.
-    bool save();
-    QString errorString() const { return m_error; }
+    // Writes the whole file back.
+    Outcome save();
 
     // Reads the file, sets one key and writes it back: the usual one-value write.
-    static bool write(const QString& path, const QString& section, const QString& key, const QString& value);
-    static bool writeBool(const QString& path, const QString& section, const QString& key, bool value);
+    static Outcome write(const QString& path, const QString& section, const QString& key, const QString& value);
+    static Outcome writeBool(const QString& path, const QString& section, const QString& key, bool value);
 
 private:
     struct Line
@@ -54,7 +55,6 @@ private:
     const Line* findKey(const QString& section, const QString& key) const;
 
     QString m_path;
-    QString m_error;
     bool m_exists = false;
     QVector<Section> m_sections;
 };

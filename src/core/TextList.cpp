@@ -2,6 +2,7 @@
 
 #include "Gbk.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -50,33 +51,24 @@ QStringList decode(const QByteArray& bytes)
     return items;
 }
 
-bool load(const QString& path, QStringList* items, QString* error)
+Outcome load(const QString& path, QStringList* items)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return {FailureKind::FileRead, QDir::toNativeSeparators(path) + QStringLiteral("：") + file.errorString()};
     *items = decode(file.readAll());
-    return true;
+    return {};
 }
 
-bool save(const QString& path, const QStringList& items, QString* error)
+Outcome save(const QString& path, const QStringList& items)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(encode(items));
+        if (file.commit())
+            return {};
     }
-    file.write(encode(items));
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return {FailureKind::FileCreate, QDir::toNativeSeparators(path) + QStringLiteral("：") + file.errorString()};
 }
 
 } // namespace TextList

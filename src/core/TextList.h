@@ -4,6 +4,8 @@
 // GBK, no byte-order mark. Loading replaces a whole list with the file's lines in
 // order (empty lines are items); saving rewrites the whole file.
 
+#include "Failure.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -11,13 +13,13 @@ namespace TextList {
 
 // Reads the file's lines. A line break may be CR LF, LF or CR; a break at the
 // very end does not start another item. A UTF-8 or UTF-16 byte-order mark
-// (a list saved by another editor) is honoured; otherwise the text is GBK. False (and *error) when the file
-// cannot be read.
-bool load(const QString& path, QStringList* items, QString* error = nullptr);
+// (a list saved by another editor) is honoured; otherwise the text is GBK. A
+// failure names the file and the reason.
+Outcome load(const QString& path, QStringList* items);
 
 // Writes every item followed by CR LF, replacing the file in one step so that a
 // failed write never leaves half a list behind.
-bool save(const QString& path, const QStringList& items, QString* error = nullptr);
+Outcome save(const QString& path, const QStringList& items);
 
 // The bytes save() writes.
 QByteArray encode(const QStringList& items);

@@ -8,6 +8,7 @@
 #include "core/PassItem.h"
 #include "core/TextListModel.h"
 #include "widgets/BatchPass.h"
+#include "widgets/MessageBox.h"
 #include "core/TextList.h"
 #include "maps/RowImageAddress.h"
 #include "service/MapServiceClient.h"
@@ -60,7 +61,7 @@ void ForwardTab::restoreOptions()
     const QString itemsPath = dir.file(QStringLiteral("myposition.txt"));
     if (QFile::exists(itemsPath)) {
         QStringList items;
-        if (!TextList::load(itemsPath, &items))
+        if (!MessageBox::failure(this, TextList::load(itemsPath, &items)))
             return;
         cityPrefixBox->addItems(items);
     }
@@ -74,13 +75,13 @@ void ForwardTab::restoreOptions()
     }
 }
 
-void ForwardTab::saveCityText()
+Outcome ForwardTab::saveCityText()
 {
-    IniFile::write(context().dataDir.file(QStringLiteral("setposition.ini")), SetSection, QStringLiteral("myposition"),
+    return IniFile::write(context().dataDir.file(QStringLiteral("setposition.ini")), SetSection, QStringLiteral("myposition"),
                    cityPrefixBox->currentText());
 }
 
-bool ForwardTab::saveCityItems()
+Outcome ForwardTab::saveCityItems()
 {
     QStringList items;
     for (int i = 0; i < cityPrefixBox->count(); ++i)
@@ -92,14 +93,15 @@ bool ForwardTab::saveCityItems()
 
 void ForwardTab::sCheckBox2Click()
 {
-    IniFile::writeBool(context().dataDir.file(QStringLiteral("setll.ini")), SetSection, QStringLiteral("ll"),
-                       latFirstCheck->isChecked());
+    MessageBox::failure(this, IniFile::writeBool(context().dataDir.file(QStringLiteral("setll.ini")), SetSection,
+                                                 QStringLiteral("ll"), latFirstCheck->isChecked()));
 }
 
 void ForwardTab::sCheckBox3Click()
 {
-    IniFile::writeBool(context().dataDir.file(QStringLiteral("setposition.ini")), SetSection,
-                       QStringLiteral("position"), cityPrefixCheck->isChecked());
+    MessageBox::failure(this, IniFile::writeBool(context().dataDir.file(QStringLiteral("setposition.ini")),
+                                                 SetSection, QStringLiteral("position"),
+                                                 cityPrefixCheck->isChecked()));
     if (cityPrefixCheck->isChecked())
         locate();
 }

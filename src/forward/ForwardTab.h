@@ -21,8 +21,8 @@ public:
     // (a restored tick counts as a click). Each file gives up on its first error.
     void restoreOptions();
     // Close: the city box's text, then its items.
-    void saveCityText();
-    bool saveCityItems();
+    Outcome saveCityText();
+    Outcome saveCityItems();
 
     TextListModel* addresses() const { return inputs()->list(0); }
     TextListModel* otherInfo() const { return inputs()->list(1); }

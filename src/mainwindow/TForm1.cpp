@@ -130,8 +130,10 @@ void TForm1::Timer8Timer()
         return;
     m_forward->openView();
     m_reverse->openView();
-    if (m_forward->loadPendingLists())
-        m_reverse->loadPendingLists();
+    Outcome loaded = m_forward->loadPendingLists();
+    if (loaded)
+        loaded = m_reverse->loadPendingLists();
+    MessageBox::failure(this, loaded);
     m_startupDone = true;
 }
 
@@ -147,18 +149,24 @@ void TForm1::FormClose()
     // nothing may be stored after the lists are written back below.
     m_forward->passBar()->pass()->abandon();
     m_reverse->passBar()->pass()->abandon();
-    m_forward->saveCityText();
+    // Every file that cannot be written is said, with its path and the reason.
+    MessageBox::failure(this, m_forward->saveCityText());
     m_tray->remove();
-    m_forward->saveCityItems();
+    MessageBox::failure(this, m_forward->saveCityItems());
     // The waiting lists are written back only when they were loaded: after a
     // start-up that could not open the store they are empty, and saving them
     // would wipe the files. The first error skips the rest.
-    if (m_startupDone && !(m_forward->savePendingLists() && m_reverse->savePendingLists()))
-        return;
-    for (ResultGridPanel* panel : gridPanels()) {
-        if (!panel->saveLayout())
-            return;
+    Outcome saved;
+    if (m_startupDone) {
+        saved = m_forward->savePendingLists();
+        if (saved)
+            saved = m_reverse->savePendingLists();
     }
+    for (ResultGridPanel* panel : gridPanels()) {
+        if (saved)
+            saved = panel->saveLayout();
+    }
+    MessageBox::failure(this, saved);
 }
 
 void TForm1::changeEvent(QEvent* event)

@@ -76,7 +76,7 @@ bool restore(const QString& path, ResultGrid* grid)
     return true;
 }
 
-bool save(const QString& path, ResultGrid* grid)
+Outcome save(const QString& path, ResultGrid* grid)
 {
     IniFile ini(path);
     for (int logical = 0; logical < grid->horizontalHeader()->count(); ++logical) {

@@ -7,6 +7,8 @@
 // wherever the file has none or no number; saving rewrites these keys and keeps
 // every other key of the file.
 
+#include "core/Failure.h"
+
 #include <QString>
 #include <QVector>
 
@@ -18,6 +20,6 @@ namespace GridLayout {
 QVector<int> parseValues(const QString& text, const QVector<int>& current);
 
 bool restore(const QString& path, ResultGrid* grid);
-bool save(const QString& path, ResultGrid* grid);
+Outcome save(const QString& path, ResultGrid* grid);
 
 } // namespace GridLayout

@@ -1,5 +1,6 @@
 #include "HistoryBox.h"
 
+#include "MessageBox.h"
 #include "core/TextList.h"
 #include "core/TextListModel.h"
 
@@ -45,15 +46,17 @@ void HistoryBox::setHistory(const QStringList& items)
     m_box->setEditText(text);
 }
 
-bool HistoryBox::saveHistory() const
+void HistoryBox::saveHistory() const
 {
-    return TextList::save(m_historyPath, history());
+    MessageBox::failure(m_box, TextList::save(m_historyPath, history()));
 }
 
 void HistoryBox::loadHistory()
 {
+    if (!QFile::exists(m_historyPath))
+        return;
     QStringList items;
-    if (QFile::exists(m_historyPath) && TextList::load(m_historyPath, &items))
+    if (MessageBox::failure(m_box, TextList::load(m_historyPath, &items)))
         setHistory(items);
 }
 

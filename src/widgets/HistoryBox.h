@@ -30,7 +30,7 @@ public:
     // Loads the history file if there is one; the box's text is kept.
     void loadHistory();
     // Adds the trimmed text to the history unless empty or already there, and
-    // writes the history file. Errors writing the file are ignored.
+    // writes the history file.
     void remember(const QString& text);
     // "添加": nothing (and the focus to the box) while it shows the placeholder;
     // otherwise the text is remembered and returned trimmed, to be added.
@@ -50,7 +50,8 @@ protected:
 private:
     void setBackground(const QColor& color);
     void setHistory(const QStringList& items);
-    bool saveHistory() const;
+    // A failure to write the history file is said, with the file and the reason.
+    void saveHistory() const;
 
     QComboBox* m_box;
     QString m_placeholder;

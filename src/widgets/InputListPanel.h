@@ -7,6 +7,7 @@
 // an InputListSpec, so the forward and reverse tabs share one piece of code.
 
 #include "core/DataDir.h"
+#include "core/Failure.h"
 
 #include <QString>
 #include <QStringList>
@@ -69,9 +70,9 @@ public:
     // First show: the entry box's history.
     void loadHistory();
     // Deferred load: the waiting lines from their files. The first error stops.
-    bool loadPending();
+    Outcome loadPending();
     // Close, and before every pass step: the waiting lines to their files.
-    bool savePending();
+    Outcome savePending();
 
     void addClick();         // 添加, and Enter in the entry box
     void saveInputClick();   // 保存输入

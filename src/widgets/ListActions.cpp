@@ -88,13 +88,7 @@ bool saveAs(QWidget* parent, const QStringList& lines)
     if (chosen.isEmpty())
         return false;
     const QString path = chosen + QStringLiteral(".txt");
-    QString error;
-    if (!TextList::save(path, lines, &error)) {
-        MessageBox::warning(parent, parent ? parent->window()->windowTitle() : QString(),
-                            Failure{FailureKind::FileCreate, path + QStringLiteral("：") + error}.text());
-        return false;
-    }
-    return true;
+    return MessageBox::failure(parent, TextList::save(path, lines));
 }
 
 } // namespace ListActions

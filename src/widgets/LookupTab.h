@@ -48,9 +48,9 @@ public:
     void loadHistory();
     // Deferred load: the result view, then the waiting lines.
     void openView();
-    bool loadPendingLists();
+    Outcome loadPendingLists();
     // Close, and before every item: the waiting lines to their files.
-    bool savePendingLists();
+    Outcome savePendingLists();
 
     InputListPanel* inputs() const { return m_inputs; }
     PassBar* passBar() const { return m_passBar; }

@@ -1,6 +1,7 @@
 #include "MessageBox.h"
 
 #include <QMessageBox>
+#include <QWidget>
 
 namespace MessageBox {
 
@@ -29,6 +30,14 @@ void information(QWidget* parent, const QString& title, const QString& text, boo
 void warning(QWidget* parent, const QString& title, const QString& text)
 {
     show(parent, QMessageBox::Warning, title, text, false);
+}
+
+bool failure(QWidget* parent, const Outcome& outcome)
+{
+    if (outcome)
+        return true;
+    warning(parent, parent ? parent->window()->windowTitle() : QString(), outcome.failure().text());
+    return false;
 }
 
 void setRecording(bool on)

@@ -4,6 +4,8 @@
 // not shown: their title and text are recorded and the call returns at once, so
 // no test blocks on a modal window.
 
+#include "core/Failure.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +23,10 @@ struct Shown
 void information(QWidget* parent, const QString& title, const QString& text, bool onTop = false);
 // A warning box with one OK button.
 void warning(QWidget* parent, const QString& title, const QString& text);
+// The failure of an operation the user started, as a warning titled with the
+// window's caption ("类型：" kind, "信息：" message); nothing when it succeeded.
+// Returns whether it succeeded.
+bool failure(QWidget* parent, const Outcome& outcome);
 
 // Test support: record instead of showing.
 void setRecording(bool on);

@@ -221,9 +221,9 @@ bool ResultGridPanel::restoreLayout()
     return GridLayout::restore(m_context.dataDir.file(m_spec.layoutFile), m_grid);
 }
 
-bool ResultGridPanel::saveLayout()
+Outcome ResultGridPanel::saveLayout()
 {
     if (m_spec.layoutFile.isEmpty())
-        return true;
+        return {};
     return GridLayout::save(m_context.dataDir.file(m_spec.layoutFile), m_grid);
 }

@@ -8,6 +8,7 @@
 
 #include "AppContext.h"
 #include "GridSpec.h"
+#include "core/Failure.h"
 
 #include <QWidget>
 
@@ -53,7 +54,7 @@ public:
 
     // The layout file: restored at the first show (when the file exists), saved at close.
     bool restoreLayout();
-    bool saveLayout();
+    Outcome saveLayout();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

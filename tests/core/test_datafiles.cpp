@@ -122,11 +122,18 @@ void TestDataFiles::textListDecode()
 void TestDataFiles::textListSaveFailureKeepsFile()
 {
     QTemporaryDir dir;
-    QVERIFY(!TextList::save(dir.filePath("missing/folder/list.txt"), {"a"}));
-    QString error;
-    QStringList items;
-    QVERIFY(!TextList::load(dir.filePath("nothing.txt"), &items, &error));
-    QVERIFY(!error.isEmpty());
+    const Outcome saved = TextList::save(dir.filePath("missing/folder/list.txt"), {"a"});
+    QVERIFY(!saved);
+    // The failure names its kind and the file, with the reason after it.
+    QCOMPARE(saved.failure().kindName(), QString("EFCreateError"));
+    QVERIFY2(saved.failure().message.startsWith(dir.filePath("missing/folder/list.txt") + QStringLiteral("：")),
+             qPrintable(saved.failure().message));
+    QStringList items{"kept"};
+    const Outcome loaded = TextList::load(dir.filePath("nothing.txt"), &items);
+    QVERIFY(!loaded);
+    QCOMPARE(loaded.failure().kindName(), QString("EFOpenError"));
+    QVERIFY(loaded.failure().message.contains("nothing.txt："));
+    QCOMPARE(items, QStringList{"kept"});
 }
 
 void TestDataFiles::iniDefaults()
