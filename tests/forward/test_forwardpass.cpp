@@ -13,6 +13,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
@@ -71,6 +73,7 @@ private slots:
     void concurrencyRefusalRetries();
     void idsNeverRepeat();
     void unstorableRowKeepsAddress();
+    void unsavableListStopsThePass();
     void addressWithQuerySyntaxTravelsIntact();
     void stopDuringLastAddressFinishes();
     void lineInsertedDuringWaitIsKept();
@@ -379,6 +382,24 @@ void TestForwardPass::unstorableRowKeepsAddress()
     QVERIFY2(shown.at(0).text.startsWith(QStringLiteral("类型：")), qPrintable(shown.at(0).text));
     QVERIFY(shown.at(0).text.contains(QStringLiteral("\n信息：")));
     QVERIFY(shown.at(0).text.contains("disk is full"));
+}
+
+void TestForwardPass::unsavableListStopsThePass()
+{
+    // The waiting list cannot be written (its file became a folder): no request
+    // goes out, nothing is stored, and the pass says which file and why.
+    start({QStringLiteral("北京市海淀区中关村")});
+    QVERIFY(QFile::remove(m_dir->file("address.txt")));
+    QVERIFY(QDir().mkdir(m_dir->file("address.txt")));
+    runToEnd();
+    QCOMPARE(rows().size(), 0);
+    QCOMPARE(m_sim.requests("/geocoder").size(), size_t(0));
+    QCOMPARE(listItems("sListBox1"), QStringList{QStringLiteral("北京市海淀区中关村")});
+    const auto shown = MessageBox::takeRecorded();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.at(0).text.startsWith(QStringLiteral("类型：EFCreateError\n信息：")), qPrintable(shown.at(0).text));
+    QVERIFY(shown.at(0).text.contains("address.txt"));
+    QVERIFY(QDir().rmdir(m_dir->file("address.txt")));
 }
 
 void TestForwardPass::addressWithQuerySyntaxTravelsIntact()
