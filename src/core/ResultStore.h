@@ -22,9 +22,14 @@
 
 #include <functional>
 
+class QSqlError;
+
 // One row to insert: column name and value, in the order of the statement.
 // Columns not named are left to the table's default (null).
 using StoreRow = QVector<QPair<QString, QVariant>>;
+
+// The kind of failure an error of the store's driver is.
+FailureKind storeFailureKind(const QSqlError& error);
 
 class ResultStore
 {
@@ -40,6 +45,8 @@ public:
     void close();
     bool isOpen() const;
     QSqlDatabase database() const;
+    // The file last opened (or tried), as given to open().
+    QString path() const { return m_path; }
 
     const Failure& lastFailure() const { return m_failure; }
 
@@ -71,6 +78,7 @@ private:
     void afterOwnWrite(const QString& table, qint64 delta, qint64 rowsChanged);
 
     QString m_connection;
+    QString m_path;
     Failure m_failure;
     QHash<QString, qint64> m_counts;   // lower-case table name -> rows
     qint64 m_dataVersion = -1;
