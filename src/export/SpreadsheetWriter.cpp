@@ -127,9 +127,13 @@ void convertToXls(const QString& xlsxPath, const QString& xlsPath, QObject* cont
             if (!QFile::copy(produced, xlsPath))
                 result = Outcome(FailureKind::FileCreate, QStringLiteral("无法写入 ") + xlsPath);
         }
-        if (process->state() != QProcess::NotRunning)
+        if (process->state() == QProcess::NotRunning) {
+            process->deleteLater();
+        } else {
+            // Timed out: stopped, and let go of once it has ended.
+            QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
             process->kill();
-        process->deleteLater();
+        }
         // Never from inside convertToXls, even when the start fails at once.
         QTimer::singleShot(0, context, [done, result] { done(result); });
     };
@@ -137,6 +141,13 @@ void convertToXls(const QString& xlsxPath, const QString& xlsPath, QObject* cont
     QObject::connect(process, &QProcess::errorOccurred, process, [finish](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
             finish(QString());
+    });
+    // The owner goes first: the application is stopped with it (SIGKILL ends it at once).
+    QObject::connect(context, &QObject::destroyed, process, [process] {
+        if (process->state() != QProcess::NotRunning) {
+            process->kill();
+            process->waitForFinished(5000);
+        }
     });
     QObject::connect(timer, &QTimer::timeout, process, [finish, timeoutMs] {
         finish(QStringLiteral("电子表格程序 %1 秒内没有完成转换").arg(timeoutMs / 1000.0));
