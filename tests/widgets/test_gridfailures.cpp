@@ -1,7 +1,8 @@
 // A grid's store failing under it, on the real window and a real store: a
 // refused "清空", a page that cannot be read, a selection whose rows cannot be
-// found are each said once and lose nothing; a spreadsheet application that
-// converts in the background keeps the tab busy until it has ended.
+// found, rows that cannot be read for Ctrl+C or an export are each said once
+// and lose nothing; a spreadsheet application that converts in the background
+// keeps the tab busy until it has ended.
 
 #include "TempAppDir.h"
 #include "TestHelpers.h"
@@ -14,6 +15,8 @@
 #include "widgets/ResultGridPanel.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -34,6 +37,8 @@ private slots:
     void clearWithClosedStoreSaysSo();
     void failedPageReadIsReportedOnce();
     void unreadableSelectionDeletesNothing();
+    void unreadableRowsAreNotCopiedOrExported_data();
+    void unreadableRowsAreNotCopiedOrExported();
     void xlsConversionKeepsTheTabBusy_data();
     void xlsConversionKeepsTheTabBusy();
 
@@ -173,6 +178,34 @@ void TestGridFailures::unreadableSelectionDeletesNothing()
     QVERIFY(!m_panel->progress()->isBusy());
     QVERIFY(q.exec("alter table t_kept rename to t_geocoding"));
     QCOMPARE(stored(), 5);
+}
+
+void TestGridFailures::unreadableRowsAreNotCopiedOrExported_data()
+{
+    QTest::addColumn<bool>("copy");   // Ctrl+C, else "全部行" to CSV
+    QTest::newRow("Ctrl+C") << true;
+    QTest::newRow("export") << false;
+}
+
+void TestGridFailures::unreadableRowsAreNotCopiedOrExported()
+{
+    QFETCH(bool, copy);
+    fill(3);
+    QApplication::clipboard()->setText("kept");
+    m_grid->setFocus();
+    m_grid->selectRow(0);
+    QSqlQuery q(m_form->store()->database());
+    QVERIFY(q.exec("alter table t_geocoding rename to t_kept"));
+    if (copy) {
+        QTest::keyClick(m_grid, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QString("kept"));
+    } else {
+        FileDialog::queueAnswer(m_dir->file("all"), 3);
+        click("sSpeedButton18");
+    }
+    const auto shown = MessageBox::takeRecorded();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.at(0).text.contains("no such table"), qPrintable(shown.at(0).text));
 }
 
 void TestGridFailures::xlsConversionKeepsTheTabBusy_data()
