@@ -74,9 +74,13 @@ Outcome ViewQuery::connected() const
 
 Failure ViewQuery::failureOf(const QSqlQuery& query) const
 {
+    return readFailure(storeFailureKind(query.lastError()), query.lastError().text());
+}
+
+Failure ViewQuery::readFailure(FailureKind kind, const QString& reason) const
+{
     const QString file = QFileInfo(m_store->path()).fileName();
-    return Failure{storeFailureKind(query.lastError()),
-                   QStringLiteral("读取结果库 %1 的表 %2 失败：%3").arg(file, m_table, query.lastError().text())};
+    return Failure{kind, QStringLiteral("读取结果库 %1 的表 %2 失败：%3").arg(file, m_table, reason)};
 }
 
 bool ViewQuery::clip(const RowRange& range, int* from, int* to) const
@@ -93,7 +97,7 @@ Outcome ViewQuery::open()
         return ok;
     const qint64 n = m_store->rowCount(m_table);
     if (n < 0)
-        return m_store->lastFailure();
+        return readFailure(m_store->lastFailure().kind, m_store->lastFailure().message);
     m_rows = int(qMin<qint64>(n, std::numeric_limits<int>::max()));
     m_open = true;
     return {};

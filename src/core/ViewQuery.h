@@ -87,6 +87,7 @@ private:
     QString fieldsOf(const QVector<int>& columns) const;
     Outcome connected() const;
     Failure failureOf(const QSqlQuery& query) const;
+    Failure readFailure(FailureKind kind, const QString& reason) const;
     // "select `fields` from the table in the view's own order, `count` rows
     // from `first`", counted from the far end when `reversed`.
     Outcome selectByOffset(QSqlQuery& q, const QString& fields, int first, int count, bool reversed) const;

@@ -291,7 +291,7 @@ void TestViewQuery::failedReadsSaySo()
     check(view.find(1, "a", true, 0, 3, &row), "search");
     QCOMPARE(row, -1);
     check(view.sortedRowIds("baiduaddress", true, &ids), "sort");
-    QVERIFY(!view.open().ok());
+    check(view.open(), "open");
     QVERIFY(!view.isOpen());
     QCOMPARE(view.rowCount(), 0);
 }
