@@ -73,10 +73,13 @@ int runChild(const QString& mode, const QString& dir, int rows)
         ResultGrid* grid = form.forwardTab()->gridPanel()->grid();
         t.start();
         const GridExport e = GridExportSource::fromGrid(grid, ExportScope::AllRows);
-        if (mode == "csv")
-            GridFileExport::writeFile(dir + "/all.csv", ExportFormat::Csv, e.sheet, e.rows, false);
-        else
-            SpreadsheetWriter::writeXlsx(dir + "/all.xlsx", e.sheet, e.rows, e.rowCount, {}, nullptr);
+        const Outcome written =
+            mode == "csv" ? GridFileExport::writeFile(dir + "/all.csv", ExportFormat::Csv, e.sheet, e.rows, false)
+                          : SpreadsheetWriter::writeXlsx(dir + "/all.xlsx", e.sheet, e.rows, e.rowCount, {});
+        if (!written) {
+            std::fprintf(stderr, "%s\n", qPrintable(written.failure().text()));
+            return 1;
+        }
     }
     std::printf("%s %.3f %ld\n", qPrintable(mode), t.nsecsElapsed() / 1e9, BenchData::peakRssKb() / 1024);
     return 0;

@@ -8,8 +8,9 @@
 
 namespace {
 QAtomicInteger<int> s_connectionSerial;
+} // namespace
 
-FailureKind errorKind(const QSqlError& error)
+FailureKind storeFailureKind(const QSqlError& error)
 {
     switch (error.type()) {
     case QSqlError::ConnectionError:
@@ -22,7 +23,6 @@ FailureKind errorKind(const QSqlError& error)
         return FailureKind::Database;
     }
 }
-} // namespace
 
 ResultStore::ResultStore()
     : m_connection(QStringLiteral("reviv-store-%1").arg(++s_connectionSerial))
@@ -43,13 +43,14 @@ bool ResultStore::fail(FailureKind kind, const QString& message)
 
 bool ResultStore::failFrom(const QSqlError& error)
 {
-    return fail(errorKind(error), error.text());
+    return fail(storeFailureKind(error), error.text());
 }
 
 bool ResultStore::open(const QString& path)
 {
     close();
     m_failure = Failure{};
+    m_path = path;
     if (!QFileInfo(path).isFile())
         return fail(FailureKind::Connection, QStringLiteral("找不到数据库文件 ") + path);
 

@@ -23,6 +23,8 @@
 #include <functional>
 #include <initializer_list>
 
+class QSqlError;
+
 // One row to insert: column name and value, in the order of the statement.
 // Columns not named are left to the table's default (null).
 using StoreRow = QVector<QPair<QString, QVariant>>;
@@ -33,6 +35,9 @@ inline void appendEmpty(StoreRow& row, std::initializer_list<const char*> column
     for (const char* column : columns)
         row.append({QLatin1String(column), QString()});
 }
+
+// The kind of failure an error of the store's driver is.
+FailureKind storeFailureKind(const QSqlError& error);
 
 class ResultStore
 {
@@ -48,6 +53,8 @@ public:
     void close();
     bool isOpen() const;
     QSqlDatabase database() const;
+    // The file last opened (or tried), as given to open().
+    QString path() const { return m_path; }
 
     const Failure& lastFailure() const { return m_failure; }
 
@@ -79,6 +86,7 @@ private:
     void afterOwnWrite(const QString& table, qint64 delta, qint64 rowsChanged);
 
     QString m_connection;
+    QString m_path;
     Failure m_failure;
     QHash<QString, qint64> m_counts;   // lower-case table name -> rows
     qint64 m_dataVersion = -1;

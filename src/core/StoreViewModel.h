@@ -3,24 +3,24 @@
 // A view of one result table for a grid: knows its whole row count at once and
 // reads rows from the store page by page as the grid asks for them, keeping
 // only a bounded number of pages in memory. So a table of a million rows opens,
-// scrolls and jumps to its end as fast as a small one.
+// scrolls and jumps to its end as fast as a small one. Every query is its
+// ViewQuery's; this class is the Qt model and the page cache.
 //
-// The view has its own order (newest first, or store order), fixed at
-// construction. A title click sorts it by a column until the next refresh: the
-// sorted order is taken once as a list of rowids, so scrolling a sorted million
-// rows costs no more than scrolling the view's own order. Every order ends with
-// rowid, so paging is stable even where ids repeat.
+// A read that fails is remembered until the next refresh, and said once by
+// readFailed: the rows it should have filled stay empty rather than asking a
+// failing store again at every repaint.
 
+#include "Failure.h"
 #include "GridColumn.h"
+#include "ViewQuery.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
-#include <QSqlQuery>
 #include <QVariant>
 #include <QVector>
 
-#include <functional>
+#include <optional>
 
 class ResultStore;
 
@@ -33,34 +33,30 @@ public:
     StoreViewModel(ResultStore* store, const QString& table, const GridColumns& columns, const QString& orderField,
                    bool descending, QObject* parent = nullptr);
 
-    QString table() const { return m_table; }
-    const GridColumns& columns() const { return m_columns; }
-    int columnOf(const QString& field) const;   // -1 when the view has no such column
+    QString table() const { return m_query.table(); }
+    const GridColumns& columns() const { return m_query.columns(); }
+    int columnOf(const QString& field) const { return m_query.columnOf(field); }
+    // The view's queries in its current order: streaming rows, rowids of a selection.
+    const ViewQuery& query() const { return m_query; }
 
     // Odd rows (the first, third, …) get the background RGB 185, 205, 230, even rows white.
     void setTinted(bool tinted) { m_tinted = tinted; }
 
     // Opens the view, or closes and opens it again so that it shows the table as
     // it now is, in the view's own order. False when the store is closed or the
-    // query fails: the view is then empty.
+    // query fails: the view is then empty (a failure of an open store is also
+    // told by readFailed).
     bool refresh();
     void close();
-    bool isOpen() const { return m_open; }
+    bool isOpen() const { return m_query.isOpen(); }
 
-    // Orders the view by a column until the next refresh (text as text, id as a number).
-    bool sortBy(const QString& field, bool descending);
-    bool isSorted() const { return !m_sortedIds.isEmpty() || m_sortedEmpty; }
+    // Orders the view by a column until the next refresh (text as text, id as a
+    // number). On failure the view stays as it was.
+    Outcome sortBy(const QString& field, bool descending);
+    bool isSorted() const { return m_query.isSorted(); }
 
-    // Streams the rows of the given ranges (first, last; ascending) in the view's
-    // current order, the values of `columns` only, straight from the store
-    // rather than through the page cache: exports of a million rows. The sink
-    // gets the row's place in the whole view (1 = first) and returns false to stop.
-    using RowSink = std::function<bool(qint64 position, const QVector<QVariant>& values)>;
-    bool forEachRow(const QVector<QPair<int, int>>& ranges, const QVector<int>& columns, const RowSink& sink) const;
-    QVector<QPair<int, int>> allRows() const { return m_rows > 0 ? QVector<QPair<int, int>>{{0, m_rows - 1}} : QVector<QPair<int, int>>{}; }
-
-    // The rowids of the rows of these ranges, in range order, read in one query per range.
-    QVector<qint64> rowIds(const QVector<QPair<int, int>>& ranges) const;
+    // The failure of a read since the last refresh, if any.
+    const std::optional<Failure>& readFailure() const { return m_failure; }
 
     qint64 rowIdAt(int row) const;
     QVariant value(int row, int column) const;
@@ -78,26 +74,22 @@ public:
     static constexpr int PageSize = 256;
     static constexpr int MaxPages = 64;
 
+signals:
+    // A read of the store failed (once per failure: until the next refresh no
+    // further read is tried for rows not yet loaded). It may come from inside
+    // a paint, so whoever shows it should do so from the event loop.
+    void readFailed(const Failure& failure);
+
 private:
-    using Page = QVector<QVector<QVariant>>;  // per row: rowid, then one value per column
-    void forget();   // drops the rows, the pages, the sort and the query
+    using Page = QVector<ViewQuery::Values>;   // per row: rowid, then one value per column
+    void forget();   // drops the pages and the remembered failure
     const Page* page(int pageNo) const;
-    Page loadByOffset(int first, int count) const;
-    Page loadByIds(int first, int count) const;
-    QString fieldList() const;
-    QString orderClause(bool reversed) const;
-    int findFrom(int column, const QString& text, bool prefix, int from, int to) const;
+    void noteFailure(const Failure& failure) const;
 
     ResultStore* m_store;
-    QString m_table;
-    GridColumns m_columns;
-    QString m_orderField;
-    bool m_descending;
+    ViewQuery m_query;
     bool m_tinted = false;
-    bool m_open = false;
-    int m_rows = 0;
-    QVector<qint64> m_sortedIds;   // the rows' rowids in the sorted order, while sorted
-    bool m_sortedEmpty = false;
+    mutable std::optional<Failure> m_failure;
     mutable QHash<int, Page> m_pages;
     mutable QList<int> m_recent;   // page numbers, most recently used last
 };

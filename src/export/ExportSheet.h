@@ -5,6 +5,8 @@
 // colours and screen resolution the HTML and RTF formats need, and a feed that
 // hands over the rows one by one with their place in the whole view.
 
+#include "core/Failure.h"
+
 #include <QColor>
 #include <QString>
 #include <QStringList>
@@ -40,5 +42,6 @@ struct ExportSheet
 // Called once per row: its place in the whole view (1 = first) and its cell
 // texts; returns false to stop.
 using ExportRowSink = std::function<bool(qint64 position, const QStringList& cells)>;
-// Hands every row of the export to the sink; false when reading failed.
-using ExportRowFeed = std::function<bool(const ExportRowSink& sink)>;
+// Hands every row of the export to the sink; a failure when reading failed
+// (a sink that stops the feed is no failure).
+using ExportRowFeed = std::function<Outcome(const ExportRowSink& sink)>;

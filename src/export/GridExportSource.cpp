@@ -5,10 +5,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
-#include <QItemSelectionModel>
 #include <QScreen>
-
-#include <algorithm>
 
 namespace GridExportSource {
 
@@ -40,11 +37,11 @@ ExportSheet sheetOf(const ResultGrid* grid, QVector<int>* logicalColumns)
     return sheet;
 }
 
-ExportRowFeed feedOf(const StoreViewModel* model, const QVector<int>& columns, const QVector<QPair<int, int>>& ranges)
+ExportRowFeed feedOf(const StoreViewModel* model, const QVector<int>& columns, const RowRanges& ranges)
 {
     return [model, columns, ranges](const ExportRowSink& sink) {
         QStringList cells;
-        return model->forEachRow(ranges, columns, [&](qint64 position, const QVector<QVariant>& values) {
+        return model->query().forEachRow(ranges, columns, [&](qint64 position, const ViewQuery::Values& values) {
             cells.clear();
             for (const QVariant& v : values)
                 cells.append(v.toString());
@@ -53,7 +50,7 @@ ExportRowFeed feedOf(const StoreViewModel* model, const QVector<int>& columns, c
     };
 }
 
-qint64 countOf(const QVector<QPair<int, int>>& ranges)
+qint64 countOf(const RowRanges& ranges)
 {
     qint64 n = 0;
     for (const auto& [first, last] : ranges)
@@ -63,34 +60,15 @@ qint64 countOf(const QVector<QPair<int, int>>& ranges)
 
 } // namespace
 
-QVector<QPair<int, int>> markedRanges(const ResultGrid* grid)
-{
-    QVector<QPair<int, int>> ranges;
-    if (!grid->selectionModel())
-        return ranges;
-    for (const QItemSelectionRange& r : grid->selectionModel()->selection())
-        ranges.append({r.top(), r.bottom()});
-    std::sort(ranges.begin(), ranges.end());
-    // Overlapping or touching ranges merge, so every row comes once, in grid order.
-    QVector<QPair<int, int>> merged;
-    for (const auto& r : ranges) {
-        if (!merged.isEmpty() && r.first <= merged.last().second + 1)
-            merged.last().second = qMax(merged.last().second, r.second);
-        else
-            merged.append(r);
-    }
-    return merged;
-}
-
 GridExport fromGrid(const ResultGrid* grid, ExportScope scope)
 {
     GridExport e;
     QVector<int> columns;
     e.sheet = sheetOf(grid, &columns);
     const StoreViewModel* model = grid->viewModel();
-    QVector<QPair<int, int>> ranges = model->allRows();
+    RowRanges ranges = model->query().allRows();
     if (scope == ExportScope::SelectedRows) {
-        const QVector<QPair<int, int>> marked = markedRanges(grid);
+        const RowRanges marked = grid->selectedRanges(ResultGrid::RangeOrder::Grid);
         if (marked.isEmpty())
             e.nothingMarked = true;
         ranges = marked;   // every row marked (Ctrl+A) is one range over all rows
@@ -106,11 +84,11 @@ GridExport selectedBlock(const ResultGrid* grid)
     QVector<int> columns;
     e.sheet = sheetOf(grid, &columns);
     const StoreViewModel* model = grid->viewModel();
-    const qint64 n = countOf(markedRanges(grid));
+    const qint64 n = countOf(grid->selectedRanges(ResultGrid::RangeOrder::Grid));
     const int current = grid->currentIndex().isValid() ? grid->currentIndex().row() + 1 : 0;
     const qint64 start = qMax<qint64>(1, current - n + 1);
     const qint64 last = qMin<qint64>(start + n - 1, model->rowCount());
-    QVector<QPair<int, int>> ranges;
+    RowRanges ranges;
     if (n > 0 && last >= start)
         ranges.append({int(start - 1), int(last - 1)});
     e.rowCount = countOf(ranges);

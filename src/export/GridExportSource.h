@@ -3,7 +3,7 @@
 // An export taken from a result grid: its visible columns in display order with
 // their widths, and its rows for a scope — all rows in the grid's current order,
 // or the marked rows in grid order (all rows when every row is marked). The rows
-// are read from the store, not from the widget.
+// are read from the store, not from the widget, each row once.
 
 #include "ExportSheet.h"
 
@@ -23,7 +23,5 @@ GridExport fromGrid(const ResultGrid* grid, ExportScope scope);
 // The rows of a sheet for the spreadsheet's "selected block": N rows ending at
 // the current row (N = the number of marked rows), or from the first row.
 GridExport selectedBlock(const ResultGrid* grid);
-// The marked rows as ascending ranges (first, last).
-QVector<QPair<int, int>> markedRanges(const ResultGrid* grid);
 
 } // namespace GridExportSource

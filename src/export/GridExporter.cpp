@@ -25,6 +25,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <memory>
+#include <optional>
+
 namespace {
 struct FormatChoice
 {
@@ -117,9 +120,9 @@ QString GridExporter::withExtension(const QString& fileName, const QString& exte
     return fileName + QLatin1Char('.') + extension;
 }
 
-void GridExporter::reportFailure(FailureKind kind, const QString& message)
+void GridExporter::reportFailure(const Failure& failure)
 {
-    MessageBox::warning(m_panel, m_panel->window()->windowTitle(), Failure{kind, message}.text());
+    MessageBox::warning(m_panel, m_panel->window()->windowTitle(), failure.text());
 }
 
 void GridExporter::exportClick(int index)
@@ -149,9 +152,10 @@ void GridExporter::exportClick(int index)
     const GridExport source =
         GridExportSource::fromGrid(m_panel->grid(), desc.selectedRows ? ExportScope::SelectedRows : ExportScope::AllRows);
     const QString path = withExtension(chosen, choice->extension);
-    QString error;
-    if (!GridFileExport::writeFile(path, choice->format, source.sheet, source.rows, source.nothingMarked, &error))
-        reportFailure(FailureKind::FileCreate, path + QStringLiteral("：") + error);
+    if (const Outcome written =
+            GridFileExport::writeFile(path, choice->format, source.sheet, source.rows, source.nothingMarked);
+        !written)
+        reportFailure(written.failure());
 }
 
 void GridExporter::spreadsheetClick(int index)
@@ -170,26 +174,41 @@ void GridExporter::spreadsheetClick(int index)
         const GridExport csv = GridExportSource::fromGrid(
             m_panel->grid(), desc.compatAllRows ? ExportScope::AllRows : ExportScope::SelectedRows);
         const QString path = state->fileName + QStringLiteral(".csv");
-        QString error;
-        if (!GridFileExport::writeFile(path, ExportFormat::Csv, csv.sheet, csv.rows, csv.nothingMarked, &error))
-            reportFailure(FailureKind::FileCreate, path + QStringLiteral("：") + error);
+        if (const Outcome written =
+                GridFileExport::writeFile(path, ExportFormat::Csv, csv.sheet, csv.rows, csv.nothingMarked);
+            !written)
+            reportFailure(written.failure());
         return;
     }
 
     const QString path = state->fileName + QLatin1Char('.') + extension;
+    // The spreadsheet's own failures name the file the user chose.
+    auto failed = [path](const Outcome& outcome) {
+        Failure failure = outcome.failure();
+        if (failure.kind == FailureKind::Spreadsheet)
+            failure.message = path + QStringLiteral("：") + failure.message;
+        return failure;
+    };
     progress->begin();
-    QTemporaryDir work;
-    const QString xlsxPath = xls ? work.filePath(QStringLiteral("export.xlsx")) : path;
-    QString error;
+    auto work = std::make_shared<QTemporaryDir>();
+    const QString xlsxPath = xls ? work->filePath(QStringLiteral("export.xlsx")) : path;
     // After row k of n the gauge shows (k - 1) × 100 / n; a cancel keeps the rows written so far.
-    bool ok = SpreadsheetWriter::writeXlsx(xlsxPath, source.sheet, source.rows, source.rowCount,
-                                           [progress](qint64 k, qint64 n) { return progress->step(k - 1, n); },
-                                           &error);
-    if (ok && xls)
-        ok = SpreadsheetWriter::convertToXls(xlsxPath, path, &error);
-    progress->end();
-    if (!ok)
-        reportFailure(FailureKind::Spreadsheet, path + QStringLiteral("：") + error);
+    const Outcome written = SpreadsheetWriter::writeXlsx(xlsxPath, source.sheet, source.rows, source.rowCount,
+                                                         [progress](qint64 k, qint64 n) { return progress->step(k - 1, n); });
+    if (!written || !xls) {
+        progress->end();
+        if (!written)
+            reportFailure(failed(written));
+        return;
+    }
+    // The workbook is saved as .xls by the spreadsheet application; the panel
+    // stays shown until it has ended, so no other long job of the tab starts.
+    progress->setGauge(100);
+    SpreadsheetWriter::convertToXls(xlsxPath, path, this, [this, progress, work, failed](const Outcome& converted) {
+        progress->end();
+        if (!converted)
+            reportFailure(failed(converted));
+    });
 }
 
 void GridExporter::copySelection()
@@ -197,16 +216,28 @@ void GridExporter::copySelection()
     const GridExport source = GridExportSource::fromGrid(m_panel->grid(), ExportScope::SelectedRows);
     if (source.nothingMarked)
         return;
-    auto bytes = [&source](ExportFormat format) {
+    // A store that cannot be read is said once, and the clipboard keeps what it had.
+    std::optional<Failure> failure;
+    auto bytes = [&source, &failure](ExportFormat format) {
+        if (failure)
+            return QByteArray();
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
-        GridFileExport::write(&buffer, format, source.sheet, source.rows, false);
+        const Outcome written = GridFileExport::write(&buffer, format, source.sheet, source.rows, false);
+        if (!written && !failure)
+            failure = written.failure();
         return buffer.data();
     };
-    auto* data = new QMimeData;
-    data->setText(Gbk::decode(bytes(ExportFormat::Text)));
-    data->setData(QStringLiteral("text/csv"), Gbk::decode(bytes(ExportFormat::Csv)).toUtf8());
+    const QString text = Gbk::decode(bytes(ExportFormat::Text));
+    const QByteArray csv = Gbk::decode(bytes(ExportFormat::Csv)).toUtf8();
     const QByteArray rtf = bytes(ExportFormat::Rtf);
+    if (failure) {
+        reportFailure(*failure);
+        return;
+    }
+    auto* data = new QMimeData;
+    data->setText(text);
+    data->setData(QStringLiteral("text/csv"), csv);
     data->setData(QStringLiteral("text/rtf"), rtf);
     data->setData(QStringLiteral("application/rtf"), rtf);
     QApplication::clipboard()->setMimeData(data);

@@ -44,7 +44,7 @@ public:
     static QString withExtension(const QString& fileName, const QString& extension);
 
 private:
-    void reportFailure(FailureKind kind, const QString& message);
+    void reportFailure(const Failure& failure);
 
     ResultGridPanel* m_panel;
     ExportState* m_state;

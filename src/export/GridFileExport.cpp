@@ -91,12 +91,12 @@ QString csvLine(const QStringList& cells)
 }
 
 // Text and CSV share their shape: the title line, then CR LF before each row and the footer.
-bool writeLines(Output& out, const ExportSheet& sheet, const ExportRowFeed& rows, bool csv)
+Outcome writeLines(Output& out, const ExportSheet& sheet, const ExportRowFeed& rows, bool csv)
 {
     auto line = [csv](const QStringList& cells) { return csv ? csvLine(cells) : cells.join(QLatin1Char('\t')); };
     out.add(line(titles(sheet)));
     qint64 written = 0;
-    const bool read = rows([&](qint64, const QStringList& cells) {
+    Outcome read = rows([&](qint64, const QStringList& cells) {
         out.add(CrLf);
         out.add(line(cells));
         ++written;
@@ -124,7 +124,7 @@ QString htmlFont(const ExportSheet& sheet, const QString& text)
         .arg(htmlText(text));
 }
 
-bool writeHtml(Output& out, const ExportSheet& sheet, const ExportRowFeed& rows)
+Outcome writeHtml(Output& out, const ExportSheet& sheet, const ExportRowFeed& rows)
 {
     for (const QString& line : {QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 3.2//EN\">"),
                                 QStringLiteral("<HTML>"), QStringLiteral("<HEAD>"), QStringLiteral("<TITLE>"),
@@ -154,7 +154,7 @@ bool writeHtml(Output& out, const ExportSheet& sheet, const ExportRowFeed& rows)
         out.add(QStringLiteral("</TR>") + CrLf);
     };
     qint64 written = 0;
-    const bool read = rows([&](qint64 position, const QStringList& cells) {
+    Outcome read = rows([&](qint64 position, const QStringList& cells) {
         row(cells, position % 2 == 1 ? sheet.tint : QColor(Qt::white));
         ++written;
         return out.ok();
@@ -254,16 +254,17 @@ private:
     bool m_isTitle = false;
 };
 
-bool writeRtf(QIODevice* device, const ExportSheet& sheet, const ExportRowFeed& rows, bool nothingMarked,
-              QString* error)
+Failure writeFailure(const QIODevice* device)
+{
+    return Failure{FailureKind::FileCreate, device->errorString()};
+}
+
+Outcome writeRtf(QIODevice* device, const ExportSheet& sheet, const ExportRowFeed& rows, bool nothingMarked)
 {
     QTemporaryFile bodyFile;
-    if (!bodyFile.open()) {
-        if (error)
-            *error = bodyFile.errorString();
-        return false;
-    }
-    bool read = true;
+    if (!bodyFile.open())
+        return Failure{FailureKind::FileCreate, QStringLiteral("无法创建临时文件：") + bodyFile.errorString()};
+    Outcome read;
     QString header;
     {
         Output body(&bodyFile);
@@ -280,24 +281,23 @@ bool writeRtf(QIODevice* device, const ExportSheet& sheet, const ExportRowFeed& 
             });
             rtf.row(footer(sheet, written), sheet.windowColor);
         }
-        if (!body.flush()) {
-            if (error)
-                *error = bodyFile.errorString();
-            return false;
-        }
+        if (!body.flush())
+            return Failure{FailureKind::FileCreate, QStringLiteral("无法写入临时文件：") + bodyFile.errorString()};
         header = rtf.header();
     }
     Output out(device);
     out.add(header);
     if (!out.flush())
-        return false;
+        return writeFailure(device);
     bodyFile.seek(0);
     while (!bodyFile.atEnd()) {
         const QByteArray chunk = bodyFile.read(1 << 20);
         if (device->write(chunk) != chunk.size())
-            return false;
+            return writeFailure(device);
     }
-    return device->write("}", 1) == 1 && read;
+    if (device->write("}", 1) != 1)
+        return writeFailure(device);
+    return read;
 }
 
 } // namespace
@@ -323,15 +323,15 @@ QString rtfText(const QString& text)
     return out;
 }
 
-bool write(QIODevice* out, ExportFormat format, const ExportSheet& sheet, const ExportRowFeed& rows,
-           bool nothingMarked, QString* error)
+Outcome write(QIODevice* out, ExportFormat format, const ExportSheet& sheet, const ExportRowFeed& rows,
+              bool nothingMarked)
 {
     if (format == ExportFormat::Rtf)
-        return writeRtf(out, sheet, rows, nothingMarked, error);
+        return writeRtf(out, sheet, rows, nothingMarked);
     if (nothingMarked)
-        return true;   // not even a title row
+        return {};   // not even a title row
     Output output(out);
-    bool read = true;
+    Outcome read;
     switch (format) {
     case ExportFormat::Csv:
         read = writeLines(output, sheet, rows, true);
@@ -345,31 +345,28 @@ bool write(QIODevice* out, ExportFormat format, const ExportSheet& sheet, const 
     case ExportFormat::Rtf:
         break;
     }
-    const bool written = output.flush();
-    if (!written && error)
-        *error = out->errorString();
-    if (!read && error && error->isEmpty())
-        *error = QStringLiteral("读取结果库失败");
-    return written && read;
+    if (!output.flush())
+        return writeFailure(out);
+    return read;
 }
 
-bool writeFile(const QString& path, ExportFormat format, const ExportSheet& sheet, const ExportRowFeed& rows,
-               bool nothingMarked, QString* error)
+Outcome writeFile(const QString& path, ExportFormat format, const ExportSheet& sheet, const ExportRowFeed& rows,
+                  bool nothingMarked)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    const bool ok = write(&file, format, sheet, rows, nothingMarked, error);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return Failure{FailureKind::FileCreate, path + QStringLiteral("：") + file.errorString()};
+    Outcome written = write(&file, format, sheet, rows, nothingMarked);
     file.close();
-    if (ok && file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = file.errorString();
-        return false;
+    if (!written) {
+        Failure failure = written.failure();
+        if (failure.kind == FailureKind::FileCreate)
+            failure.message = path + QStringLiteral("：") + failure.message;
+        return failure;
     }
-    return ok;
+    if (file.error() != QFileDevice::NoError)
+        return Failure{FailureKind::FileCreate, path + QStringLiteral("：") + file.errorString()};
+    return {};
 }
 
 } // namespace GridFileExport

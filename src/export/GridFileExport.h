@@ -14,10 +14,12 @@ class QIODevice;
 
 namespace GridFileExport {
 
-bool write(QIODevice* out, ExportFormat format, const ExportSheet& sheet, const ExportRowFeed& rows,
-           bool nothingMarked, QString* error = nullptr);
-bool writeFile(const QString& path, ExportFormat format, const ExportSheet& sheet, const ExportRowFeed& rows,
-               bool nothingMarked, QString* error = nullptr);
+// A file that cannot be written fails as FileCreate (writeFile: with its
+// path); a store that cannot be read fails with the feed's own failure.
+Outcome write(QIODevice* out, ExportFormat format, const ExportSheet& sheet, const ExportRowFeed& rows,
+              bool nothingMarked);
+Outcome writeFile(const QString& path, ExportFormat format, const ExportSheet& sheet, const ExportRowFeed& rows,
+                  bool nothingMarked);
 
 // "A&B" -> "A&ampB" (no semicolons), empty -> "&nbsp".
 QString htmlText(const QString& text);

@@ -1,7 +1,6 @@
 #include "SpreadsheetWriter.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -11,17 +10,17 @@
 
 #include <xlsxwriter.h>
 
+#include <memory>
 #include <optional>
 
 namespace SpreadsheetWriter {
 
 namespace {
 std::optional<QString> s_applicationForTests;
-constexpr int ConvertTimeoutMs = 10 * 60 * 1000;
 } // namespace
 
-bool writeXlsx(const QString& path, const ExportSheet& sheet, const ExportRowFeed& rows, qint64 rowCount,
-               const Progress& progress, QString* error)
+Outcome writeXlsx(const QString& path, const ExportSheet& sheet, const ExportRowFeed& rows, qint64 rowCount,
+                  const Progress& progress)
 {
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;
@@ -29,11 +28,8 @@ bool writeXlsx(const QString& path, const ExportSheet& sheet, const ExportRowFee
     options.tmpdir = const_cast<char*>(tmpDir.constData());
     const QByteArray fileName = QFile::encodeName(path);
     lxw_workbook* workbook = workbook_new_opt(fileName.constData(), &options);
-    if (!workbook) {
-        if (error)
-            *error = QStringLiteral("无法创建工作簿 ") + path;
-        return false;
-    }
+    if (!workbook)
+        return Outcome(FailureKind::Spreadsheet, QStringLiteral("无法创建工作簿"));
     lxw_worksheet* worksheet = workbook_add_worksheet(workbook, nullptr);
     lxw_format* text = workbook_add_format(workbook);
     format_set_num_format(text, "@");
@@ -51,7 +47,7 @@ bool writeXlsx(const QString& path, const ExportSheet& sheet, const ExportRowFee
     }
     lxw_row_t row = 1;
     qint64 k = 0;
-    const bool read = !ok || rows([&](qint64, const QStringList& cells) {
+    auto writeRow = [&](qint64, const QStringList& cells) {
         for (int c = 0; c < cells.size(); ++c) {
             if (cells.at(c).isEmpty())
                 continue;
@@ -64,14 +60,16 @@ bool writeXlsx(const QString& path, const ExportSheet& sheet, const ExportRowFee
         ++row;
         ++k;
         return !progress || progress(k, rowCount);
-    });
+    };
+    const Outcome read = ok ? rows(writeRow) : Outcome();
     const lxw_error closed = workbook_close(workbook);
-    if (!ok || !read || closed != LXW_NO_ERROR) {
-        if (error)
-            *error = closed != LXW_NO_ERROR ? QString::fromUtf8(lxw_strerror(closed)) : QStringLiteral("写入工作表失败");
-        return false;
-    }
-    return true;
+    if (!read)
+        return read;
+    if (closed != LXW_NO_ERROR)
+        return Outcome(FailureKind::Spreadsheet, QString::fromUtf8(lxw_strerror(closed)));
+    if (!ok)
+        return Outcome(FailureKind::Spreadsheet, QStringLiteral("写入工作表失败"));
+    return {};
 }
 
 QString application()
@@ -91,45 +89,76 @@ void setApplicationForTests(const QString& path)
     s_applicationForTests = path;
 }
 
-bool convertToXls(const QString& xlsxPath, const QString& xlsPath, QString* error)
+void convertToXls(const QString& xlsxPath, const QString& xlsPath, QObject* context, const Done& done,
+                  int timeoutMs)
 {
     const QString app = application();
-    QTemporaryDir work;
-    if (app.isEmpty() || !work.isValid()) {
-        if (error)
-            *error = QStringLiteral("没有可用的电子表格程序");
-        return false;
+    auto work = std::make_shared<QTemporaryDir>();
+    if (app.isEmpty() || !work->isValid()) {
+        const QString why = app.isEmpty() ? QStringLiteral("没有可用的电子表格程序")
+                                          : QStringLiteral("无法创建临时文件夹：") + work->errorString();
+        QTimer::singleShot(0, context, [done, why] { done(Outcome(FailureKind::Spreadsheet, why)); });
+        return;
     }
-    QProcess process;
+    // The process belongs to the caller's object: gone with it, it is stopped.
+    auto* process = new QProcess(context);
+    auto* timer = new QTimer(process);
+    timer->setSingleShot(true);
+    auto ended = std::make_shared<bool>(false);
+    // Once, whichever comes first: the end, a failed start, the time-out.
+    auto finish = [context, process, timer, work, ended, done, xlsxPath, xlsPath, app](const QString& timedOut) {
+        if (*ended)
+            return;
+        *ended = true;
+        timer->stop();
+        const QString produced = work->filePath(QFileInfo(xlsxPath).completeBaseName() + QStringLiteral(".xls"));
+        Outcome result;
+        if (!timedOut.isEmpty()) {
+            result = Outcome(FailureKind::Spreadsheet, timedOut);
+        } else if (process->error() == QProcess::FailedToStart) {
+            result = Outcome(FailureKind::Spreadsheet,
+                             QStringLiteral("无法启动电子表格程序 %1：%2").arg(app, process->errorString()));
+        } else if (process->exitStatus() != QProcess::NormalExit || process->exitCode() != 0
+                   || !QFile::exists(produced)) {
+            result = Outcome(FailureKind::Spreadsheet, QStringLiteral("电子表格程序转换失败：")
+                                                           + QString::fromLocal8Bit(process->readAllStandardError()));
+        } else {
+            QFile::remove(xlsPath);
+            if (!QFile::copy(produced, xlsPath))
+                result = Outcome(FailureKind::FileCreate, QStringLiteral("无法写入 ") + xlsPath);
+        }
+        if (process->state() == QProcess::NotRunning) {
+            process->deleteLater();
+        } else {
+            // Timed out: stopped, and let go of once it has ended.
+            QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+            process->kill();
+        }
+        // Never from inside convertToXls, even when the start fails at once.
+        QTimer::singleShot(0, context, [done, result] { done(result); });
+    };
+    QObject::connect(process, &QProcess::finished, process, [finish] { finish(QString()); });
+    QObject::connect(process, &QProcess::errorOccurred, process, [finish](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            finish(QString());
+    });
+    // The owner goes first: the application is stopped with it (SIGKILL ends it at once).
+    QObject::connect(context, &QObject::destroyed, process, [process] {
+        if (process->state() != QProcess::NotRunning) {
+            process->kill();
+            process->waitForFinished(5000);
+        }
+    });
+    QObject::connect(timer, &QTimer::timeout, process, [finish, timeoutMs] {
+        finish(QStringLiteral("电子表格程序 %1 秒内没有完成转换").arg(timeoutMs / 1000.0));
+    });
+
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), work.path());   // its profile goes to a folder of its own
-    process.setProcessEnvironment(env);
-    process.start(app, {QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
-                        QStringLiteral("xls"), QStringLiteral("--outdir"), work.path(), xlsxPath});
-    // The window stays responsive while the conversion runs.
-    QEventLoop loop;
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-    QTimer::singleShot(ConvertTimeoutMs, &loop, &QEventLoop::quit);
-    if (process.state() != QProcess::NotRunning)
-        loop.exec();
-    if (process.state() != QProcess::NotRunning) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-    const QString produced = work.filePath(QFileInfo(xlsxPath).completeBaseName() + QStringLiteral(".xls"));
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || !QFile::exists(produced)) {
-        if (error)
-            *error = QStringLiteral("电子表格程序转换失败：") + QString::fromLocal8Bit(process.readAllStandardError());
-        return false;
-    }
-    QFile::remove(xlsPath);
-    if (!QFile::copy(produced, xlsPath)) {
-        if (error)
-            *error = QStringLiteral("无法写入 ") + xlsPath;
-        return false;
-    }
-    return true;
+    env.insert(QStringLiteral("HOME"), work->path());   // its profile goes to a folder of its own
+    process->setProcessEnvironment(env);
+    timer->start(timeoutMs);
+    process->start(app, {QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
+                         QStringLiteral("xls"), QStringLiteral("--outdir"), work->path(), xlsxPath});
 }
 
 } // namespace SpreadsheetWriter

@@ -48,6 +48,11 @@ bool ProgressPanel::step(qint64 i, qint64 n)
     return true;
 }
 
+void ProgressPanel::setGauge(int percent)
+{
+    m_gauge->setValue(percent);
+}
+
 void ProgressPanel::end()
 {
     m_gauge->setValue(100);

@@ -35,6 +35,8 @@ public:
     // are not slowed down by it). False once a cancel is pending (the gauge
     // then shows 100): the job stops.
     bool step(qint64 i, qint64 n);
+    // The gauge alone, e.g. 100 while a job saves what it has done.
+    void setGauge(int percent);
     // Gauge 100, panel hidden, gauge 0.
     void end();
 

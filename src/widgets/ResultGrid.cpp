@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 ResultGrid::ResultGrid(const QString& objectName, StoreViewModel* model, QWidget* parent)
     : QTableView(parent)
     , m_model(model)
@@ -78,16 +80,29 @@ void ResultGrid::setColumnShown(int logical, bool shown)
         setColumnWidth(logical, columnWidthOf(logical));
 }
 
-QVector<QPair<int, int>> ResultGrid::selectedRanges() const
+RowRanges ResultGrid::selectedRanges(RangeOrder order) const
 {
-    QVector<QPair<int, int>> ranges;
+    RowRanges selected;
     if (!selectionModel())
+        return selected;
+    for (const QItemSelectionRange& range : selectionModel()->selection())
+        selected.append({range.top(), range.bottom()});
+    RowRanges ranges;
+    if (order == RangeOrder::Grid) {
+        std::sort(selected.begin(), selected.end());
+        for (const RowRange& r : selected) {
+            if (!ranges.isEmpty() && r.first <= ranges.last().second + 1)
+                ranges.last().second = qMax(ranges.last().second, r.second);
+            else
+                ranges.append(r);
+        }
         return ranges;
-    for (const QItemSelectionRange& range : selectionModel()->selection()) {
+    }
+    for (const RowRange& range : selected) {
         // Parts of a range that an earlier range already covers are left out.
-        QVector<QPair<int, int>> pieces{{range.top(), range.bottom()}};
+        RowRanges pieces{range};
         for (const auto& [first, last] : ranges) {
-            QVector<QPair<int, int>> rest;
+            RowRanges rest;
             for (const auto& [a, b] : pieces) {
                 if (b < first || a > last) {
                     rest.append({a, b});

@@ -7,6 +7,7 @@
 // Ctrl+F opens a find dialog; Delete asks the tab to delete the selected rows.
 
 #include "core/GridColumn.h"
+#include "core/ViewQuery.h"
 
 #include <QHash>
 #include <QTableView>
@@ -31,9 +32,11 @@ public:
     QVector<int> layoutExtras(int logical) const { return m_layoutExtras.value(logical, {0, 0, 7, 0}); }
     void setLayoutExtras(int logical, const QVector<int>& extras) { m_layoutExtras.insert(logical, extras); }
 
-    // The selected rows as ranges (first, last) in the order they were selected,
-    // each row once.
-    QVector<QPair<int, int>> selectedRanges() const;
+    // The selected rows as ranges (first, last), each row once: in grid order,
+    // ascending with overlapping and touching ranges merged (exports, Ctrl+C),
+    // or in the order they were selected (deletion).
+    enum class RangeOrder { Grid, Selection };
+    RowRanges selectedRanges(RangeOrder order) const;
 
     // Finds the next row (after the current one, wrapping) whose cell in the
     // current column contains `text`; makes it current. False when none does.

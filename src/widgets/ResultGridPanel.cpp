@@ -64,6 +64,8 @@ ResultGridPanel::ResultGridPanel(const GridSpec& desc, const AppContext& context
     connect(m_clearButton, &QAbstractButton::clicked, this, &ResultGridPanel::clearClick);
     connect(m_grid, &ResultGrid::deleteRequested, m_deleteButton, &QAbstractButton::click);
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &ResultGridPanel::titleClick);
+    // A failed read can happen while the grid paints: it is said from the event loop.
+    connect(m_model, &StoreViewModel::readFailed, this, &ResultGridPanel::reportFailure, Qt::QueuedConnection);
     if (!desc.menu.isEmpty())
         buildMenu();
 }
@@ -144,11 +146,28 @@ void ResultGridPanel::openView()
         m_model->refresh();
 }
 
+void ResultGridPanel::reportFailure(const Failure& failure)
+{
+    MessageBox::warning(this, window()->windowTitle(), failure.text());
+}
+
 void ResultGridPanel::deleteClick()
 {
     if (m_progress->isBusy())
         return;
-    const QVector<qint64> rowIds = m_model->rowIds(m_grid->selectedRanges());
+    const RowRanges selected = m_grid->selectedRanges(ResultGrid::RangeOrder::Selection);
+    if (selected.isEmpty())
+        return;
+    if (!m_context.store->isOpen()) {
+        reportFailure(Failure{FailureKind::Connection, QStringLiteral("数据库未连接")});
+        return;
+    }
+    // All rowids first: a selection that cannot be read whole deletes nothing.
+    QVector<qint64> rowIds;
+    if (const Outcome read = m_model->query().rowIds(selected, &rowIds); !read) {
+        reportFailure(read.failure());
+        return;
+    }
     if (rowIds.isEmpty())
         return;
 
@@ -156,27 +175,26 @@ void ResultGridPanel::deleteClick()
     if (m_spec.disableWhileDeleting)
         m_grid->setEnabled(false);
     const qint64 n = rowIds.size();
-    const qint64 deleted = m_context.store->isOpen()
-                               ? m_context.store->deleteRows(m_spec.table, rowIds,
-                                                             [this, n](qint64 i) { return m_progress->step(i, n); })
-                               : -1;
+    const qint64 deleted =
+        m_context.store->deleteRows(m_spec.table, rowIds, [this, n](qint64 i) { return m_progress->step(i, n); });
     // Hidden also after an error, so the tab's next long job can start.
     m_progress->end();
     openView();
     m_grid->setEnabled(true);
-    if (deleted < 0) {
-        const Failure failure = m_context.store->isOpen()
-                                    ? m_context.store->lastFailure()
-                                    : Failure{FailureKind::Connection, QStringLiteral("数据库未连接")};
-        MessageBox::warning(this, window()->windowTitle(), failure.text());
-    }
+    if (deleted < 0)
+        reportFailure(m_context.store->lastFailure());
 }
 
 void ResultGridPanel::clearClick()
 {
-    if (m_context.store->isOpen())
-        m_context.store->deleteAll(m_spec.table);
+    if (!m_context.store->isOpen()) {
+        reportFailure(Failure{FailureKind::Connection, QStringLiteral("数据库未连接")});
+        return;
+    }
+    const bool cleared = m_context.store->deleteAll(m_spec.table);
     openView();
+    if (!cleared)
+        reportFailure(m_context.store->lastFailure());
 }
 
 void ResultGridPanel::titleClick(int logicalColumn)
@@ -187,8 +205,11 @@ void ResultGridPanel::titleClick(int logicalColumn)
     if (field.isEmpty() || m_spec.unsortable.contains(field, Qt::CaseInsensitive))
         return;
     bool& nextDescending = m_context.sortToggles->nextDescending[m_spec.sortGroup];
-    m_model->sortBy(field, nextDescending);   // an error leaves the grid as it is
+    // A failed sort leaves the grid as it is; the toggle turns all the same.
+    const Outcome sorted = m_model->sortBy(field, nextDescending);
     nextDescending = !nextDescending;
+    if (!sorted && m_model->isOpen())
+        reportFailure(sorted.failure());
 }
 
 void ResultGridPanel::columnItemClick(QAction* item)

@@ -41,9 +41,11 @@ public:
     // Opens (again) the grid's view; the grid without a view stays empty.
     void openView();
 
-    // The delete button: deletes the selected rows with the progress panel.
+    // The delete button: deletes the selected rows, in the order they were
+    // selected, with the progress panel.
     void deleteClick();
-    // The clear button: deletes every row of the table, without a question.
+    // The clear button: deletes every row of the table, without a question; a
+    // failure is reported and the rows stay.
     void clearClick();
     // A title click: sorts by that column in the direction of the shared toggle.
     void titleClick(int logicalColumn);
@@ -58,6 +60,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // A failure of the grid's store, shown once with the window's title.
+    void reportFailure(const Failure& failure);
 
 private:
     void buildMenu();

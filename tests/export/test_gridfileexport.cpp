@@ -26,7 +26,7 @@ ExportRowFeed rowsOf(const QList<QStringList>& rows, qint64 firstPosition = 1)
             if (!sink(position++, row))
                 break;
         }
-        return true;
+        return Outcome();
     };
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // Small helpers the window tests share: a named child that must exist, every
-// stored row of a table, and a store that refuses inserts.
+// stored row of a table, and a store that refuses inserts or deletes.
 
 #include "core/ResultStore.h"
 
@@ -34,18 +34,32 @@ inline QList<QVariantMap> storedRows(ResultStore* store, const QString& table)
     return out;
 }
 
-// Makes every insert into `table` of the store file fail with `message`.
-inline bool refuseInserts(const QString& dbPath, const QString& table, const QString& message)
+// Makes every `statement` ("insert", "delete") on `table` of the store file fail with `message`.
+inline bool refuseStatements(const QString& dbPath, const QString& statement, const QString& table,
+                             const QString& message)
 {
     bool ok = false;
     {
-        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "refuseInserts");
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "refuseStatements");
         other.setDatabaseName(dbPath);
         ok = other.open()
-             && QSqlQuery(other).exec(QString("create trigger refuse before insert on %1 begin select raise(fail, '%2'); end")
-                                          .arg(table, message));
+             && QSqlQuery(other).exec(
+                 QString("create trigger refuse_%1 before %1 on %2 begin select raise(fail, '%3'); end")
+                     .arg(statement, table, message));
         other.close();
     }
-    QSqlDatabase::removeDatabase("refuseInserts");
+    QSqlDatabase::removeDatabase("refuseStatements");
     return ok;
+}
+
+// Makes every insert into `table` of the store file fail with `message`.
+inline bool refuseInserts(const QString& dbPath, const QString& table, const QString& message)
+{
+    return refuseStatements(dbPath, "insert", table, message);
+}
+
+// Makes every delete from `table` of the store file fail with `message`.
+inline bool refuseDeletes(const QString& dbPath, const QString& table, const QString& message)
+{
+    return refuseStatements(dbPath, "delete", table, message);
 }

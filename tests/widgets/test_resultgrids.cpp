@@ -279,7 +279,7 @@ void TestResultGrids::deleteOverlappingSelections()
     const auto rows = QItemSelectionModel::Select | QItemSelectionModel::Rows;
     sel->select(QItemSelection(g->model()->index(0, 0), g->model()->index(4, 0)), rows);
     sel->select(QItemSelection(g->model()->index(3, 0), g->model()->index(6, 0)), rows);
-    QCOMPARE(g->selectedRanges().size(), 2);
+    QCOMPARE(g->selectedRanges(ResultGrid::RangeOrder::Selection).size(), 2);
     m_form->findChild<QAbstractButton*>("sSpeedButton16")->click();
     QCOMPARE(rowsIn("t_geocoding"), 3);   // rows 1 to 7 once each; ids 3, 2, 1 stay
     QVERIFY(MessageBox::takeRecorded().isEmpty());
