@@ -35,6 +35,7 @@ struct Failure
 };
 
 // The result of an operation that returns nothing else: success, or a Failure.
+// (Result<T> below is the same for an operation that returns a value.)
 class [[nodiscard]] Outcome
 {
 public:
@@ -54,5 +55,32 @@ public:
     const Failure& failure() const { return *m_failure; }
 
 private:
+    std::optional<Failure> m_failure;
+};
+
+// The result of an operation that returns a value: the value, or a Failure.
+template <typename T> class [[nodiscard]] Result
+{
+public:
+    Result(T value)
+        : m_value(std::move(value))
+    {
+    }
+    Result(Failure failure)
+        : m_failure(std::move(failure))
+    {
+    }
+
+    bool ok() const { return !m_failure.has_value(); }
+    explicit operator bool() const { return ok(); }
+    // Only when ok() (else std::bad_optional_access).
+    const T& value() const { return m_value.value(); }
+    const T& operator*() const { return m_value.value(); }
+    // Only when !ok().
+    const Failure& failure() const { return *m_failure; }
+    Outcome outcome() const { return ok() ? Outcome() : Outcome(*m_failure); }
+
+private:
+    std::optional<T> m_value;
     std::optional<Failure> m_failure;
 };

@@ -35,24 +35,17 @@ ResultStore::~ResultStore()
     QSqlDatabase::removeDatabase(m_connection);
 }
 
-bool ResultStore::fail(FailureKind kind, const QString& message)
+Failure ResultStore::failureOf(const QSqlError& error)
 {
-    m_failure = Failure{kind, message};
-    return false;
+    return Failure{storeFailureKind(error), error.text()};
 }
 
-bool ResultStore::failFrom(const QSqlError& error)
-{
-    return fail(storeFailureKind(error), error.text());
-}
-
-bool ResultStore::open(const QString& path)
+Outcome ResultStore::open(const QString& path)
 {
     close();
-    m_failure = Failure{};
     m_path = path;
     if (!QFileInfo(path).isFile())
-        return fail(FailureKind::Connection, QStringLiteral("找不到数据库文件 ") + path);
+        return {FailureKind::Connection, QStringLiteral("找不到数据库文件 ") + path};
 
     QSqlDatabase db = QSqlDatabase::contains(m_connection) ? QSqlDatabase::database(m_connection, false)
                                                            : QSqlDatabase::addDatabase("QSQLITE", m_connection);
@@ -62,14 +55,14 @@ bool ResultStore::open(const QString& path)
     db.setDatabaseName(uri);
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db.open())
-        return failFrom(db.lastError());
+        return failureOf(db.lastError());
     // Opening is lazy in SQLite; reading the schema proves the file is a database.
     QSqlQuery probe(db);
     if (!probe.exec(QStringLiteral("select count(*) from sqlite_master"))) {
         const QSqlError error = probe.lastError();
         probe = QSqlQuery();
         db.close();
-        return failFrom(error);
+        return failureOf(error);
     }
     // Debian's SQLite zeroes every freed page by default, which makes clearing a
     // table of a million rows rewrite the whole file; FAST zeroes only where it
@@ -77,7 +70,7 @@ bool ResultStore::open(const QString& path)
     probe.exec(QStringLiteral("pragma secure_delete = fast"));
     m_counts.clear();
     m_dataVersion = -1;
-    return true;
+    return {};
 }
 
 void ResultStore::close()
@@ -99,19 +92,17 @@ QSqlDatabase ResultStore::database() const
     return QSqlDatabase::database(m_connection, false);
 }
 
-qint64 ResultStore::nextIdByMax(const QString& table, qint64 defaultId)
+Result<qint64> ResultStore::nextIdByMax(const QString& table, qint64 defaultId)
 {
     QSqlQuery q(database());
-    if (!q.exec(QStringLiteral("select max(id) as maxid from ") + table)) {
-        failFrom(q.lastError());
-        return -1;
-    }
+    if (!q.exec(QStringLiteral("select max(id) as maxid from ") + table))
+        return failureOf(q.lastError());
     if (q.next() && !q.value(0).isNull())
         return q.value(0).toLongLong() + 1;
     return defaultId;
 }
 
-bool ResultStore::insert(const QString& table, const StoreRow& row)
+Outcome ResultStore::insert(const QString& table, const StoreRow& row)
 {
     QStringList columns;
     QStringList params;
@@ -122,7 +113,7 @@ bool ResultStore::insert(const QString& table, const StoreRow& row)
     QSqlQuery q(database());
     if (!q.prepare(QStringLiteral("insert into %1 (%2) values (%3)")
                        .arg(table, columns.join(QLatin1Char(',')), params.join(QLatin1Char(','))))) {
-        return failFrom(q.lastError());
+        return failureOf(q.lastError());
     }
     for (const auto& cell : row) {
         // Missing values are stored as empty text, never as null.
@@ -130,28 +121,26 @@ bool ResultStore::insert(const QString& table, const StoreRow& row)
         q.bindValue(QLatin1Char(':') + cell.first, nullText ? QVariant(QStringLiteral("")) : cell.second);
     }
     if (!q.exec())
-        return failFrom(q.lastError());
+        return failureOf(q.lastError());
     afterOwnWrite(table, 1, 1);
-    return true;
+    return {};
 }
 
-bool ResultStore::insertWithNextId(const QString& table, StoreRow row)
+Outcome ResultStore::insertWithNextId(const QString& table, StoreRow row)
 {
-    const qint64 id = nextIdByMax(table, 1);
-    if (id < 0)
-        return false;
-    row.prepend({QStringLiteral("id"), id});
+    const Result<qint64> id = nextIdByMax(table, 1);
+    if (!id)
+        return id.outcome();
+    row.prepend({QStringLiteral("id"), *id});
     return insert(table, row);
 }
 
-qint64 ResultStore::deleteRows(const QString& table, const QVector<qint64>& rowIds,
-                               const std::function<bool(qint64 i)>& afterEach)
+Result<qint64> ResultStore::deleteRows(const QString& table, const QVector<qint64>& rowIds,
+                                       const std::function<bool(qint64 i)>& afterEach)
 {
     QSqlDatabase db = database();
-    if (!db.transaction()) {
-        failFrom(db.lastError());
-        return -1;
-    }
+    if (!db.transaction())
+        return failureOf(db.lastError());
     QSqlQuery q(db);
     qint64 deleted = 0;
     bool ok = q.prepare(QStringLiteral("delete from %1 where rowid = ?").arg(table));
@@ -168,20 +157,18 @@ qint64 ResultStore::deleteRows(const QString& table, const QVector<qint64>& rowI
     q = QSqlQuery();
     // Work done stays done: what was deleted before a cancel or an error is committed.
     if (!db.commit()) {
-        failFrom(db.lastError());
+        const Failure failure = failureOf(db.lastError());
         db.rollback();
         m_counts.clear();
-        return -1;
+        return failure;
     }
     afterOwnWrite(table, -deleted, deleted);
-    if (!ok) {
-        failFrom(error);
-        return -1;
-    }
+    if (!ok)
+        return failureOf(error);
     return deleted;
 }
 
-bool ResultStore::deleteAll(const QString& table)
+Outcome ResultStore::deleteAll(const QString& table)
 {
     QSqlQuery q(database());
     const bool ok = q.exec(QStringLiteral("delete from ") + table);
@@ -189,9 +176,9 @@ bool ResultStore::deleteAll(const QString& table)
     m_counts.clear();
     readChangeMarks(&m_dataVersion, &m_totalChanges);
     if (!ok)
-        return failFrom(q.lastError());
+        return failureOf(q.lastError());
     m_counts.insert(table.toLower(), 0);
-    return true;
+    return {};
 }
 
 bool ResultStore::readChangeMarks(qint64* dataVersion, qint64* totalChanges)
@@ -233,7 +220,7 @@ void ResultStore::afterOwnWrite(const QString& table, qint64 delta, qint64 rowsC
         m_counts.insert(key, count);
 }
 
-qint64 ResultStore::rowCount(const QString& table)
+Result<qint64> ResultStore::rowCount(const QString& table)
 {
     dropStaleCounts();
     const QString key = table.toLower();
@@ -241,10 +228,8 @@ qint64 ResultStore::rowCount(const QString& table)
     if (it != m_counts.constEnd())
         return *it;
     QSqlQuery q(database());
-    if (!q.exec(QStringLiteral("select count(*) from ") + table) || !q.next()) {
-        failFrom(q.lastError());
-        return -1;
-    }
+    if (!q.exec(QStringLiteral("select count(*) from ") + table) || !q.next())
+        return failureOf(q.lastError());
     const qint64 n = q.value(0).toLongLong();
     m_counts.insert(key, n);
     return n;

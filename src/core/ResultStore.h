@@ -49,45 +49,39 @@ public:
 
     // Closes any open connection, then opens `path` read-write. Fails when the
     // file is missing (it is not created) or is not a database.
-    bool open(const QString& path);
+    Outcome open(const QString& path);
     void close();
     bool isOpen() const;
     QSqlDatabase database() const;
     // The file last opened (or tried), as given to open().
     QString path() const { return m_path; }
 
-    const Failure& lastFailure() const { return m_failure; }
-
     // max(id) + 1 over the table, or `defaultId` when it has no row with an id.
-    // Returns -1 (with lastFailure) when the query fails.
-    qint64 nextIdByMax(const QString& table, qint64 defaultId);
+    Result<qint64> nextIdByMax(const QString& table, qint64 defaultId);
 
     // One "insert into" statement with one named parameter per column.
-    bool insert(const QString& table, const StoreRow& row);
+    Outcome insert(const QString& table, const StoreRow& row);
     // Takes the next id by max(id) + 1 and inserts the row with it.
-    bool insertWithNextId(const QString& table, StoreRow row);
+    Outcome insertWithNextId(const QString& table, StoreRow row);
 
     // Deletes the rows with these rowids, in this order, in one transaction
     // committed at the end, when `afterEach(i)` returns false (a cancel) or at
-    // an error, so rows deleted before stay deleted. Returns how many were
-    // deleted, -1 on failure (with lastFailure).
-    qint64 deleteRows(const QString& table, const QVector<qint64>& rowIds,
-                      const std::function<bool(qint64 i)>& afterEach = {});
-    bool deleteAll(const QString& table);
+    // an error, so rows deleted before stay deleted. Gives how many were deleted.
+    Result<qint64> deleteRows(const QString& table, const QVector<qint64>& rowIds,
+                              const std::function<bool(qint64 i)>& afterEach = {});
+    Outcome deleteAll(const QString& table);
 
-    // Number of rows in the table; -1 on failure.
-    qint64 rowCount(const QString& table);
+    // Number of rows in the table.
+    Result<qint64> rowCount(const QString& table);
 
 private:
-    bool fail(FailureKind kind, const QString& message);
-    bool failFrom(const class QSqlError& error);
+    static Failure failureOf(const QSqlError& error);
     bool readChangeMarks(qint64* dataVersion, qint64* totalChanges);
     void dropStaleCounts();
     void afterOwnWrite(const QString& table, qint64 delta, qint64 rowsChanged);
 
     QString m_connection;
     QString m_path;
-    Failure m_failure;
     QHash<QString, qint64> m_counts;   // lower-case table name -> rows
     qint64 m_dataVersion = -1;
     qint64 m_totalChanges = -1;

@@ -95,10 +95,10 @@ Outcome ViewQuery::open()
     close();
     if (Outcome ok = connected(); !ok)
         return ok;
-    const qint64 n = m_store->rowCount(m_table);
-    if (n < 0)
-        return readFailure(m_store->lastFailure().kind, m_store->lastFailure().message);
-    m_rows = int(qMin<qint64>(n, std::numeric_limits<int>::max()));
+    const Result<qint64> n = m_store->rowCount(m_table);
+    if (!n)
+        return readFailure(n.failure().kind, n.failure().message);
+    m_rows = int(qMin<qint64>(*n, std::numeric_limits<int>::max()));
     m_open = true;
     return {};
 }

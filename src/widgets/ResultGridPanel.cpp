@@ -175,14 +175,14 @@ void ResultGridPanel::deleteClick()
     if (m_spec.disableWhileDeleting)
         m_grid->setEnabled(false);
     const qint64 n = rowIds.size();
-    const qint64 deleted =
+    const Result<qint64> deleted =
         m_context.store->deleteRows(m_spec.table, rowIds, [this, n](qint64 i) { return m_progress->step(i, n); });
     // Hidden also after an error, so the tab's next long job can start.
     m_progress->end();
     openView();
     m_grid->setEnabled(true);
-    if (deleted < 0)
-        reportFailure(m_context.store->lastFailure());
+    if (!deleted)
+        reportFailure(deleted.failure());
 }
 
 void ResultGridPanel::clearClick()
@@ -191,10 +191,10 @@ void ResultGridPanel::clearClick()
         reportFailure(Failure{FailureKind::Connection, QStringLiteral("数据库未连接")});
         return;
     }
-    const bool cleared = m_context.store->deleteAll(m_spec.table);
+    const Outcome cleared = m_context.store->deleteAll(m_spec.table);
     openView();
     if (!cleared)
-        reportFailure(m_context.store->lastFailure());
+        reportFailure(cleared.failure());
 }
 
 void ResultGridPanel::titleClick(int logicalColumn)

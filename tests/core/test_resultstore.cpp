@@ -34,9 +34,11 @@ void TestResultStore::missingFileIsNotCreated()
 {
     TempAppDir dir(TempAppDir::WithoutStore);
     ResultStore store;
-    QVERIFY(!store.open(db(dir)));
+    const Outcome opened = store.open(db(dir));
+    QVERIFY(!opened);
     QVERIFY(!store.isOpen());
-    QVERIFY(!store.lastFailure().message.isEmpty());
+    QCOMPARE(opened.failure().kindName(), QString("ConnectionError"));
+    QVERIFY(opened.failure().message.contains(db(dir)));
     QVERIFY(!QFile::exists(db(dir)));
 }
 
@@ -45,8 +47,9 @@ void TestResultStore::brokenFileFailsToOpen()
     TempAppDir dir(TempAppDir::WithoutStore);
     dir.writeBytes("db.dat", QByteArray("this is not a database, just text of some length....", 52).repeated(40));
     ResultStore store;
-    QVERIFY(!store.open(db(dir)));
-    QVERIFY(!store.lastFailure().message.isEmpty());
+    const Outcome opened = store.open(db(dir));
+    QVERIFY(!opened);
+    QVERIFY(!opened.failure().message.isEmpty());
 }
 
 void TestResultStore::schemaAndMappingRows()
@@ -55,7 +58,7 @@ void TestResultStore::schemaAndMappingRows()
     ResultStore store;
     QVERIFY(store.open(db(dir)));
     for (const char* table : {"t_geocoding", "t_ingeocoding", "t_place", "t_distance", "t_rm"})
-        QCOMPARE(store.rowCount(table), 0);
+        QCOMPARE(*store.rowCount(table), 0);
     QSqlQuery q(store.database());
     QVERIFY(q.exec("select sql_field, system_field from t_inport order by id"));
     QVERIFY(q.next());
@@ -79,15 +82,16 @@ void TestResultStore::nextIdByMax()
     TempAppDir dir;
     ResultStore store;
     QVERIFY(store.open(db(dir)));
-    QCOMPARE(store.nextIdByMax("t_geocoding", 1), 1);
+    QCOMPARE(*store.nextIdByMax("t_geocoding", 1), 1);
     for (int id = 1; id <= 5; ++id)
         QVERIFY(store.insert("t_Geocoding", {{"id", id}, {"baiduaddress", QString("a%1").arg(id)}}));
     QSqlQuery(store.database()).exec("delete from t_geocoding where id = 2");
     // Five rows minus one: a count would give 5, an id that exists; max + 1 never repeats.
-    QCOMPARE(store.nextIdByMax("t_geocoding", 1), 6);
-    QCOMPARE(store.nextIdByMax("t_ingeocoding", 7), 7);
-    QCOMPARE(store.nextIdByMax("no_such_table", 1), -1);
-    QVERIFY(!store.lastFailure().message.isEmpty());
+    QCOMPARE(*store.nextIdByMax("t_geocoding", 1), 6);
+    QCOMPARE(*store.nextIdByMax("t_ingeocoding", 7), 7);
+    const Result<qint64> missing = store.nextIdByMax("no_such_table", 1);
+    QVERIFY(!missing);
+    QVERIFY(missing.failure().message.contains("no_such_table"));
 }
 
 void TestResultStore::insertNamesEveryColumn()
@@ -106,7 +110,7 @@ void TestResultStore::insertNamesEveryColumn()
     QCOMPARE(q.value(2).toInt(), 1);                                        // unnamed column stays null
     QCOMPARE(q.value(3).toString(), QString("integer"));
     QVERIFY(!store.insert("t_geocoding", {{"no_such_column", "x"}}));
-    QCOMPARE(store.rowCount("t_geocoding"), 1);
+    QCOMPARE(*store.rowCount("t_geocoding"), 1);
 }
 
 void TestResultStore::deleteByRowIdOnly()
@@ -120,10 +124,10 @@ void TestResultStore::deleteByRowIdOnly()
     QVERIFY(q.exec("select rowid from t_distance where baiduaddress = 'b'"));
     QVERIFY(q.next());
     const qint64 b = q.value(0).toLongLong();
-    QCOMPARE(store.deleteRows("t_distance", {b}), 1);
-    QCOMPARE(store.rowCount("t_distance"), 2);   // the two other rows with id 4 stay
+    QCOMPARE(*store.deleteRows("t_distance", {b}), 1);
+    QCOMPARE(*store.rowCount("t_distance"), 2);   // the two other rows with id 4 stay
     QVERIFY(store.deleteAll("t_distance"));
-    QCOMPARE(store.rowCount("t_distance"), 0);
+    QCOMPARE(*store.rowCount("t_distance"), 0);
 }
 
 void TestResultStore::countsFollowOtherConnections()
@@ -131,9 +135,9 @@ void TestResultStore::countsFollowOtherConnections()
     TempAppDir dir;
     ResultStore store;
     QVERIFY(store.open(db(dir)));
-    QCOMPARE(store.rowCount("t_place"), 0);
+    QCOMPARE(*store.rowCount("t_place"), 0);
     QVERIFY(store.insert("t_place", {{"id", 1}}));
-    QCOMPARE(store.rowCount("t_place"), 1);
+    QCOMPARE(*store.rowCount("t_place"), 1);
     {
         QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
         other.setDatabaseName(db(dir));
@@ -142,7 +146,7 @@ void TestResultStore::countsFollowOtherConnections()
         other.close();
     }
     QSqlDatabase::removeDatabase("other");
-    QCOMPARE(store.rowCount("t_place"), 3);
+    QCOMPARE(*store.rowCount("t_place"), 3);
 }
 
 void TestResultStore::viewPagesThroughLargeTable()

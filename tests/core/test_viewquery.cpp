@@ -191,7 +191,7 @@ void TestViewQuery::sortedViewReadsByRowidChunks()
     QCOMPARE(addressesOf(rows), expected.mid(ViewQuery::IdChunk - 2, 5));
 
     // A row deleted since the sort keeps its place, empty but for its rowid.
-    QVERIFY(m_store->deleteRows("t_geocoding", {ids.at(1)}) == 1);
+    QCOMPARE(*m_store->deleteRows("t_geocoding", {ids.at(1)}), 1);
     QVERIFY(view.page(0, 3, &rows).ok());
     QCOMPARE(rows.at(1).at(0).toLongLong(), ids.at(1));
     QVERIFY(rows.at(1).at(2).isNull());
