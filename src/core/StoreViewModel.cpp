@@ -51,13 +51,13 @@ Outcome StoreViewModel::sortBy(const QString& field, bool descending)
 {
     if (!isOpen())
         return Outcome(FailureKind::Connection, QStringLiteral("数据库未连接"));
-    QVector<qint64> ids;
-    if (Outcome read = m_query.sortedRowIds(field, descending, &ids); !read)
-        return read;
+    const Result<QVector<qint64>> ids = m_query.sortedRowIds(field, descending);
+    if (!ids)
+        return ids.outcome();
     beginResetModel();
     m_pages.clear();
     m_recent.clear();
-    m_query.sortAs(std::move(ids));
+    m_query.sortAs(*ids);
     endResetModel();
     return {};
 }
@@ -74,15 +74,15 @@ const StoreViewModel::Page* StoreViewModel::page(int pageNo) const
     }
     if (!isOpen() || m_failure)
         return nullptr;
-    Page rows;
-    if (Outcome read = m_query.page(pageNo * PageSize, PageSize, &rows); !read) {
-        noteFailure(read.failure());
+    const Result<Page> rows = m_query.page(pageNo * PageSize, PageSize);
+    if (!rows) {
+        noteFailure(rows.failure());
         return nullptr;
     }
     if (m_recent.size() >= MaxPages)
         m_pages.remove(m_recent.takeFirst());
     m_recent.append(pageNo);
-    return &*m_pages.insert(pageNo, std::move(rows));
+    return &*m_pages.insert(pageNo, *rows);
 }
 
 qint64 StoreViewModel::rowIdAt(int row) const
@@ -166,15 +166,14 @@ QModelIndexList StoreViewModel::match(const QModelIndex& start, int role, const 
         return QAbstractTableModel::match(start, role, value, hits, flags);
     const bool prefix = how == Qt::MatchStartsWith;
     const int from = start.isValid() ? start.row() : 0;
-    int row = -1;
-    Outcome found = m_query.find(column, text, prefix, from, rowCount(), &row);
-    if (found && row < 0 && (flags & Qt::MatchWrap) && from > 0)
-        found = m_query.find(column, text, prefix, 0, from, &row);
+    Result<int> found = m_query.find(column, text, prefix, from, rowCount());
+    if (found && *found < 0 && (flags & Qt::MatchWrap) && from > 0)
+        found = m_query.find(column, text, prefix, 0, from);
     if (!found) {
         noteFailure(found.failure());
         return {};
     }
-    if (row < 0)
+    if (*found < 0)
         return {};
-    return {index(row, column)};
+    return {index(*found, column)};
 }

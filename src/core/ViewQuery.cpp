@@ -116,23 +116,23 @@ RowRanges ViewQuery::allRows() const
     return m_rows > 0 ? RowRanges{{0, m_rows - 1}} : RowRanges{};
 }
 
-Outcome ViewQuery::sortedRowIds(const QString& field, bool descending, QVector<qint64>* ids) const
+Result<QVector<qint64>> ViewQuery::sortedRowIds(const QString& field, bool descending) const
 {
-    ids->clear();
+    QVector<qint64> ids;
     if (Outcome ok = connected(); !ok)
-        return ok;
+        return ok.failure();
     if (columnOf(field) < 0)
-        return Outcome(FailureKind::Statement, QStringLiteral("表 %1 的视图没有列 %2").arg(m_table, field));
+        return Failure{FailureKind::Statement, QStringLiteral("表 %1 的视图没有列 %2").arg(m_table, field)};
     QSqlQuery q(m_store->database());
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("select rowid from %1 order by %2").arg(m_table, orderBy(field, descending))))
         return failureOf(q);
-    ids->reserve(m_rows);
+    ids.reserve(m_rows);
     while (q.next())
-        ids->append(q.value(0).toLongLong());
+        ids.append(q.value(0).toLongLong());
     if (q.lastError().isValid())
         return failureOf(q);
-    return {};
+    return ids;
 }
 
 void ViewQuery::sortAs(QVector<qint64> ids)
@@ -194,49 +194,50 @@ Outcome ViewQuery::readByIds(const QString& fields, int width, const QVector<qin
     return {};
 }
 
-Outcome ViewQuery::page(int first, int count, QVector<Values>* rows) const
+Result<QVector<ViewQuery::Values>> ViewQuery::page(int first, int count) const
 {
-    rows->clear();
+    QVector<Values> rows;
     if (Outcome ok = connected(); !ok)
-        return ok;
+        return ok.failure();
     const int from = qBound(0, first, m_rows);
     count = qBound(0, count, m_rows - from);
     if (count == 0)
-        return {};
+        return rows;
     QVector<int> all(m_columns.size());
     std::iota(all.begin(), all.end(), 0);
     const QString fields = QStringLiteral("rowid,") + fieldsOf(all);
     const int width = int(m_columns.size()) + 1;
-    rows->reserve(count);
+    rows.reserve(count);
 
     if (m_sorted) {
         const QVector<qint64> ids = m_sortedIds.mid(from, count);
-        return readByIds(fields, width, ids, [&](int i, const Values& values) {
-            rows->append(values);
+        const Outcome read = readByIds(fields, width, ids, [&](int i, const Values& values) {
+            rows.append(values);
             // A row deleted since the sort still has its place and its rowid.
             if (values.at(0).isNull())
-                rows->last()[0] = ids.at(i);
+                rows.last()[0] = ids.at(i);
             return true;
         });
+        if (!read)
+            return read.failure();
+        return rows;
     }
 
     const bool fromEnd = from > m_rows / 2;
     QSqlQuery q(m_store->database());
     if (Outcome ok = selectByOffset(q, fields, from, count, fromEnd); !ok)
-        return ok;
+        return ok.failure();
     while (q.next()) {
         Values row(width);
         for (int c = 0; c < width; ++c)
             row[c] = q.value(c);
-        rows->append(std::move(row));
+        rows.append(std::move(row));
     }
-    if (q.lastError().isValid()) {
-        rows->clear();
+    if (q.lastError().isValid())
         return failureOf(q);
-    }
     if (fromEnd)
-        std::reverse(rows->begin(), rows->end());
-    return {};
+        std::reverse(rows.begin(), rows.end());
+    return rows;
 }
 
 Outcome ViewQuery::forEachRow(const RowRanges& ranges, const QVector<int>& columns, const RowSink& sink) const
@@ -284,50 +285,49 @@ Outcome ViewQuery::forEachRow(const RowRanges& ranges, const QVector<int>& colum
     return {};
 }
 
-Outcome ViewQuery::rowIds(const RowRanges& ranges, QVector<qint64>* ids) const
+Result<QVector<qint64>> ViewQuery::rowIds(const RowRanges& ranges) const
 {
-    ids->clear();
+    QVector<qint64> ids;
     if (!m_open)
-        return {};
+        return ids;
     for (const RowRange& range : ranges) {
         int from = 0;
         int to = 0;
         if (!clip(range, &from, &to))
             continue;
         if (m_sorted) {
-            *ids += m_sortedIds.mid(from, to - from + 1);
+            ids += m_sortedIds.mid(from, to - from + 1);
             continue;
         }
         if (Outcome ok = connected(); !ok)
-            return ok;
+            return ok.failure();
         QSqlQuery q(m_store->database());
-        if (Outcome ok = selectByOffset(q, QStringLiteral("rowid"), from, to - from + 1, false); !ok) {
-            ids->clear();
-            return ok;
-        }
+        if (Outcome ok = selectByOffset(q, QStringLiteral("rowid"), from, to - from + 1, false); !ok)
+            return ok.failure();
         while (q.next())
-            ids->append(q.value(0).toLongLong());
-        if (q.lastError().isValid()) {
-            ids->clear();
+            ids.append(q.value(0).toLongLong());
+        if (q.lastError().isValid())
             return failureOf(q);
-        }
     }
-    return {};
+    return ids;
 }
 
-Outcome ViewQuery::find(int column, const QString& text, bool prefix, int from, int to, int* row) const
+Result<int> ViewQuery::find(int column, const QString& text, bool prefix, int from, int to) const
 {
-    *row = -1;
+    int row = -1;
     if (column < 0 || column >= m_columns.size())
-        return {};
+        return row;
     auto matches = [&](const QVariant& cell) {
         const QString value = cell.toString();
         return prefix ? value.startsWith(text, Qt::CaseInsensitive) : value.contains(text, Qt::CaseInsensitive);
     };
-    return forEachRow({{from, to - 1}}, {column}, [&](qint64 position, const Values& values) {
+    const Outcome read = forEachRow({{from, to - 1}}, {column}, [&](qint64 position, const Values& values) {
         if (!matches(values.at(0)))
             return true;
-        *row = int(position - 1);
+        row = int(position - 1);
         return false;
     });
+    if (!read)
+        return read.failure();
+    return row;
 }

@@ -55,7 +55,7 @@ public:
     // A title click: the rowids of the whole table ordered by `field` (text as
     // text, id as a number), read once; `sortAs` then makes that the view's
     // order until the next open.
-    Outcome sortedRowIds(const QString& field, bool descending, QVector<qint64>* ids) const;
+    Result<QVector<qint64>> sortedRowIds(const QString& field, bool descending) const;
     void sortAs(QVector<qint64> ids);
     bool isSorted() const { return m_sorted; }
 
@@ -63,7 +63,7 @@ public:
     // column. Rows past the middle are read from the far end, so the last page
     // of a million rows costs no more than the first. In a sorted view a row
     // deleted since the sort comes back empty but for its rowid.
-    Outcome page(int first, int count, QVector<Values>* rows) const;
+    Result<QVector<Values>> page(int first, int count) const;
 
     // The rows of `ranges`, range after range, in the view's current order,
     // the values of `columns` (column numbers) only: one query per range, or
@@ -72,12 +72,12 @@ public:
     RowRanges allRows() const;
 
     // The rowids of the rows of `ranges`, in range order.
-    Outcome rowIds(const RowRanges& ranges, QVector<qint64>* ids) const;
+    Result<QVector<qint64>> rowIds(const RowRanges& ranges) const;
 
     // The first row in from … to - 1 whose cell in `column` starts with
     // (`prefix`) or contains `text`, ignoring case; -1 when none does. One
     // streaming query, not page after page.
-    Outcome find(int column, const QString& text, bool prefix, int from, int to, int* row) const;
+    Result<int> find(int column, const QString& text, bool prefix, int from, int to) const;
 
     static constexpr int IdChunk = 500;   // rowids per "where rowid in (…)" read
 

@@ -163,11 +163,12 @@ void ResultGridPanel::deleteClick()
         return;
     }
     // All rowids first: a selection that cannot be read whole deletes nothing.
-    QVector<qint64> rowIds;
-    if (const Outcome read = m_model->query().rowIds(selected, &rowIds); !read) {
+    const Result<QVector<qint64>> read = m_model->query().rowIds(selected);
+    if (!read) {
         reportFailure(read.failure());
         return;
     }
+    const QVector<qint64>& rowIds = *read;
     if (rowIds.isEmpty())
         return;
 

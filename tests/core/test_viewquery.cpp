@@ -123,15 +123,15 @@ void TestViewQuery::orderAndPagesFromBothEnds()
     // Every window: those before the middle are read from the top, the others from the far end.
     for (int count = 1; count <= 5; ++count) {
         for (int first = 0; first + count <= 5; ++first) {
-            QVector<ViewQuery::Values> rows;
-            QVERIFY(view.page(first, count, &rows).ok());
-            QCOMPARE(rowidsOf(rows), expected.mid(first, count));
+            const auto rows = view.page(first, count);
+            QVERIFY(rows.ok());
+            QCOMPARE(rowidsOf(*rows), expected.mid(first, count));
         }
     }
     // A page reaching past the end stops at the last row.
-    QVector<ViewQuery::Values> tail;
-    QVERIFY(view.page(3, 10, &tail).ok());
-    QCOMPARE(rowidsOf(tail), expected.mid(3));
+    const auto tail = view.page(3, 10);
+    QVERIFY(tail.ok());
+    QCOMPARE(rowidsOf(*tail), expected.mid(3));
 }
 
 void TestViewQuery::streamRangesInViewOrder()
@@ -163,8 +163,9 @@ void TestViewQuery::sortedViewReadsByRowidChunks()
     insertNumbered(n);
     ViewQuery view(m_store.get(), "t_geocoding", Columns, "id", true);
     QVERIFY(view.open().ok());
-    QVector<qint64> ids;
-    QVERIFY(view.sortedRowIds("baiduaddress", true, &ids).ok());
+    const auto sortedIds = view.sortedRowIds("baiduaddress", true);
+    QVERIFY(sortedIds.ok());
+    const QVector<qint64> ids = *sortedIds;
     QCOMPARE(ids.size(), n);
     view.sortAs(ids);
     QVERIFY(view.isSorted());
@@ -186,13 +187,12 @@ void TestViewQuery::sortedViewReadsByRowidChunks()
                 }).ok());
     QCOMPARE(streamed, expected);
 
-    QVector<ViewQuery::Values> rows;
-    QVERIFY(view.page(ViewQuery::IdChunk - 2, 5, &rows).ok());
+    QVector<ViewQuery::Values> rows = view.page(ViewQuery::IdChunk - 2, 5).value();
     QCOMPARE(addressesOf(rows), expected.mid(ViewQuery::IdChunk - 2, 5));
 
     // A row deleted since the sort keeps its place, empty but for its rowid.
     QCOMPARE(*m_store->deleteRows("t_geocoding", {ids.at(1)}), 1);
-    QVERIFY(view.page(0, 3, &rows).ok());
+    rows = view.page(0, 3).value();
     QCOMPARE(rows.at(1).at(0).toLongLong(), ids.at(1));
     QVERIFY(rows.at(1).at(2).isNull());
     QCOMPARE(rows.at(2).at(2).toString(), expected.at(2));
@@ -201,7 +201,7 @@ void TestViewQuery::sortedViewReadsByRowidChunks()
     QVERIFY(view.open().ok());
     QVERIFY(!view.isSorted());
     QCOMPARE(view.rowCount(), n - 1);
-    QVERIFY(view.page(0, 1, &rows).ok());
+    rows = view.page(0, 1).value();
     QCOMPARE(rows.at(0).at(1).toInt(), n);
 }
 
@@ -210,15 +210,10 @@ void TestViewQuery::rowIdsOfRanges()
     insert({{1, "a"}, {2, "b"}, {2, "c"}, {3, "d"}, {2, "e"}});   // rowids 1 to 5
     ViewQuery view(m_store.get(), "t_geocoding", Columns, "id", true);   // d e c b a: rowids 4 5 3 2 1
     QVERIFY(view.open().ok());
-    QVector<qint64> ids;
-    QVERIFY(view.rowIds({{3, 4}, {0, 1}, {9, 12}}, &ids).ok());
-    QCOMPARE(ids, QVector<qint64>({2, 1, 4, 5}));
+    QCOMPARE(view.rowIds({{3, 4}, {0, 1}, {9, 12}}).value(), QVector<qint64>({2, 1, 4, 5}));
 
-    QVector<qint64> sorted;
-    QVERIFY(view.sortedRowIds("baiduaddress", false, &sorted).ok());   // a b c d e
-    view.sortAs(sorted);
-    QVERIFY(view.rowIds({{2, 3}}, &ids).ok());
-    QCOMPARE(ids, QVector<qint64>({3, 4}));
+    view.sortAs(view.sortedRowIds("baiduaddress", false).value());   // a b c d e
+    QCOMPARE(view.rowIds({{2, 3}}).value(), QVector<qint64>({3, 4}));
 }
 
 void TestViewQuery::searchOneColumn()
@@ -226,19 +221,12 @@ void TestViewQuery::searchOneColumn()
     insert({{1, "北京 a"}, {2, "上海 b"}, {3, "北京 c"}, {4, "Shanghai d"}});
     ViewQuery view(m_store.get(), "t_geocoding", Columns, "id", true);   // 4 3 2 1
     QVERIFY(view.open().ok());
-    int row = -2;
-    QVERIFY(view.find(1, "北京", true, 0, 4, &row).ok());
-    QCOMPARE(row, 1);
-    QVERIFY(view.find(1, "北京", true, 2, 4, &row).ok());
-    QCOMPARE(row, 3);
-    QVERIFY(view.find(1, "SHANGHAI", true, 0, 4, &row).ok());   // case does not matter
-    QCOMPARE(row, 0);
-    QVERIFY(view.find(1, " b", false, 0, 4, &row).ok());          // contains
-    QCOMPARE(row, 2);
-    QVERIFY(view.find(1, " b", true, 0, 4, &row).ok());
-    QCOMPARE(row, -1);
-    QVERIFY(view.find(1, "北京", true, 2, 3, &row).ok());         // the end row is not searched
-    QCOMPARE(row, -1);
+    QCOMPARE(view.find(1, "北京", true, 0, 4).value(), 1);
+    QCOMPARE(view.find(1, "北京", true, 2, 4).value(), 3);
+    QCOMPARE(view.find(1, "SHANGHAI", true, 0, 4).value(), 0);   // case does not matter
+    QCOMPARE(view.find(1, " b", false, 0, 4).value(), 2);         // contains
+    QCOMPARE(view.find(1, " b", true, 0, 4).value(), -1);
+    QCOMPARE(view.find(1, "北京", true, 2, 3).value(), -1);        // the end row is not searched
 }
 
 void TestViewQuery::failedReadsSaySo_data()
@@ -276,21 +264,15 @@ void TestViewQuery::failedReadsSaySo()
             QCOMPARE(int(outcome.failure().kind), kind);
         QVERIFY2(outcome.failure().message.contains(said), qPrintable(outcome.failure().message));
     };
-    QVector<ViewQuery::Values> rows;
-    check(view.page(2, 1, &rows), "page from the far end");
-    QVERIFY(rows.isEmpty());
-    check(view.page(0, 1, &rows), "page from the top");
+    check(view.page(2, 1).outcome(), "page from the far end");
+    check(view.page(0, 1).outcome(), "page from the top");
     int streamed = 0;
     check(view.forEachRow(view.allRows(), {1}, [&](qint64, const ViewQuery::Values&) { return ++streamed > 0; }),
           "stream");
     QCOMPARE(streamed, 0);
-    QVector<qint64> ids{99};
-    check(view.rowIds({{0, 1}}, &ids), "rowids");
-    QVERIFY(ids.isEmpty());
-    int row = 7;
-    check(view.find(1, "a", true, 0, 3, &row), "search");
-    QCOMPARE(row, -1);
-    check(view.sortedRowIds("baiduaddress", true, &ids), "sort");
+    check(view.rowIds({{0, 1}}).outcome(), "rowids");
+    check(view.find(1, "a", true, 0, 3).outcome(), "search");
+    check(view.sortedRowIds("baiduaddress", true).outcome(), "sort");
     check(view.open(), "open");
     QVERIFY(!view.isOpen());
     QCOMPARE(view.rowCount(), 0);
