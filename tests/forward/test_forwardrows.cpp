@@ -1,12 +1,11 @@
 // The row the forward pass stores for an address and its reply, without widgets.
 
+#include "TestHelpers.h"
 #include "forward/ForwardRows.h"
 
 #include <QTest>
 
 namespace {
-using Cells = QList<QPair<QString, QVariant>>;
-
 const RowImages Images{QStringLiteral("http://h"), RowMapSize{QStringLiteral("600"), QStringLiteral("400"),
                                                               QStringLiteral("15")},
                        QStringLiteral(" key ")};
@@ -21,14 +20,6 @@ ForwardAnswer found(const char* confidence)
     a.level = QStringLiteral("门址");
     a.formattedAddress = QStringLiteral("北京市海淀区上地十街10号");
     return a;
-}
-
-Cells cells(const StoreRow& row)
-{
-    Cells out;
-    for (const auto& cell : row)
-        out.append(cell);
-    return out;
 }
 } // namespace
 
@@ -77,7 +68,7 @@ void TestForwardRows::rowOf()
     QFETCH(bool, latFirst);
     QFETCH(Cells, expected);
     const StoreRow row = ForwardRows::of(QStringLiteral(" 上地十街10号 "), QStringLiteral("百度"), answer, latFirst, Images);
-    QCOMPARE(cells(row), expected);
+    QCOMPARE(cellsOf(row), expected);
 }
 
 void TestForwardRows::elseInfoOf_data()

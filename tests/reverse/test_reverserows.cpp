@@ -1,20 +1,9 @@
 // The row the reverse pass stores for a coordinate line and its reply, without widgets.
 
+#include "TestHelpers.h"
 #include "reverse/ReverseRows.h"
 
 #include <QTest>
-
-namespace {
-using Cells = QList<QPair<QString, QVariant>>;
-
-Cells cells(const StoreRow& row)
-{
-    Cells out;
-    for (const auto& cell : row)
-        out.append(cell);
-    return out;
-}
-} // namespace
 
 class TestReverseRows : public QObject
 {
@@ -75,7 +64,7 @@ void TestReverseRows::rowOf()
         answer.streetNumber = QStringLiteral("27号");
     }
     const RowImages images{QStringLiteral("http://h"), RowMapSize{}, QStringLiteral("k")};
-    QCOMPARE(cells(ReverseRows::of(*point, answer, images)), expected);
+    QCOMPARE(cellsOf(ReverseRows::of(*point, answer, images)), expected);
 }
 
 QTEST_GUILESS_MAIN(TestReverseRows)

@@ -19,6 +19,16 @@ template <typename T> T* childOf(const QObject* parent, const char* name)
     return child;
 }
 
+// A row to store as a list QCOMPARE can print and compare.
+using Cells = QList<QPair<QString, QVariant>>;
+inline Cells cellsOf(const StoreRow& row)
+{
+    Cells out;
+    for (const auto& cell : row)
+        out.append(cell);
+    return out;
+}
+
 // Every row of `table` in store order, column name -> value.
 inline QList<QVariantMap> storedRows(ResultStore* store, const QString& table)
 {
