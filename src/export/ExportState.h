@@ -14,7 +14,7 @@ struct ExportState
 {
     int filterIndex = 1;
     QString fileName;
-    QLineEdit* sEdit4 = nullptr;
+    QLineEdit* extensionField = nullptr;   // sEdit4
 };
 
 // The filters of SaveDialog1, in their order (index 1 to 6).

@@ -145,7 +145,7 @@ void GridExporter::exportClick(int index)
         return;
     if (choice->spreadsheet) {
         // The workbook is written once the dialog is gone, from the event loop.
-        state->sEdit4->setText(choice->extension);
+        state->extensionField->setText(choice->extension);
         m_timers.at(index)->start();
         return;
     }
@@ -165,7 +165,7 @@ void GridExporter::spreadsheetClick(int index)
     ProgressPanel* progress = m_panel->progress();
     if (!state || progress->isBusy() || !m_panel->viewModel()->isOpen())
         return;
-    const QString extension = state->sEdit4->text();
+    const QString extension = state->extensionField->text();
     const bool xls = extension.compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0;
     const GridExport source = desc.compatAllRows ? GridExportSource::fromGrid(m_panel->grid(), ExportScope::AllRows)
                                                  : GridExportSource::selectedBlock(m_panel->grid());

@@ -40,22 +40,22 @@ HelpTab::HelpTab(const DataDir& dataDir, QWidget* parent)
     notes->setHtml(QString::fromUtf8(UsageNotes));
 
     auto* label = new QLabel(QStringLiteral("密钥："), this);
-    sComboBox2 = new QComboBox(this);
-    sComboBox2->setObjectName(QStringLiteral("sComboBox2"));
-    sComboBox2->setEditable(true);
-    sComboBox2->setInsertPolicy(QComboBox::NoInsert);
-    sComboBox2->addItems(presetKeys());
-    sComboBox2->setCurrentIndex(0);
-    sComboBox2->setMinimumWidth(320);
+    keySelector = new QComboBox(this);
+    keySelector->setObjectName(QStringLiteral("sComboBox2"));
+    keySelector->setEditable(true);
+    keySelector->setInsertPolicy(QComboBox::NoInsert);
+    keySelector->addItems(presetKeys());
+    keySelector->setCurrentIndex(0);
+    keySelector->setMinimumWidth(320);
 
-    sSpeedButton6 = new QPushButton(QStringLiteral("获取新密钥"), this);
-    sSpeedButton6->setObjectName(QStringLiteral("sSpeedButton6"));
-    connect(sSpeedButton6, &QAbstractButton::clicked, this, &HelpTab::sSpeedButton6Click);
+    keyConsoleButton = new QPushButton(QStringLiteral("获取新密钥"), this);
+    keyConsoleButton->setObjectName(QStringLiteral("sSpeedButton6"));
+    connect(keyConsoleButton, &QAbstractButton::clicked, this, &HelpTab::sSpeedButton6Click);
 
     auto* keyRow = new QHBoxLayout;
     keyRow->addWidget(label);
-    keyRow->addWidget(sComboBox2);
-    keyRow->addWidget(sSpeedButton6);
+    keyRow->addWidget(keySelector);
+    keyRow->addWidget(keyConsoleButton);
     keyRow->addStretch(1);
 
     auto* layout = new QVBoxLayout(this);
@@ -74,7 +74,7 @@ QStringList HelpTab::presetKeys()
 
 QString HelpTab::keyText() const
 {
-    return sComboBox2->currentText();
+    return keySelector->currentText();
 }
 
 void HelpTab::sSpeedButton6Click()

@@ -62,19 +62,19 @@ TForm1::TForm1(const QString& appDir, QWidget* parent)
     m_tabs->setCurrentIndex(0);
 
     // The spreadsheet extension travels from the save dialog to the timed export in sEdit4.
-    m_exportState.sEdit4 = new QLineEdit(this);
-    m_exportState.sEdit4->setObjectName(QStringLiteral("sEdit4"));
-    m_exportState.sEdit4->hide();
+    m_exportState.extensionField = new QLineEdit(this);
+    m_exportState.extensionField->setObjectName(QStringLiteral("sEdit4"));
+    m_exportState.extensionField->hide();
     for (ResultGridPanel* panel : gridPanels())
         new GridExporter(panel, &m_exportState);
 
     m_tray = new TrayBehaviour(this, this);
 
-    Timer8 = new QTimer(this);
-    Timer8->setObjectName(QStringLiteral("Timer8"));
-    Timer8->setInterval(300);
-    Timer8->setSingleShot(true);
-    connect(Timer8, &QTimer::timeout, this, &TForm1::Timer8Timer);
+    deferredLoadTimer = new QTimer(this);
+    deferredLoadTimer->setObjectName(QStringLiteral("Timer8"));
+    deferredLoadTimer->setInterval(300);
+    deferredLoadTimer->setSingleShot(true);
+    connect(deferredLoadTimer, &QTimer::timeout, this, &TForm1::Timer8Timer);
 
     // The secondary windows, created hidden, in their order.
     new TForm2(this);
@@ -120,12 +120,12 @@ void TForm1::FormShow()
     m_distance->gridPanel()->openView();
     m_forward->loadHistory();
     m_reverse->loadHistory();
-    Timer8->start();
+    deferredLoadTimer->start();
 }
 
 void TForm1::Timer8Timer()
 {
-    Timer8->stop();
+    deferredLoadTimer->stop();
     if (m_startupDone)
         return;
     m_forward->openView();

@@ -74,6 +74,6 @@ private:
     DrivingTab* m_driving = nullptr;
     TrayBehaviour* m_tray = nullptr;
     HelpTab* m_help = nullptr;
-    QTimer* Timer8 = nullptr;
+    QTimer* deferredLoadTimer = nullptr;   // Timer8
     bool m_startupDone = false;
 };
