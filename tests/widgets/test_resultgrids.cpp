@@ -35,6 +35,7 @@ private slots:
 
     void columnTables_data();
     void columnTables();
+    void tintAndFooter_data();
     void tintAndFooter();
     void sortTogglesAreShared();
     void deleteWithCancelAfterThirdRow();
@@ -167,20 +168,49 @@ void TestResultGrids::columnTables()
     QVERIFY(g->horizontalHeader()->sectionsMovable());
 }
 
+void TestResultGrids::tintAndFooter_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<bool>("hasView");
+    QTest::addColumn<bool>("tinted");
+    QTest::newRow("DBGridEh1") << "DBGridEh1" << "t_geocoding" << "baiduaddress" << true << true;
+    QTest::newRow("DBGridEh2") << "DBGridEh2" << "t_ingeocoding" << "baiduaddress" << true << true;
+    QTest::newRow("DBGridEh3") << "DBGridEh3" << "t_place" << "place_name" << true << true;
+    QTest::newRow("DBGridEhaddress") << "DBGridEhaddress" << "t_distance" << "baiduaddress" << true << true;
+    // The driving-distance grid has no view of its own and no tint.
+    QTest::newRow("DBGridEhrm") << "DBGridEhrm" << "t_rm" << "baiduaddress" << false << false;
+}
+
 void TestResultGrids::tintAndFooter()
 {
-    fill("t_geocoding", 3);
-    fill("t_rm", 2, "baiduaddress");
-    ResultGrid* g = grid("DBGridEh1");
-    QCOMPARE(g->model()->index(0, 2).data(Qt::BackgroundRole).value<QColor>(), QColor(185, 205, 230));
-    QCOMPARE(g->model()->index(1, 2).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::white));
-    QCOMPARE(g->model()->index(2, 2).data(Qt::BackgroundRole).value<QColor>(), QColor(185, 205, 230));
-    QCOMPARE(panelOf("DBGridEh1")->footer()->countText(), QString("3"));
-    // The driving-distance grid has no view: no rows, default colours.
-    QCOMPARE(grid("DBGridEhrm")->model()->rowCount(), 0);
-    QCOMPARE(panelOf("DBGridEhrm")->footer()->countText(), QString("0"));
-    QVERIFY(!grid("DBGridEh2")->model()->index(0, 0).data(Qt::BackgroundRole).isValid()
-            || grid("DBGridEh2")->model()->rowCount() == 0);
+    QFETCH(QString, name);
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QFETCH(bool, hasView);
+    QFETCH(bool, tinted);
+    fill(table, 3, column);
+    const QByteArray gridName = name.toLatin1();
+    QAbstractItemModel* model = grid(gridName.constData())->model();
+    ResultGridPanel* panel = panelOf(gridName.constData());
+    const QString shown = hasView ? "3" : "0";
+    QCOMPARE(QString::number(model->rowCount()), shown);
+    QCOMPARE(panel->footer()->countText(), shown);
+
+    // Rows to colour in every grid: the grid without a view is opened directly.
+    QVERIFY(panel->viewModel()->refresh());
+    QCOMPARE(model->rowCount(), 3);
+    const QColor tint(185, 205, 230);
+    for (int row = 0; row < 3; ++row) {
+        for (int c : {0, model->columnCount() - 1}) {
+            const QVariant background = model->index(row, c).data(Qt::BackgroundRole);
+            if (!tinted)
+                QVERIFY2(!background.isValid(), qPrintable(QString("row %1, column %2").arg(row).arg(c)));
+            else
+                QCOMPARE(background.value<QColor>(), row % 2 == 0 ? tint : QColor(Qt::white));
+        }
+    }
 }
 
 void TestResultGrids::sortTogglesAreShared()
