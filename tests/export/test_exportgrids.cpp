@@ -3,6 +3,7 @@
 // independent readers (openpyxl, LibreOffice), the CSV fallback, Ctrl+C.
 
 #include "TempAppDir.h"
+#include "UserInput.h"
 #include "widgets/FileDialog.h"
 #include "core/Gbk.h"
 #include "widgets/MessageBox.h"
@@ -247,16 +248,43 @@ void TestExportGrids::xlsxSelectedBlock()
 
 void TestExportGrids::xlsxCancelKeepsRowsWritten()
 {
+    // The export lets input through every 15 ms; with this many rows it runs
+    // well past that after the click, which waits in the queue until then.
+    const int rows = 20000;
+    QSqlQuery q(m_form->store()->database());
+    QVERIFY(q.exec(QString("insert into t_geocoding (id, baiduaddress) with recursive n(i) as (select 11 union all "
+                           "select i + 1 from n where i < %1) select i, 'row ' || i from n")
+                       .arg(rows)));
+    m_form->findChild<ResultGridPanel*>("DBGridEh1Panel")->openView();
+    QCOMPARE(m_grid->model()->rowCount(), rows);
     auto* gauge = m_form->findChild<QProgressBar*>("sGauge1");
     auto* cancel = m_form->findChild<QAbstractButton*>("sSpeedButton5");
+    bool posted = false;
     connect(gauge, &QProgressBar::valueChanged, this, [&](int v) {
-        if (v == 20)
-            cancel->click();
+        if (v == 20 && !posted) {
+            posted = true;
+            postClick(cancel);
+        }
+    });
+    int gaugeAtClick = -1;
+    connect(cancel, &QAbstractButton::clicked, this, [&] {
+        if (gaugeAtClick < 0)
+            gaugeAtClick = gauge->value();
     });
     exportWith("sSpeedButton18", "cut", 2);
     QTRY_VERIFY(QFile::exists(m_dir->file("cut.xlsx")));
     QTRY_VERIFY(m_form->findChild<QWidget*>("sPanel11")->isHidden());
-    QCOMPARE(readXlsx(m_dir->file("cut.xlsx")).size(), 1 + 3);   // the title row and the three rows written
+    const QJsonArray sheet = readXlsx(m_dir->file("cut.xlsx"));
+    const int written = sheet.size() - 1;   // below the title row
+    // The click got through while the export ran, after the 20 % mark; the
+    // export saw it at its next row and stopped there, keeping what it wrote.
+    QVERIFY2(gaugeAtClick >= 20 && gaugeAtClick < 100, qPrintable(QString::number(gaugeAtClick)));
+    QVERIFY2(written < rows, qPrintable(QString::number(written)));
+    QCOMPARE(100 * (written - 2) / rows, gaugeAtClick);
+    // The rows kept are the first ones of the grid (newest first).
+    auto idAt = [&sheet](int row) { return sheet.at(row).toArray().at(0).toArray().at(0).toString(); };
+    QCOMPARE(idAt(1), QString::number(rows));
+    QCOMPARE(idAt(written), QString::number(rows - written + 1));
 }
 
 void TestExportGrids::xlsWithoutSpreadsheetApplicationWritesCsv()

@@ -3,6 +3,7 @@
 // cancel, clearing, menus, column menus, layout files and the tray.
 
 #include "TempAppDir.h"
+#include "UserInput.h"
 #include "widgets/GridFooter.h"
 #include "widgets/GridLayout.h"
 #include "widgets/MessageBox.h"
@@ -38,7 +39,7 @@ private slots:
     void tintAndFooter_data();
     void tintAndFooter();
     void sortTogglesAreShared();
-    void deleteWithCancelAfterThirdRow();
+    void deleteStopsAtCancelClick();
     void deleteWithNothingSelected();
     void deleteExactlyTheSelectedRows();
     void deleteOverlappingSelections();
@@ -56,6 +57,7 @@ private:
     void start();
     void restart();
     void fill(const QString& table, int rows, const QString& column = "baiduaddress");
+    void fillMany(const QString& table, int rows);
     ResultGrid* grid(const char* name) { return m_form->findChild<ResultGrid*>(name); }
     ResultGridPanel* panelOf(const char* name);
     int rowsIn(const QString& table);
@@ -108,6 +110,18 @@ void TestResultGrids::fill(const QString& table, int rows, const QString& column
     QSqlQuery q(m_form->store()->database());
     for (int i = 1; i <= rows; ++i)
         QVERIFY(q.exec(QString("insert into %1 (id, %2) values (%3, 'row %3')").arg(table, column).arg(i)));
+    for (ResultGridPanel* p : m_form->findChildren<ResultGridPanel*>())
+        p->openView();
+}
+
+void TestResultGrids::fillMany(const QString& table, int rows)
+{
+    // In one statement: thousands of rows in a few milliseconds.
+    QSqlQuery q(m_form->store()->database());
+    QVERIFY(q.exec(QString("insert into %1 (id, baiduaddress) with recursive n(i) as (select 1 union all "
+                           "select i + 1 from n where i < %2) select i, 'row ' || i from n")
+                       .arg(table)
+                       .arg(rows)));
     for (ResultGridPanel* p : m_form->findChildren<ResultGridPanel*>())
         p->openView();
 }
@@ -246,23 +260,35 @@ void TestResultGrids::sortTogglesAreShared()
     QCOMPARE(column(g1, lngColumn), QStringList({"10.25", "116.3", "9.5"}));   // id ties: newest (last stored) first
 }
 
-void TestResultGrids::deleteWithCancelAfterThirdRow()
+void TestResultGrids::deleteStopsAtCancelClick()
 {
-    fill("t_geocoding", 10);
+    // The deletion lets input through every 15 ms; with this many rows it runs
+    // well past that after the click, which waits in the queue until then.
+    const int rows = 40000;
+    fillMany("t_geocoding", rows);
     ResultGrid* g = grid("DBGridEh1");
     auto* gauge = m_form->findChild<QProgressBar*>("sGauge1");
     auto* cancel = m_form->findChild<QAbstractButton*>("sSpeedButton5");
     QList<int> seen;
     connect(gauge, &QProgressBar::valueChanged, this, [&](int v) {
         seen << v;
-        if (v == 20)
-            cancel->click();
+        if (v == 20 && seen.count(20) == 1)   // once, in the first deletion
+            postClick(cancel);
+    });
+    int leftAtClick = -1;   // rows not yet deleted when the click got through
+    connect(cancel, &QAbstractButton::clicked, this, [&] {
+        if (leftAtClick < 0)
+            leftAtClick = rowsIn("t_geocoding");
     });
     g->selectAll();
     m_form->findChild<QAbstractButton*>("sSpeedButton16")->click();
-    QCOMPARE(rowsIn("t_geocoding"), 7);
-    QCOMPARE(g->model()->rowCount(), 7);
-    QVERIFY2(seen.contains(20) && seen.indexOf(100) > seen.indexOf(20), qPrintable(QString::number(seen.size())));
+    // The click got through while the deletion ran, after the 20 % mark; the
+    // deletion saw it at its next row and stopped there.
+    QVERIFY2(leftAtClick > 0 && leftAtClick < rows - rows / 5, qPrintable(QString::number(leftAtClick)));
+    const int left = rowsIn("t_geocoding");
+    QCOMPARE(left, leftAtClick - 1);
+    QCOMPARE(g->model()->rowCount(), left);
+    QVERIFY(seen.contains(20) && seen.indexOf(100) > seen.indexOf(20));
     QCOMPARE(gauge->value(), 0);
     QVERIFY(panelOf("DBGridEh1")->findChild<QWidget*>("sPanel11")->isHidden());
     QCOMPARE(cancel->text(), QStringLiteral("正在取消...."));
