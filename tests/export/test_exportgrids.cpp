@@ -40,6 +40,8 @@ private slots:
 
     void allRowsFollowTheGrid();
     void selectedRowsAndDialogState();
+    void overlappingSelectionsExportEachRowOnce_data();
+    void overlappingSelectionsExportEachRowOnce();
     void menusOfferTheExports();
     void xlsxReadBackAsText();
     void xlsxSelectedBlock_data();
@@ -173,6 +175,40 @@ void TestExportGrids::selectedRowsAndDialogState()
     const QString html = Gbk::decode(m_dir->readBytes("every.htm.html"));
     QCOMPARE(html.count("<TR>"), 12);
     QVERIFY(html.contains(QStringLiteral("<TITLE>\r\nDBGridEh1\r\n</TITLE>")));
+}
+
+void TestExportGrids::overlappingSelectionsExportEachRowOnce_data()
+{
+    // Two marked blocks (first row, last row, column; 0-based), each selected with `flags`.
+    QTest::addColumn<QList<int>>("first");
+    QTest::addColumn<QList<int>>("second");
+    QTest::addColumn<int>("flags");
+    const int rows = int(QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const int cells = int(QItemSelectionModel::Select);
+    QTest::newRow("rows 2-5, then 4-7") << QList<int>{1, 4, 0} << QList<int>{3, 6, 0} << rows;
+    QTest::newRow("rows 4-7, then 2-5") << QList<int>{3, 6, 0} << QList<int>{1, 4, 0} << rows;
+    // Blocks in different columns stay two overlapping ranges in the selection.
+    QTest::newRow("cells of rows 2-5 and 4-7") << QList<int>{1, 4, 0} << QList<int>{3, 6, 1} << cells;
+}
+
+void TestExportGrids::overlappingSelectionsExportEachRowOnce()
+{
+    QFETCH(QList<int>, first);
+    QFETCH(QList<int>, second);
+    QFETCH(int, flags);
+    QAbstractItemModel* model = m_grid->model();
+    for (const QList<int>& block : {first, second}) {
+        m_grid->selectionModel()->select(
+            QItemSelection(model->index(block.at(0), block.at(2)), model->index(block.at(1), block.at(2))),
+            QItemSelectionModel::SelectionFlags(flags));
+    }
+    exportWith("sSpeedButton19", "overlap", 3);
+    // Rows 2 to 7 once each, in grid order: ids 9 to 4.
+    const QStringList lines = Gbk::decode(m_dir->readBytes("overlap.csv")).split("\r\n");
+    QStringList ids;
+    for (int i = 1; i < lines.size() - 1; ++i)   // between the title and the footer
+        ids << lines.at(i).section(',', 0, 0);
+    QCOMPARE(ids, QStringList({"\"9\"", "\"8\"", "\"7\"", "\"6\"", "\"5\"", "\"4\""}));
 }
 
 void TestExportGrids::menusOfferTheExports()
