@@ -8,7 +8,7 @@ packages=(
   build-essential cmake pkg-config ninja-build
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
   libzip-dev libfreexl-dev libxlsxwriter-dev libcpp-httplib-dev
-  libbenchmark-dev sqlite3
+  libbenchmark-dev sqlite3 clang-format
   fonts-wqy-microhei
   xvfb xauth imagemagick
   # independent readers of what the exports write, and the spreadsheet application for .xls

@@ -3,6 +3,7 @@
 // independent readers (openpyxl, LibreOffice), the CSV fallback, Ctrl+C.
 
 #include "TempAppDir.h"
+#include "UserInput.h"
 #include "widgets/FileDialog.h"
 #include "core/Gbk.h"
 #include "widgets/MessageBox.h"
@@ -39,6 +40,8 @@ private slots:
 
     void allRowsFollowTheGrid();
     void selectedRowsAndDialogState();
+    void overlappingSelectionsExportEachRowOnce_data();
+    void overlappingSelectionsExportEachRowOnce();
     void menusOfferTheExports();
     void xlsxReadBackAsText();
     void xlsxSelectedBlock_data();
@@ -174,6 +177,40 @@ void TestExportGrids::selectedRowsAndDialogState()
     QVERIFY(html.contains(QStringLiteral("<TITLE>\r\nDBGridEh1\r\n</TITLE>")));
 }
 
+void TestExportGrids::overlappingSelectionsExportEachRowOnce_data()
+{
+    // Two marked blocks (first row, last row, column; 0-based), each selected with `flags`.
+    QTest::addColumn<QList<int>>("first");
+    QTest::addColumn<QList<int>>("second");
+    QTest::addColumn<int>("flags");
+    const int rows = int(QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const int cells = int(QItemSelectionModel::Select);
+    QTest::newRow("rows 2-5, then 4-7") << QList<int>{1, 4, 0} << QList<int>{3, 6, 0} << rows;
+    QTest::newRow("rows 4-7, then 2-5") << QList<int>{3, 6, 0} << QList<int>{1, 4, 0} << rows;
+    // Blocks in different columns stay two overlapping ranges in the selection.
+    QTest::newRow("cells of rows 2-5 and 4-7") << QList<int>{1, 4, 0} << QList<int>{3, 6, 1} << cells;
+}
+
+void TestExportGrids::overlappingSelectionsExportEachRowOnce()
+{
+    QFETCH(QList<int>, first);
+    QFETCH(QList<int>, second);
+    QFETCH(int, flags);
+    QAbstractItemModel* model = m_grid->model();
+    for (const QList<int>& block : {first, second}) {
+        m_grid->selectionModel()->select(
+            QItemSelection(model->index(block.at(0), block.at(2)), model->index(block.at(1), block.at(2))),
+            QItemSelectionModel::SelectionFlags(flags));
+    }
+    exportWith("sSpeedButton19", "overlap", 3);
+    // Rows 2 to 7 once each, in grid order: ids 9 to 4.
+    const QStringList lines = Gbk::decode(m_dir->readBytes("overlap.csv")).split("\r\n");
+    QStringList ids;
+    for (int i = 1; i < lines.size() - 1; ++i)   // between the title and the footer
+        ids << lines.at(i).section(',', 0, 0);
+    QCOMPARE(ids, QStringList({"\"9\"", "\"8\"", "\"7\"", "\"6\"", "\"5\"", "\"4\""}));
+}
+
 void TestExportGrids::menusOfferTheExports()
 {
     auto* menu1 = m_form->findChild<QMenu*>("PopupMenu1");
@@ -247,16 +284,43 @@ void TestExportGrids::xlsxSelectedBlock()
 
 void TestExportGrids::xlsxCancelKeepsRowsWritten()
 {
+    // The export lets input through every 15 ms; with this many rows it runs
+    // well past that after the click, which waits in the queue until then.
+    const int rows = 20000;
+    QSqlQuery q(m_form->store()->database());
+    QVERIFY(q.exec(QString("insert into t_geocoding (id, baiduaddress) with recursive n(i) as (select 11 union all "
+                           "select i + 1 from n where i < %1) select i, 'row ' || i from n")
+                       .arg(rows)));
+    m_form->findChild<ResultGridPanel*>("DBGridEh1Panel")->openView();
+    QCOMPARE(m_grid->model()->rowCount(), rows);
     auto* gauge = m_form->findChild<QProgressBar*>("sGauge1");
     auto* cancel = m_form->findChild<QAbstractButton*>("sSpeedButton5");
+    bool posted = false;
     connect(gauge, &QProgressBar::valueChanged, this, [&](int v) {
-        if (v == 20)
-            cancel->click();
+        if (v == 20 && !posted) {
+            posted = true;
+            postClick(cancel);
+        }
+    });
+    int gaugeAtClick = -1;
+    connect(cancel, &QAbstractButton::clicked, this, [&] {
+        if (gaugeAtClick < 0)
+            gaugeAtClick = gauge->value();
     });
     exportWith("sSpeedButton18", "cut", 2);
     QTRY_VERIFY(QFile::exists(m_dir->file("cut.xlsx")));
     QTRY_VERIFY(m_form->findChild<QWidget*>("sPanel11")->isHidden());
-    QCOMPARE(readXlsx(m_dir->file("cut.xlsx")).size(), 1 + 3);   // the title row and the three rows written
+    const QJsonArray sheet = readXlsx(m_dir->file("cut.xlsx"));
+    const int written = sheet.size() - 1;   // below the title row
+    // The click got through while the export ran, after the 20 % mark; the
+    // export saw it at its next row and stopped there, keeping what it wrote.
+    QVERIFY2(gaugeAtClick >= 20 && gaugeAtClick < 100, qPrintable(QString::number(gaugeAtClick)));
+    QVERIFY2(written < rows, qPrintable(QString::number(written)));
+    QCOMPARE(100 * (written - 2) / rows, gaugeAtClick);
+    // The rows kept are the first ones of the grid (newest first).
+    auto idAt = [&sheet](int row) { return sheet.at(row).toArray().at(0).toArray().at(0).toString(); };
+    QCOMPARE(idAt(1), QString::number(rows));
+    QCOMPARE(idAt(written), QString::number(rows - written + 1));
 }
 
 void TestExportGrids::xlsWithoutSpreadsheetApplicationWritesCsv()

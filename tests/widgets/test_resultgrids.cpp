@@ -3,6 +3,7 @@
 // cancel, clearing, menus, column menus, layout files and the tray.
 
 #include "TempAppDir.h"
+#include "UserInput.h"
 #include "widgets/GridFooter.h"
 #include "widgets/GridLayout.h"
 #include "widgets/MessageBox.h"
@@ -35,9 +36,10 @@ private slots:
 
     void columnTables_data();
     void columnTables();
+    void tintAndFooter_data();
     void tintAndFooter();
     void sortTogglesAreShared();
-    void deleteWithCancelAfterThirdRow();
+    void deleteStopsAtCancelClick();
     void deleteWithNothingSelected();
     void deleteExactlyTheSelectedRows();
     void deleteOverlappingSelections();
@@ -55,6 +57,7 @@ private:
     void start();
     void restart();
     void fill(const QString& table, int rows, const QString& column = "baiduaddress");
+    void fillMany(const QString& table, int rows);
     ResultGrid* grid(const char* name) { return m_form->findChild<ResultGrid*>(name); }
     ResultGridPanel* panelOf(const char* name);
     int rowsIn(const QString& table);
@@ -107,6 +110,18 @@ void TestResultGrids::fill(const QString& table, int rows, const QString& column
     QSqlQuery q(m_form->store()->database());
     for (int i = 1; i <= rows; ++i)
         QVERIFY(q.exec(QString("insert into %1 (id, %2) values (%3, 'row %3')").arg(table, column).arg(i)));
+    for (ResultGridPanel* p : m_form->findChildren<ResultGridPanel*>())
+        p->openView();
+}
+
+void TestResultGrids::fillMany(const QString& table, int rows)
+{
+    // In one statement: thousands of rows in a few milliseconds.
+    QSqlQuery q(m_form->store()->database());
+    QVERIFY(q.exec(QString("insert into %1 (id, baiduaddress) with recursive n(i) as (select 1 union all "
+                           "select i + 1 from n where i < %2) select i, 'row ' || i from n")
+                       .arg(table)
+                       .arg(rows)));
     for (ResultGridPanel* p : m_form->findChildren<ResultGridPanel*>())
         p->openView();
 }
@@ -167,20 +182,49 @@ void TestResultGrids::columnTables()
     QVERIFY(g->horizontalHeader()->sectionsMovable());
 }
 
+void TestResultGrids::tintAndFooter_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<bool>("hasView");
+    QTest::addColumn<bool>("tinted");
+    QTest::newRow("DBGridEh1") << "DBGridEh1" << "t_geocoding" << "baiduaddress" << true << true;
+    QTest::newRow("DBGridEh2") << "DBGridEh2" << "t_ingeocoding" << "baiduaddress" << true << true;
+    QTest::newRow("DBGridEh3") << "DBGridEh3" << "t_place" << "place_name" << true << true;
+    QTest::newRow("DBGridEhaddress") << "DBGridEhaddress" << "t_distance" << "baiduaddress" << true << true;
+    // The driving-distance grid has no view of its own and no tint.
+    QTest::newRow("DBGridEhrm") << "DBGridEhrm" << "t_rm" << "baiduaddress" << false << false;
+}
+
 void TestResultGrids::tintAndFooter()
 {
-    fill("t_geocoding", 3);
-    fill("t_rm", 2, "baiduaddress");
-    ResultGrid* g = grid("DBGridEh1");
-    QCOMPARE(g->model()->index(0, 2).data(Qt::BackgroundRole).value<QColor>(), QColor(185, 205, 230));
-    QCOMPARE(g->model()->index(1, 2).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::white));
-    QCOMPARE(g->model()->index(2, 2).data(Qt::BackgroundRole).value<QColor>(), QColor(185, 205, 230));
-    QCOMPARE(panelOf("DBGridEh1")->footer()->countText(), QString("3"));
-    // The driving-distance grid has no view: no rows, default colours.
-    QCOMPARE(grid("DBGridEhrm")->model()->rowCount(), 0);
-    QCOMPARE(panelOf("DBGridEhrm")->footer()->countText(), QString("0"));
-    QVERIFY(!grid("DBGridEh2")->model()->index(0, 0).data(Qt::BackgroundRole).isValid()
-            || grid("DBGridEh2")->model()->rowCount() == 0);
+    QFETCH(QString, name);
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QFETCH(bool, hasView);
+    QFETCH(bool, tinted);
+    fill(table, 3, column);
+    const QByteArray gridName = name.toLatin1();
+    QAbstractItemModel* model = grid(gridName.constData())->model();
+    ResultGridPanel* panel = panelOf(gridName.constData());
+    const QString shown = hasView ? "3" : "0";
+    QCOMPARE(QString::number(model->rowCount()), shown);
+    QCOMPARE(panel->footer()->countText(), shown);
+
+    // Rows to colour in every grid: the grid without a view is opened directly.
+    QVERIFY(panel->viewModel()->refresh());
+    QCOMPARE(model->rowCount(), 3);
+    const QColor tint(185, 205, 230);
+    for (int row = 0; row < 3; ++row) {
+        for (int c : {0, model->columnCount() - 1}) {
+            const QVariant background = model->index(row, c).data(Qt::BackgroundRole);
+            if (!tinted)
+                QVERIFY2(!background.isValid(), qPrintable(QString("row %1, column %2").arg(row).arg(c)));
+            else
+                QCOMPARE(background.value<QColor>(), row % 2 == 0 ? tint : QColor(Qt::white));
+        }
+    }
 }
 
 void TestResultGrids::sortTogglesAreShared()
@@ -216,23 +260,35 @@ void TestResultGrids::sortTogglesAreShared()
     QCOMPARE(column(g1, lngColumn), QStringList({"10.25", "116.3", "9.5"}));   // id ties: newest (last stored) first
 }
 
-void TestResultGrids::deleteWithCancelAfterThirdRow()
+void TestResultGrids::deleteStopsAtCancelClick()
 {
-    fill("t_geocoding", 10);
+    // The deletion lets input through every 15 ms; with this many rows it runs
+    // well past that after the click, which waits in the queue until then.
+    const int rows = 40000;
+    fillMany("t_geocoding", rows);
     ResultGrid* g = grid("DBGridEh1");
     auto* gauge = m_form->findChild<QProgressBar*>("sGauge1");
     auto* cancel = m_form->findChild<QAbstractButton*>("sSpeedButton5");
     QList<int> seen;
     connect(gauge, &QProgressBar::valueChanged, this, [&](int v) {
         seen << v;
-        if (v == 20)
-            cancel->click();
+        if (v == 20 && seen.count(20) == 1)   // once, in the first deletion
+            postClick(cancel);
+    });
+    int leftAtClick = -1;   // rows not yet deleted when the click got through
+    connect(cancel, &QAbstractButton::clicked, this, [&] {
+        if (leftAtClick < 0)
+            leftAtClick = rowsIn("t_geocoding");
     });
     g->selectAll();
     m_form->findChild<QAbstractButton*>("sSpeedButton16")->click();
-    QCOMPARE(rowsIn("t_geocoding"), 7);
-    QCOMPARE(g->model()->rowCount(), 7);
-    QVERIFY2(seen.contains(20) && seen.indexOf(100) > seen.indexOf(20), qPrintable(QString::number(seen.size())));
+    // The click got through while the deletion ran, after the 20 % mark; the
+    // deletion saw it at its next row and stopped there.
+    QVERIFY2(leftAtClick > 0 && leftAtClick < rows - rows / 5, qPrintable(QString::number(leftAtClick)));
+    const int left = rowsIn("t_geocoding");
+    QCOMPARE(left, leftAtClick - 1);
+    QCOMPARE(g->model()->rowCount(), left);
+    QVERIFY(seen.contains(20) && seen.indexOf(100) > seen.indexOf(20));
     QCOMPARE(gauge->value(), 0);
     QVERIFY(panelOf("DBGridEh1")->findChild<QWidget*>("sPanel11")->isHidden());
     QCOMPARE(cancel->text(), QStringLiteral("正在取消...."));

@@ -50,6 +50,14 @@ std::optional<std::pair<double, double>> numberPair(const std::string& s)
     return std::make_pair(*a, *b);
 }
 
+std::optional<double> numberParam(const Params& params, const char* name)
+{
+    const auto v = param(params, name);
+    if (!v)
+        return std::nullopt;
+    return text::toNumber(*v);
+}
+
 std::optional<int> intParam(const Params& params, const char* name)
 {
     const auto v = param(params, name);
@@ -452,13 +460,14 @@ Reply convert(const Params& params)
 {
     const int from = intParam(params, "from").value_or(0);
     const int to = intParam(params, "to").value_or(4);
-    const auto x = param(params, "x") ? text::toNumber(*param(params, "x")) : std::nullopt;
-    const auto y = param(params, "y") ? text::toNumber(*param(params, "y")) : std::nullopt;
+    const std::optional<double> x = numberParam(params, "x");
+    const std::optional<double> y = numberParam(params, "y");
     if (!x || !y)
         return jsonReply(json().integer("error", 1).str("msg", "invalid x or y"));
     if (to != 4 || (from != 0 && from != 2 && from != 4))
         return jsonReply(json().integer("error", 2).str("msg", "unsupported coordinate type"));
-    double lng = *x, lat = *y;
+    double lng = *x;
+    double lat = *y;
     if (from == 0)
         wgsToGcj(lng, lat);
     if (from != 4)
