@@ -7,13 +7,13 @@
 // Usage: bench_export [rows]   (QT_QPA_PLATFORM=offscreen)
 
 #include "BenchData.h"
-#include "widgets/ResultGrid.h"
-#include "widgets/ResultGridPanel.h"
-#include "mainwindow/TForm1.h"
 #include "export/GridExportSource.h"
 #include "export/GridFileExport.h"
 #include "export/SpreadsheetWriter.h"
 #include "forward/ForwardTab.h"
+#include "mainwindow/TForm1.h"
+#include "widgets/ResultGrid.h"
+#include "widgets/ResultGridPanel.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -36,23 +36,30 @@ void writeBare(const QString& path, int rows)
     lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
     lxw_format* text = workbook_add_format(wb);
     format_set_num_format(text, "@");
-    const char* titles[] = {"序号", "名称", "地址", "参考地址", "经度", "纬度", "经纬度", "精确度", "可信度", "级别", "地图", "全景地图"};
+    const char* titles[] = {"序号",   "名称",   "地址",   "参考地址", "经度", "纬度",
+                            "经纬度", "精确度", "可信度", "级别",     "地图", "全景地图"};
     for (int c = 0; c < 12; ++c) {
         worksheet_set_column(ws, c, c, 20, text);
         worksheet_write_string(ws, 0, c, titles[c], text);
     }
     for (int r = 1; r <= rows; ++r) {
-        const int i = rows - r + 1;   // newest first, as the view
+        const int i = rows - r + 1; // newest first, as the view
         const QString lng = QString::number(116.0 + (i % 10000) * 0.0001, 'f', 6);
         const QString lat = QString::number(39.0 + (i % 7000) * 0.0001, 'f', 6);
-        const QString cells[12] = {
-            QString::number(i), QStringLiteral("客户%1").arg(i), QStringLiteral("北京市海淀区中关村大街%1号").arg(i),
-            QStringLiteral("北京市海淀区中关村大街%1号附近").arg(i), lng, lat, lng + "," + lat, QStringLiteral("高"),
-            QStringLiteral("80"), QStringLiteral("门址"),
-            "http://api.map.baidu.com/staticimage?center=" + lng + "," + lat + "&markers=" + lng + "," + lat
-                + "&width=500&height=500&zoom=11",
-            "http://api.map.baidu.com/panorama?width=500&height=500&location=" + lng + "," + lat
-                + "&poiid=&panoid=&fov=180&ak=7c2e19a04fb35d86e1a9c07b42d8f315"};
+        const QString cells[12] = {QString::number(i),
+                                   QStringLiteral("客户%1").arg(i),
+                                   QStringLiteral("北京市海淀区中关村大街%1号").arg(i),
+                                   QStringLiteral("北京市海淀区中关村大街%1号附近").arg(i),
+                                   lng,
+                                   lat,
+                                   lng + "," + lat,
+                                   QStringLiteral("高"),
+                                   QStringLiteral("80"),
+                                   QStringLiteral("门址"),
+                                   "http://api.map.baidu.com/staticimage?center=" + lng + "," + lat + "&markers=" + lng
+                                       + "," + lat + "&width=500&height=500&zoom=11",
+                                   "http://api.map.baidu.com/panorama?width=500&height=500&location=" + lng + "," + lat
+                                       + "&poiid=&panoid=&fov=180&ak=7c2e19a04fb35d86e1a9c07b42d8f315"};
         for (int c = 0; c < 12; ++c)
             worksheet_write_string(ws, r, c, cells[c].toUtf8().constData(), text);
     }
@@ -118,10 +125,11 @@ int main(int argc, char** argv)
     t.start();
     QProcess sqlite;
     sqlite.setStandardOutputFile(dir.path() + "/sqlite.csv");
-    sqlite.start("sqlite3", {"-csv", dir.path() + "/db/db.dat",
-                             "select id, baiduelseinfo, baiduaddress, baiduaddressdetail, baiduLongitude, baiduLatitude, "
-                             "baidulnglat, baiduprecise, baiduconfidence, baidulevel, baidumap, baidupanorama "
-                             "from t_geocoding order by id desc, rowid desc"});
+    sqlite.start("sqlite3",
+                 {"-csv", dir.path() + "/db/db.dat",
+                  "select id, baiduelseinfo, baiduaddress, baiduaddressdetail, baiduLongitude, baiduLatitude, "
+                  "baidulnglat, baiduprecise, baiduconfidence, baidulevel, baidumap, baidupanorama "
+                  "from t_geocoding order by id desc, rowid desc"});
     sqlite.waitForFinished(-1);
     const double sqliteSeconds = t.nsecsElapsed() / 1e9;
 
@@ -129,8 +137,9 @@ int main(int argc, char** argv)
     const Run xlsx = child("xlsx", dir.path(), rows);
     const Run bare = child("bare", dir.path(), rows);
     std::printf("%d rows x 12 columns of t_geocoding:\n", rows);
-    std::printf("  CSV  (全部行):      %6.2f s, peak %ld MB; sqlite3 -csv %6.2f s; ratio %.2f (target <= 3, <= 150 MB)\n",
-                csv.seconds, csv.peakMb, sqliteSeconds, csv.seconds / sqliteSeconds);
+    std::printf(
+        "  CSV  (全部行):      %6.2f s, peak %ld MB; sqlite3 -csv %6.2f s; ratio %.2f (target <= 3, <= 150 MB)\n",
+        csv.seconds, csv.peakMb, sqliteSeconds, csv.seconds / sqliteSeconds);
     std::printf("  XLSX (全部兼容行):  %6.2f s, peak %ld MB; bare libxlsxwriter %6.2f s (peak %ld MB); ratio %.2f "
                 "(target <= 1.3, <= 150 MB)\n",
                 xlsx.seconds, xlsx.peakMb, bare.seconds, bare.peakMb, xlsx.seconds / bare.seconds);

@@ -7,11 +7,11 @@
 // Usage: bench_forward [rows] [iterations]   (QT_QPA_PLATFORM=offscreen)
 
 #include "BenchData.h"
-#include "widgets/ResultGrid.h"
-#include "mainwindow/TForm1.h"
 #include "core/StoreViewModel.h"
 #include "core/TextListModel.h"
 #include "forward/ForwardTab.h"
+#include "mainwindow/TForm1.h"
+#include "widgets/ResultGrid.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -24,9 +24,9 @@ namespace {
 
 struct ItemCost
 {
-    double median = 0;   // take the id, insert, refresh the view, save both lists
+    double median = 0; // take the id, insert, refresh the view, save both lists
     double p90 = 0;
-    double paint = 0;    // median repaint of the grid afterwards
+    double paint = 0; // median repaint of the grid afterwards
 };
 
 ItemCost measureItem(const QString& appDir, int iterations)
@@ -76,7 +76,7 @@ double measureDeferredLoad(const QString& appDir)
 {
     TForm1 form(appDir);
     form.resize(1400, 900);
-    form.show();   // first show: opens the store, arms the 300 ms deferred load
+    form.show(); // first show: opens the store, arms the 300 ms deferred load
     QCoreApplication::processEvents();
     form.findChild<QTimer*>("Timer8")->stop();
     QElapsedTimer t;
@@ -116,8 +116,8 @@ int main(int argc, char** argv)
     std::printf("forward item (take id, insert, refresh view, save 2 x 10,000-line lists), %d items:\n", iterations);
     std::printf("  empty table:   median %.2f ms, p90 %.2f ms; then grid repaint %.2f ms\n", small.median, small.p90,
                 small.paint);
-    std::printf("  %d rows:  median %.2f ms, p90 %.2f ms; then grid repaint %.2f ms\n", rows, large.median,
-                large.p90, large.paint);
+    std::printf("  %d rows:  median %.2f ms, p90 %.2f ms; then grid repaint %.2f ms\n", rows, large.median, large.p90,
+                large.paint);
     std::printf("  ratio %.2f (targets: median <= 5 ms, ratio <= 2)\n",
                 small.median > 0 ? large.median / small.median : 0.0);
 

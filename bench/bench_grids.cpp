@@ -5,10 +5,10 @@
 // Usage: bench_grids [rows]   (QT_QPA_PLATFORM=offscreen)
 
 #include "BenchData.h"
+#include "forward/ForwardTab.h"
+#include "mainwindow/TForm1.h"
 #include "widgets/ResultGrid.h"
 #include "widgets/ResultGridPanel.h"
-#include "mainwindow/TForm1.h"
-#include "forward/ForwardTab.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

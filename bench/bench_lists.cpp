@@ -6,10 +6,10 @@
 // Usage: bench_lists [lines] [saves]   (QT_QPA_PLATFORM=offscreen)
 
 #include "BenchData.h"
-#include "mainwindow/TForm1.h"
 #include "core/TextList.h"
 #include "core/TextListModel.h"
 #include "forward/ForwardTab.h"
+#include "mainwindow/TForm1.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -47,7 +47,7 @@ int main(int argc, char** argv)
 
     QElapsedTimer t;
     t.start();
-    form.Timer8Timer();   // the deferred load: views and both lists
+    form.Timer8Timer(); // the deferred load: views and both lists
     QCoreApplication::processEvents();
     const double loadMs = t.nsecsElapsed() / 1e6;
 

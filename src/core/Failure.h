@@ -12,21 +12,21 @@
 #include <optional>
 
 enum class FailureKind {
-    Database,      // the store said no to a statement
-    Connection,    // the store could not be opened or is not open
-    Statement,     // a statement could not be prepared or run
-    Transaction,   // a transaction could not begin or commit
-    FileCreate,    // a file could not be written
-    FileRead,      // a file could not be read
-    Spreadsheet,   // the spreadsheet writer or application failed
-    Network,       // a request got no answer
-    Exception,     // an unexpected exception escaped a step
+    Database,    // the store said no to a statement
+    Connection,  // the store could not be opened or is not open
+    Statement,   // a statement could not be prepared or run
+    Transaction, // a transaction could not begin or commit
+    FileCreate,  // a file could not be written
+    FileRead,    // a file could not be read
+    Spreadsheet, // the spreadsheet writer or application failed
+    Network,     // a request got no answer
+    Exception,   // an unexpected exception escaped a step
 };
 
 struct Failure
 {
     FailureKind kind = FailureKind::Exception;
-    QString message;   // what the underlying layer said, with the file or service
+    QString message; // what the underlying layer said, with the file or service
 
     // The kind as the user sees it: "DatabaseError", "EFCreateError", …
     QString kindName() const;
@@ -39,7 +39,7 @@ struct Failure
 class [[nodiscard]] Outcome
 {
 public:
-    Outcome() = default;   // success
+    Outcome() = default; // success
     Outcome(Failure failure)
         : m_failure(std::move(failure))
     {

@@ -53,7 +53,7 @@ bool appendEncoded(QByteArray& out, QStringView text)
     const qsizetype n = text.size();
     const char16_t* p = text.utf16();
     const qsizetype start = out.size();
-    out.resize(start + 2 * n);   // at most two bytes per UTF-16 unit
+    out.resize(start + 2 * n); // at most two bytes per UTF-16 unit
     char* d = out.data() + start;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t u = p[i];
@@ -62,7 +62,7 @@ bool appendEncoded(QByteArray& out, QStringView text)
             continue;
         }
         if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(p[i + 1]))
-            ++i;   // a character beyond the BMP: one "?"
+            ++i; // a character beyond the BMP: one "?"
         const quint16 code = table.code[u];
         if (code == Unmappable) {
             *d++ = '?';

@@ -40,13 +40,13 @@ public:
 private:
     struct Line
     {
-        QString text;     // the line as read, for lines that are neither section nor key
-        QString key;      // set for "key=value" lines
+        QString text; // the line as read, for lines that are neither section nor key
+        QString key;  // set for "key=value" lines
         QString value;
     };
     struct Section
     {
-        QString name;     // empty for lines before the first section
+        QString name; // empty for lines before the first section
         QVector<Line> lines;
     };
 

@@ -32,6 +32,6 @@ public:
 
 private:
     TextListModel* m_list;
-    QVector<QPair<TextListModel*, quint64>> m_tags;   // the list first, then the companions
+    QVector<QPair<TextListModel*, quint64>> m_tags; // the list first, then the companions
     QString m_line;
 };

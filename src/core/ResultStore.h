@@ -82,7 +82,7 @@ private:
 
     QString m_connection;
     QString m_path;
-    QHash<QString, qint64> m_counts;   // lower-case table name -> rows
+    QHash<QString, qint64> m_counts; // lower-case table name -> rows
     qint64 m_dataVersion = -1;
     qint64 m_totalChanges = -1;
 };

@@ -81,8 +81,8 @@ signals:
     void readFailed(const Failure& failure);
 
 private:
-    using Page = QVector<ViewQuery::Values>;   // per row: rowid, then one value per column
-    void forget();   // drops the pages and the remembered failure
+    using Page = QVector<ViewQuery::Values>; // per row: rowid, then one value per column
+    void forget();                           // drops the pages and the remembered failure
     const Page* page(int pageNo) const;
     void noteFailure(const Failure& failure) const;
 
@@ -91,5 +91,5 @@ private:
     bool m_tinted = false;
     mutable std::optional<Failure> m_failure;
     mutable QHash<int, Page> m_pages;
-    mutable QList<int> m_recent;   // page numbers, most recently used last
+    mutable QList<int> m_recent; // page numbers, most recently used last
 };

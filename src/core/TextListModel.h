@@ -60,6 +60,6 @@ public:
 
 private:
     QStringList m_items;
-    QVector<quint64> m_tags;   // parallel to m_items; 0 = no tag
+    QVector<quint64> m_tags; // parallel to m_items; 0 = no tag
     bool m_sorted = false;
 };

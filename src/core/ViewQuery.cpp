@@ -23,8 +23,8 @@ QString placeholders(qsizetype n)
 }
 } // namespace
 
-ViewQuery::ViewQuery(ResultStore* store, const QString& table, const GridColumns& columns,
-                     const QString& orderField, bool descending)
+ViewQuery::ViewQuery(ResultStore* store, const QString& table, const GridColumns& columns, const QString& orderField,
+                     bool descending)
     : m_store(store)
     , m_table(table)
     , m_columns(columns)

@@ -43,7 +43,7 @@ public:
 
     const QString& table() const { return m_table; }
     const GridColumns& columns() const { return m_columns; }
-    int columnOf(const QString& field) const;   // -1 when the view has no such column
+    int columnOf(const QString& field) const; // -1 when the view has no such column
 
     // Opens the view on the table as it now is, in the view's own order (a sort
     // is dropped): takes the row count. On failure the view is closed.
@@ -79,7 +79,7 @@ public:
     // streaming query, not page after page.
     Result<int> find(int column, const QString& text, bool prefix, int from, int to) const;
 
-    static constexpr int IdChunk = 500;   // rowids per "where rowid in (…)" read
+    static constexpr int IdChunk = 500; // rowids per "where rowid in (…)" read
 
 private:
     static QString orderBy(const QString& field, bool descending);
@@ -106,5 +106,5 @@ private:
     bool m_open = false;
     int m_rows = 0;
     bool m_sorted = false;
-    QVector<qint64> m_sortedIds;   // the rows' rowids in the sorted order, while sorted
+    QVector<qint64> m_sortedIds; // the rows' rowids in the sorted order, while sorted
 };

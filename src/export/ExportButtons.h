@@ -9,21 +9,21 @@
 
 struct ExportButtonSpec
 {
-    QString button;           // "sSpeedButton18"
-    QString caption;          // "全部行"
-    QString hint;             // "导出全部行"
+    QString button;  // "sSpeedButton18"
+    QString caption; // "全部行"
+    QString hint;    // "导出全部行"
     bool selectedRows = false;
-    QString menuCaption;      // the context menu item
-    QString compatButton;     // "sBitBtn4"
-    QString compatCaption;    // "全部兼容行"
-    QString timer;            // "Timer3"
-    bool compatAllRows = true;   // the spreadsheet export writes all rows (else the selected block)
+    QString menuCaption;       // the context menu item
+    QString compatButton;      // "sBitBtn4"
+    QString compatCaption;     // "全部兼容行"
+    QString timer;             // "Timer3"
+    bool compatAllRows = true; // the spreadsheet export writes all rows (else the selected block)
 };
 
 struct GridExportButtons
 {
-    QVector<ExportButtonSpec> buttons;   // in menu order
-    bool submenu = true;                 // the menu groups them under "导出"
+    QVector<ExportButtonSpec> buttons; // in menu order
+    bool submenu = true;               // the menu groups them under "导出"
 };
 
 namespace ExportButtons {

@@ -21,20 +21,20 @@ struct ExportColumn
 {
     QString field;
     QString title;
-    int width = 64;            // pixels, as the grid shows the column
-    bool isCount = false;      // the "序号" column: its footer cell holds the row count
+    int width = 64;       // pixels, as the grid shows the column
+    bool isCount = false; // the "序号" column: its footer cell holds the row count
 };
 
 struct ExportSheet
 {
-    QString gridName;                       // "DBGridEh1": the HTML title
+    QString gridName; // "DBGridEh1": the HTML title
     QVector<ExportColumn> columns;
-    bool raisedFrame = false;               // DBGridEh3 is drawn with a 3-D border
-    int dpi = 96;                           // horizontal resolution for RTF twips
-    QColor windowColor = Qt::white;         // the grid's fixed area and footer
+    bool raisedFrame = false;       // DBGridEh3 is drawn with a 3-D border
+    int dpi = 96;                   // horizontal resolution for RTF twips
+    QColor windowColor = Qt::white; // the grid's fixed area and footer
     QColor buttonFace = QColor(0xEF, 0xEF, 0xEF);
     QColor titleColor = QColor(79, 129, 188);
-    QColor tint = QColor(185, 205, 230);    // rows 1, 3, 5, … of the view
+    QColor tint = QColor(185, 205, 230); // rows 1, 3, 5, … of the view
     QString fontFace = QStringLiteral("宋体");
     int fontPoints = 12;
 };

@@ -14,13 +14,16 @@ struct ExportState
 {
     int filterIndex = 1;
     QString fileName;
-    QLineEdit* extensionField = nullptr;   // sEdit4
+    QLineEdit* extensionField = nullptr; // sEdit4
 };
 
 // The filters of SaveDialog1, in their order (index 1 to 6).
 inline QStringList exportFilters()
 {
-    return {QStringLiteral("Microsoft Excel 2003(*.xls)"), QStringLiteral("Microsoft Excel 2007/2010(*.xlsx)"),
-            QStringLiteral("CSV格式(*.csv)"), QStringLiteral("网页(*.htm)"), QStringLiteral("RTF格式(*.rtf)"),
+    return {QStringLiteral("Microsoft Excel 2003(*.xls)"),
+            QStringLiteral("Microsoft Excel 2007/2010(*.xlsx)"),
+            QStringLiteral("CSV格式(*.csv)"),
+            QStringLiteral("网页(*.htm)"),
+            QStringLiteral("RTF格式(*.rtf)"),
             QStringLiteral("纯文本(*.txt)")};
 }

@@ -1,7 +1,7 @@
 #include "GridExportSource.h"
 
-#include "widgets/ResultGrid.h"
 #include "core/StoreViewModel.h"
+#include "widgets/ResultGrid.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -71,7 +71,7 @@ GridExport fromGrid(const ResultGrid* grid, ExportScope scope)
         const RowRanges marked = grid->selectedRanges(ResultGrid::RangeOrder::Grid);
         if (marked.isEmpty())
             e.nothingMarked = true;
-        ranges = marked;   // every row marked (Ctrl+A) is one range over all rows
+        ranges = marked; // every row marked (Ctrl+A) is one range over all rows
     }
     e.rowCount = countOf(ranges);
     e.rows = feedOf(model, columns, ranges);

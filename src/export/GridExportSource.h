@@ -13,8 +13,8 @@ struct GridExport
 {
     ExportSheet sheet;
     ExportRowFeed rows;
-    bool nothingMarked = false;   // a selected-rows export with no row marked
-    qint64 rowCount = 0;          // how many rows the feed gives
+    bool nothingMarked = false; // a selected-rows export with no row marked
+    qint64 rowCount = 0;        // how many rows the feed gives
 };
 
 namespace GridExportSource {

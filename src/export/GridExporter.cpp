@@ -5,13 +5,13 @@
 #include "GridFileExport.h"
 #include "SpreadsheetWriter.h"
 #include "core/Failure.h"
-#include "widgets/FileDialog.h"
 #include "core/Gbk.h"
+#include "core/StoreViewModel.h"
+#include "widgets/FileDialog.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ProgressPanel.h"
 #include "widgets/ResultGrid.h"
 #include "widgets/ResultGridPanel.h"
-#include "core/StoreViewModel.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -66,7 +66,7 @@ GridExporter::GridExporter(ResultGridPanel* panel, ExportState* state)
     const GridExportButtons exports = ExportButtons::of(panel->gridSpec().name);
     m_specs = exports.buttons;
     QHBoxLayout* strip = panel->strip();
-    int at = 2;   // after "删除" and "清空"
+    int at = 2; // after "删除" and "清空"
     QMenu* menu = panel->menu();
     QMenu* exportMenu = nullptr;
     if (menu && exports.submenu) {
@@ -149,8 +149,8 @@ void GridExporter::exportClick(int index)
         m_timers.at(index)->start();
         return;
     }
-    const GridExport source =
-        GridExportSource::fromGrid(m_panel->grid(), desc.selectedRows ? ExportScope::SelectedRows : ExportScope::AllRows);
+    const GridExport source = GridExportSource::fromGrid(m_panel->grid(), desc.selectedRows ? ExportScope::SelectedRows
+                                                                                            : ExportScope::AllRows);
     const QString path = withExtension(chosen, choice->extension);
     if (const Outcome written =
             GridFileExport::writeFile(path, choice->format, source.sheet, source.rows, source.nothingMarked);
@@ -193,8 +193,9 @@ void GridExporter::spreadsheetClick(int index)
     auto work = std::make_shared<QTemporaryDir>();
     const QString xlsxPath = xls ? work->filePath(QStringLiteral("export.xlsx")) : path;
     // After row k of n the gauge shows (k - 1) × 100 / n; a cancel keeps the rows written so far.
-    const Outcome written = SpreadsheetWriter::writeXlsx(xlsxPath, source.sheet, source.rows, source.rowCount,
-                                                         [progress](qint64 k, qint64 n) { return progress->step(k - 1, n); });
+    const Outcome written =
+        SpreadsheetWriter::writeXlsx(xlsxPath, source.sheet, source.rows, source.rowCount,
+                                     [progress](qint64 k, qint64 n) { return progress->step(k - 1, n); });
     if (!written || !xls) {
         progress->end();
         if (!written)

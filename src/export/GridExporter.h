@@ -11,8 +11,8 @@
 // panel: .xlsx directly, .xls through the spreadsheet application, or, where
 // there is none, a CSV file instead.
 
-#include "ExportSheet.h"
 #include "ExportButtons.h"
+#include "ExportSheet.h"
 #include "core/Failure.h"
 
 #include <QObject>

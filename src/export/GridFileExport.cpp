@@ -126,10 +126,10 @@ QString htmlFont(const ExportSheet& sheet, const QString& text)
 
 Outcome writeHtml(Output& out, const ExportSheet& sheet, const ExportRowFeed& rows)
 {
-    for (const QString& line : {QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 3.2//EN\">"),
-                                QStringLiteral("<HTML>"), QStringLiteral("<HEAD>"), QStringLiteral("<TITLE>"),
-                                sheet.gridName, QStringLiteral("</TITLE>"), QStringLiteral("</HEAD>"),
-                                QStringLiteral("<BODY>")}) {
+    for (const QString& line :
+         {QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 3.2//EN\">"), QStringLiteral("<HTML>"),
+          QStringLiteral("<HEAD>"), QStringLiteral("<TITLE>"), sheet.gridName, QStringLiteral("</TITLE>"),
+          QStringLiteral("</HEAD>"), QStringLiteral("<BODY>")}) {
         out.add(line);
         out.add(CrLf);
     }
@@ -329,7 +329,7 @@ Outcome write(QIODevice* out, ExportFormat format, const ExportSheet& sheet, con
     if (format == ExportFormat::Rtf)
         return writeRtf(out, sheet, rows, nothingMarked);
     if (nothingMarked)
-        return {};   // not even a title row
+        return {}; // not even a title row
     Output output(out);
     Outcome read;
     switch (format) {

@@ -42,8 +42,8 @@ Outcome writeXlsx(const QString& path, const ExportSheet& sheet, const ExportRow
             ok = false;
     }
     for (int c = 0; ok && c < sheet.columns.size(); ++c) {
-        ok = worksheet_write_string(worksheet, 0, lxw_col_t(c), sheet.columns.at(c).title.toUtf8().constData(),
-                                    text) == LXW_NO_ERROR;
+        ok = worksheet_write_string(worksheet, 0, lxw_col_t(c), sheet.columns.at(c).title.toUtf8().constData(), text)
+             == LXW_NO_ERROR;
     }
     lxw_row_t row = 1;
     qint64 k = 0;
@@ -89,8 +89,7 @@ void setApplicationForTests(const QString& path)
     s_applicationForTests = path;
 }
 
-void convertToXls(const QString& xlsxPath, const QString& xlsPath, QObject* context, const Done& done,
-                  int timeoutMs)
+void convertToXls(const QString& xlsxPath, const QString& xlsPath, QObject* context, const Done& done, int timeoutMs)
 {
     const QString app = application();
     auto work = std::make_shared<QTemporaryDir>();
@@ -154,7 +153,7 @@ void convertToXls(const QString& xlsxPath, const QString& xlsPath, QObject* cont
     });
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), work->path());   // its profile goes to a folder of its own
+    env.insert(QStringLiteral("HOME"), work->path()); // its profile goes to a folder of its own
     process->setProcessEnvironment(env);
     timer->start(timeoutMs);
     process->start(app, {QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),

@@ -31,9 +31,14 @@ InputListSpec addressLists()
 
 LookupTabSpec forwardTab()
 {
-    const PassBarSpec pass{QStringLiteral("sSpeedButton1"), QStringLiteral("sLabel3"), QStringLiteral("Timer1"), 500,
-                           QStringLiteral("sSpeedButton7"), QStringLiteral("查经纬度"),
-                           QStringLiteral("您好，经纬度已经查询完毕"), true};
+    const PassBarSpec pass{QStringLiteral("sSpeedButton1"),
+                           QStringLiteral("sLabel3"),
+                           QStringLiteral("Timer1"),
+                           500,
+                           QStringLiteral("sSpeedButton7"),
+                           QStringLiteral("查经纬度"),
+                           QStringLiteral("您好，经纬度已经查询完毕"),
+                           true};
     return {QStringLiteral("ForwardTab"), addressLists(), GridTables::forwardGrid(), pass, 420};
 }
 
@@ -72,10 +77,20 @@ GridSpec forwardGrid()
     g.unsortable = {QStringLiteral("baidumap")};
     g.menu = QStringLiteral("PopupMenu1");
     g.layoutFile = QStringLiteral("setdbgrid.ini");
-    g.columnItems = items({{"序号", "id"}, {"地址", "baiduaddress"}, {"参考地址", "baiduaddressdetail"}, {"", ""},
-                           {"经度", "baiduLongitude"}, {"纬度", "baiduLatitude"}, {"经纬度", "baidulnglat"}, {"", ""},
-                           {"精确度", "baiduprecise"}, {"可信度", "baiduconfidence"}, {"级别", "baidulevel"}, {"", ""},
-                           {"地图", "baidumap"}, {"全景地图", "baidupanorama"}});
+    g.columnItems = items({{"序号", "id"},
+                           {"地址", "baiduaddress"},
+                           {"参考地址", "baiduaddressdetail"},
+                           {"", ""},
+                           {"经度", "baiduLongitude"},
+                           {"纬度", "baiduLatitude"},
+                           {"经纬度", "baidulnglat"},
+                           {"", ""},
+                           {"精确度", "baiduprecise"},
+                           {"可信度", "baiduconfidence"},
+                           {"级别", "baidulevel"},
+                           {"", ""},
+                           {"地图", "baidumap"},
+                           {"全景地图", "baidupanorama"}});
     return g;
 }
 

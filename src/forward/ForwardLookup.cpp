@@ -71,23 +71,23 @@ void resolve(const QString& baseUrl, const QString& queryText, const QString& ke
              std::function<void(const ForwardAnswer&)> done)
 {
     const QString url = addressLookupUrl(baseUrl, queryText, key);
-    LookupReply::sendFor<ForwardAnswer>(
-        url, MapServiceClient::LookupTimeoutMs, context, readAddressReply,
-        [baseUrl, key, context, done = std::move(done)](const ForwardAnswer& found) {
-            if (!found.found) {
-                done(found);
-                return;
-            }
-            // The point lookup never stops the item: without an answer the
-            // formatted address stays empty.
-            MapServiceClient::getText(pointLookupUrl(baseUrl, found.lat, found.lng, key),
-                                      MapServiceClient::LookupTimeoutMs, context,
-                                      [answer = found, done](const ServiceReply& point) mutable {
-                                          if (point.ok)
-                                              answer.formattedAddress = readPointReply(point.text);
-                                          done(answer);
-                                      });
-        });
+    LookupReply::sendFor<ForwardAnswer>(url, MapServiceClient::LookupTimeoutMs, context, readAddressReply,
+                                        [baseUrl, key, context, done = std::move(done)](const ForwardAnswer& found) {
+                                            if (!found.found) {
+                                                done(found);
+                                                return;
+                                            }
+                                            // The point lookup never stops the item: without an answer the
+                                            // formatted address stays empty.
+                                            MapServiceClient::getText(
+                                                pointLookupUrl(baseUrl, found.lat, found.lng, key),
+                                                MapServiceClient::LookupTimeoutMs, context,
+                                                [answer = found, done](const ServiceReply& point) mutable {
+                                                    if (point.ok)
+                                                        answer.formattedAddress = readPointReply(point.text);
+                                                    done(answer);
+                                                });
+                                        });
 }
 
 } // namespace ForwardLookup

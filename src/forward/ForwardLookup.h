@@ -15,8 +15,8 @@ class QObject;
 
 struct ForwardAnswer
 {
-    LookupReply reply;     // how the address lookup went
-    bool found = false;    // an answer with coordinates: a result row, else a failure row
+    LookupReply reply;  // how the address lookup went
+    bool found = false; // an answer with coordinates: a result row, else a failure row
     QString lng;
     QString lat;
     QString confidence;

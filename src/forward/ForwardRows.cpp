@@ -14,8 +14,8 @@ StoreRow of(const QString& line, const QString& elseInfo, const ForwardAnswer& a
                           "baidulevel", "baiduaddressdetail", "baidumap"});
         return row;
     }
-    const QString lnglat = latFirst ? answer.lat + QLatin1Char(',') + answer.lng
-                                    : answer.lng + QLatin1Char(',') + answer.lat;
+    const QString lnglat =
+        latFirst ? answer.lat + QLatin1Char(',') + answer.lng : answer.lng + QLatin1Char(',') + answer.lat;
     row += {
         {QStringLiteral("baiduLongitude"), answer.lng},
         {QStringLiteral("baiduLatitude"), answer.lat},

@@ -6,13 +6,13 @@
 #include "ForwardRows.h"
 #include "core/IniFile.h"
 #include "core/PassItem.h"
-#include "core/TextListModel.h"
-#include "widgets/BatchPass.h"
-#include "widgets/MessageBox.h"
 #include "core/TextList.h"
+#include "core/TextListModel.h"
 #include "maps/RowImageAddress.h"
 #include "service/MapServiceClient.h"
 #include "service/ServiceConfig.h"
+#include "widgets/BatchPass.h"
+#include "widgets/MessageBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -52,7 +52,8 @@ void ForwardTab::restoreOptions()
 {
     const DataDir& dir = context().dataDir;
     // A restored value that differs from the box acts like the user's click.
-    const bool latFirst = IniFile(dir.file(QStringLiteral("setll.ini"))).boolValue(SetSection, QStringLiteral("ll"), false);
+    const bool latFirst =
+        IniFile(dir.file(QStringLiteral("setll.ini"))).boolValue(SetSection, QStringLiteral("ll"), false);
     if (latFirst != latFirstCheck->isChecked()) {
         latFirstCheck->setChecked(latFirst);
         sCheckBox2Click();
@@ -77,8 +78,8 @@ void ForwardTab::restoreOptions()
 
 Outcome ForwardTab::saveCityText()
 {
-    return IniFile::write(context().dataDir.file(QStringLiteral("setposition.ini")), SetSection, QStringLiteral("myposition"),
-                   cityPrefixBox->currentText());
+    return IniFile::write(context().dataDir.file(QStringLiteral("setposition.ini")), SetSection,
+                          QStringLiteral("myposition"), cityPrefixBox->currentText());
 }
 
 Outcome ForwardTab::saveCityItems()
@@ -99,9 +100,8 @@ void ForwardTab::sCheckBox2Click()
 
 void ForwardTab::sCheckBox3Click()
 {
-    MessageBox::failure(this, IniFile::writeBool(context().dataDir.file(QStringLiteral("setposition.ini")),
-                                                 SetSection, QStringLiteral("position"),
-                                                 cityPrefixCheck->isChecked()));
+    MessageBox::failure(this, IniFile::writeBool(context().dataDir.file(QStringLiteral("setposition.ini")), SetSection,
+                                                 QStringLiteral("position"), cityPrefixCheck->isChecked()));
     if (cityPrefixCheck->isChecked())
         locate();
 }
@@ -143,8 +143,8 @@ void ForwardTab::lookUp(PassRun* run, const PassItem& item)
                            run->guard([this, run, item, elseInfo, images](const ForwardAnswer& answer) {
                                // Unanswered, the address stays first: tried again, or the pass stops.
                                finishItem(run, answer.reply, item, [&] {
-                                   return ForwardRows::of(item.line(), elseInfo, answer,
-                                                          latFirstCheck->isChecked(), images);
+                                   return ForwardRows::of(item.line(), elseInfo, answer, latFirstCheck->isChecked(),
+                                                          images);
                                });
                            }));
 }

@@ -38,7 +38,7 @@ protected:
     void lookUp(PassRun* run, const PassItem& item) override;
 
 private:
-    QComboBox* cityPrefixBox = nullptr;    // sComboBox4
-    QCheckBox* cityPrefixCheck = nullptr;  // sCheckBox3 "定位"
-    QCheckBox* latFirstCheck = nullptr;    // sCheckBox2 "纬-经"
+    QComboBox* cityPrefixBox = nullptr;   // sComboBox4
+    QCheckBox* cityPrefixCheck = nullptr; // sCheckBox3 "定位"
+    QCheckBox* latFirstCheck = nullptr;   // sCheckBox2 "纬-经"
 };

@@ -27,6 +27,6 @@ public:
 
 private:
     DataDir m_dataDir;
-    QComboBox* keySelector = nullptr;       // sComboBox2
-    QPushButton* keyConsoleButton = nullptr;  // sSpeedButton6 "获取新密钥"
+    QComboBox* keySelector = nullptr;        // sComboBox2
+    QPushButton* keyConsoleButton = nullptr; // sSpeedButton6 "获取新密钥"
 };

@@ -1,15 +1,13 @@
 #include "TForm1.h"
 
-#include "widgets/MessageBox.h"
-#include "widgets/ResultGridPanel.h"
-#include "widgets/TrayBehaviour.h"
+#include "HelpTab.h"
 #include "convert/TForm9.h"
+#include "distance/DistanceTab.h"
+#include "distance/DrivingTab.h"
 #include "distance/TForm10.h"
 #include "distance/TForm7.h"
-#include "distance/DistanceTab.h"
-#include "export/GridExporter.h"
-#include "distance/DrivingTab.h"
 #include "distance/TForm8.h"
+#include "export/GridExporter.h"
 #include "forward/ForwardTab.h"
 #include "import/TForm5.h"
 #include "import/TForm6.h"
@@ -17,9 +15,11 @@
 #include "places/PlaceTab.h"
 #include "places/TForm3.h"
 #include "reverse/ReverseTab.h"
-#include "HelpTab.h"
 #include "widgets/BatchPass.h"
+#include "widgets/MessageBox.h"
 #include "widgets/PassBar.h"
+#include "widgets/ResultGridPanel.h"
+#include "widgets/TrayBehaviour.h"
 
 #include <QCloseEvent>
 #include <QLineEdit>

@@ -5,11 +5,11 @@
 // the first show (settings, the result store, the histories), the deferred load
 // 300 ms later (result views, waiting lists) and the close (saving them back).
 
-#include "widgets/AppContext.h"
 #include "core/DataDir.h"
 #include "core/ResultStore.h"
-#include "widgets/SortToggles.h"
 #include "export/ExportState.h"
+#include "widgets/AppContext.h"
+#include "widgets/SortToggles.h"
 
 #include <QMainWindow>
 
@@ -74,6 +74,6 @@ private:
     DrivingTab* m_driving = nullptr;
     TrayBehaviour* m_tray = nullptr;
     HelpTab* m_help = nullptr;
-    QTimer* deferredLoadTimer = nullptr;   // Timer8
+    QTimer* deferredLoadTimer = nullptr; // Timer8
     bool m_startupDone = false;
 };

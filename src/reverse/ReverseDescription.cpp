@@ -28,9 +28,14 @@ InputListSpec coordinateList()
 LookupTabSpec reverseTab()
 {
     // The reverse pass leaves its busy label up when a stop ends it.
-    const PassBarSpec pass{QStringLiteral("sSpeedButton4"), QStringLiteral("sLabel8"), QStringLiteral("Timer5"), 100,
-                           QStringLiteral("sSpeedButton15"), QStringLiteral("反经纬度查询"),
-                           QStringLiteral("您好，反经纬度已经查询完毕"), false};
+    const PassBarSpec pass{QStringLiteral("sSpeedButton4"),
+                           QStringLiteral("sLabel8"),
+                           QStringLiteral("Timer5"),
+                           100,
+                           QStringLiteral("sSpeedButton15"),
+                           QStringLiteral("反经纬度查询"),
+                           QStringLiteral("您好，反经纬度已经查询完毕"),
+                           false};
     return {QStringLiteral("ReverseTab"), coordinateList(), GridTables::reverseGrid(), pass, 360};
 }
 
@@ -69,11 +74,25 @@ GridSpec reverseGrid()
     g.unsortable = {QStringLiteral("baidumap")};
     g.menu = QStringLiteral("PopupMenu3");
     g.layoutFile = QStringLiteral("setdbgrid2.ini");
-    g.columnItems = items({{"序号", "id"}, {"", ""}, {"经度", "baiduLongitude"}, {"纬度", "baiduLatitude"},
-                           {"经纬度", "baidulnglat"}, {"", ""}, {"地址", "baiduaddress"}, {"周围商圈", "baidubusiness"},
-                           {"", ""}, {"区县", "baidudistrict"}, {"省份", "baiduprovince"}, {"城市", "baiducity"},
-                           {"街道", "baidustreet"}, {"", ""}, {"门牌号", "baidustreetnumber"},
-                           {"城市代码", "baiducitycode"}, {"地图", "baidumap"}, {"全景地图", "baidupanorama"}, {"", ""},
+    g.columnItems = items({{"序号", "id"},
+                           {"", ""},
+                           {"经度", "baiduLongitude"},
+                           {"纬度", "baiduLatitude"},
+                           {"经纬度", "baidulnglat"},
+                           {"", ""},
+                           {"地址", "baiduaddress"},
+                           {"周围商圈", "baidubusiness"},
+                           {"", ""},
+                           {"区县", "baidudistrict"},
+                           {"省份", "baiduprovince"},
+                           {"城市", "baiducity"},
+                           {"街道", "baidustreet"},
+                           {"", ""},
+                           {"门牌号", "baidustreetnumber"},
+                           {"城市代码", "baiducitycode"},
+                           {"地图", "baidumap"},
+                           {"全景地图", "baidupanorama"},
+                           {"", ""},
                            {"其他信息", ""}});
     return g;
 }

@@ -22,7 +22,7 @@ struct CoordinateParts
 struct ReverseAnswer
 {
     LookupReply reply;
-    bool found = false;   // an answer with every member: a success row, else a no-result row
+    bool found = false; // an answer with every member: a success row, else a no-result row
     QString formattedAddress;
     QString business;
     QString cityCode;

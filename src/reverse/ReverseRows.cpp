@@ -9,8 +9,8 @@ StoreRow of(const CoordinateParts& point, const ReverseAnswer& answer, const Row
         {QStringLiteral("baiduLongitude"), point.lng},
     };
     if (!answer.found) {
-        appendEmpty(row, {"baidulnglat", "baiduaddress", "baidubusiness", "baiduprovince", "baiducity",
-                          "baidudistrict", "baidustreet", "baidustreetnumber", "baiducitycode", "baidumap"});
+        appendEmpty(row, {"baidulnglat", "baiduaddress", "baidubusiness", "baiduprovince", "baiducity", "baidudistrict",
+                          "baidustreet", "baidustreetnumber", "baiducitycode", "baidumap"});
         return row;
     }
     row += {

@@ -32,7 +32,7 @@ void ReverseTab::lookUp(PassRun* run, const PassItem& item)
 {
     const auto point = ReverseLookup::parseLine(item.line(), latFirstCheck->isChecked());
     if (!point) {
-        run->finish(item.consume());   // no comma: dropped without a request or a row
+        run->finish(item.consume()); // no comma: dropped without a request or a row
         return;
     }
     const ServiceConfig service = ServiceConfig::load(context().dataDir);

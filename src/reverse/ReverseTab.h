@@ -22,5 +22,5 @@ protected:
     void lookUp(PassRun* run, const PassItem& item) override;
 
 private:
-    QCheckBox* latFirstCheck = nullptr;   // sCheckBox1 "纬-经"
+    QCheckBox* latFirstCheck = nullptr; // sCheckBox1 "纬-经"
 };

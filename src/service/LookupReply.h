@@ -22,8 +22,8 @@ struct LookupReply
     enum Kind { Answer, TransportFailure, Busy, Refused };
 
     Kind kind = TransportFailure;
-    QString text;          // the decoded reply (Answer only)
-    QString errorString;   // why no answer came (TransportFailure only)
+    QString text;        // the decoded reply (Answer only)
+    QString errorString; // why no answer came (TransportFailure only)
     ReplyStatus status;
 
     // Classifies a decoded reply text that arrived.

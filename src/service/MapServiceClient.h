@@ -20,12 +20,12 @@
 
 struct ServiceReply
 {
-    bool ok = false;        // the whole body arrived with a 2xx status
-    int httpStatus = 0;     // 0 when no HTTP answer came
-    QString errorString;    // why ok is false
-    QByteArray body;        // the raw body
-    QString contentType;    // the reply's Content-Type header
-    QString text;           // the body decoded from UTF-8 (fetchReply only); empty when not valid UTF-8
+    bool ok = false;     // the whole body arrived with a 2xx status
+    int httpStatus = 0;  // 0 when no HTTP answer came
+    QString errorString; // why ok is false
+    QByteArray body;     // the raw body
+    QString contentType; // the reply's Content-Type header
+    QString text;        // the body decoded from UTF-8 (fetchReply only); empty when not valid UTF-8
 };
 
 using ReplyHandler = std::function<void(const ServiceReply&)>;
@@ -58,7 +58,10 @@ namespace MapServiceClient {
 constexpr int LookupTimeoutMs = 10000;
 constexpr int SearchTimeoutMs = 30000;
 constexpr int MaxRedirects = 15;
-inline QString formContentType() { return QStringLiteral("application/x-www-form-urlencoded"); }
+inline QString formContentType()
+{
+    return QStringLiteral("application/x-www-form-urlencoded");
+}
 
 // GET `url`; `done` gets the raw body bytes (images) once the request ends,
 // never before get() has returned. `timeoutMs` 0 means no read time-out;

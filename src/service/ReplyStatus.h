@@ -15,8 +15,8 @@ struct ReplyStatus
     enum class Verdict { Answer, Refused, Busy };
 
     Verdict verdict = Verdict::Answer;
-    QString status;   // the status as the service sent it, empty when absent
-    QString message;  // the service's "msg" or "message"
+    QString status;  // the status as the service sent it, empty when absent
+    QString message; // the service's "msg" or "message"
 
     // "地图服务拒绝了请求（状态 5）：APP 不存在..." for the user.
     QString describe() const;

@@ -16,5 +16,5 @@ struct AppContext
     DataDir dataDir;
     ResultStore* store = nullptr;
     std::function<QString()> keyText;
-    SortToggles* sortToggles = nullptr;   // shared by the grids of the main window
+    SortToggles* sortToggles = nullptr; // shared by the grids of the main window
 };

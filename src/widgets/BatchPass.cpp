@@ -1,7 +1,7 @@
 #include "BatchPass.h"
 
-#include "core/Failure.h"
 #include "MessageBox.h"
+#include "core/Failure.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -85,7 +85,7 @@ void BatchPass::tick()
 void BatchPass::runStep()
 {
     if (m_run)
-        return;   // one step at a time: its reply has not come yet
+        return; // one step at a time: its reply has not come yet
     m_timer->stop();
     // Only the step under way can finish: an abandoned one is deleted with its requests.
     m_run = new PassRun(
@@ -109,7 +109,7 @@ void BatchPass::runStep()
 void BatchPass::abandon()
 {
     if (m_run) {
-        delete m_run;   // aborts its requests; their handlers never run
+        delete m_run; // aborts its requests; their handlers never run
         m_run = nullptr;
     }
     m_timer->stop();

@@ -73,8 +73,8 @@ public:
     // The step: work on the next item and call run->finish() when done (at once, or from a reply).
     using StepFunction = std::function<void(PassRun* run)>;
 
-    BatchPass(QAbstractButton* button, QLabel* busyLabel, QTimer* timer, const QString& finishMessage,
-              QWidget* window, QObject* parent = nullptr);
+    BatchPass(QAbstractButton* button, QLabel* busyLabel, QTimer* timer, const QString& finishMessage, QWidget* window,
+              QObject* parent = nullptr);
 
     void setStep(StepFunction step) { m_step = std::move(step); }
     // The reverse pass leaves its busy label up when a stop ends it.
@@ -111,6 +111,6 @@ private:
     QWidget* m_window;
     StepFunction m_step;
     PassRun* m_run = nullptr;
-    bool m_stopFlag = true;   // set while idle; a start clears it
+    bool m_stopFlag = true; // set while idle; a start clears it
     bool m_hideBusyOnStop = true;
 };

@@ -23,7 +23,7 @@ QString getSaveFileName(QWidget* parent, const QString& caption, const QStringLi
 
 // Test support: the next dialogs answer these names in order, without a window.
 void setTesting(bool on);
-void queueAnswer(const QString& fileName, int filterIndex = 0);   // 0: keep the index
+void queueAnswer(const QString& fileName, int filterIndex = 0); // 0: keep the index
 // The caption and proposed name of the last dialog asked for.
 QString lastCaption();
 QString lastProposedName();

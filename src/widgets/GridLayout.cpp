@@ -1,7 +1,7 @@
 #include "GridLayout.h"
 
-#include "core/IniFile.h"
 #include "ResultGrid.h"
+#include "core/IniFile.h"
 #include "core/StoreViewModel.h"
 
 #include <QHeaderView>
@@ -24,8 +24,13 @@ QVector<int> currentValues(const ResultGrid* grid, int logical)
 {
     const QHeaderView* header = grid->horizontalHeader();
     const QVector<int> extras = grid->layoutExtras(logical);
-    return {header->visualIndex(logical), grid->columnWidthOf(logical), extras.value(0),
-            grid->isColumnHidden(logical) ? 0 : 1, extras.value(1), extras.value(2), extras.value(3)};
+    return {header->visualIndex(logical),
+            grid->columnWidthOf(logical),
+            extras.value(0),
+            grid->isColumnHidden(logical) ? 0 : 1,
+            extras.value(1),
+            extras.value(2),
+            extras.value(3)};
 }
 } // namespace
 
@@ -50,7 +55,7 @@ bool restore(const QString& path, ResultGrid* grid)
         return false;
     QHeaderView* header = grid->horizontalHeader();
     const int count = header->count();
-    QVector<QPair<int, int>> order;   // (position, logical) of the columns the file names
+    QVector<QPair<int, int>> order; // (position, logical) of the columns the file names
     for (int logical = 0; logical < count; ++logical) {
         const QVector<int> now = currentValues(grid, logical);
         const QString key = keyOf(grid, logical);
@@ -85,7 +90,8 @@ Outcome save(const QString& path, ResultGrid* grid)
             parts.append(QString::number(v));
         ini.setValue(Section, keyOf(grid, logical), parts.join(QLatin1Char(',')));
     }
-    ini.setValue(Section, DefaultKey, QString::number(grid->verticalHeader()->defaultSectionSize()) + QStringLiteral(",1"));
+    ini.setValue(Section, DefaultKey,
+                 QString::number(grid->verticalHeader()->defaultSectionSize()) + QStringLiteral(",1"));
     return ini.save();
 }
 

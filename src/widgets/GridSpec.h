@@ -23,26 +23,26 @@ struct ColumnMenuItem
 
 struct GridSpec
 {
-    QString name;                 // "DBGridEh1"
-    QString table;                // "t_geocoding"
-    bool hasView = true;          // false: the grid shows no rows
-    QString orderField;           // the view's own order; empty: store order
+    QString name;        // "DBGridEh1"
+    QString table;       // "t_geocoding"
+    bool hasView = true; // false: the grid shows no rows
+    QString orderField;  // the view's own order; empty: store order
     bool descending = false;
     GridColumns columns;
-    QString deleteButton;         // "删除"
-    QString clearButton;          // "清空"
-    QString panel;                // the progress panel, its cancel button and gauge
+    QString deleteButton; // "删除"
+    QString clearButton;  // "清空"
+    QString panel;        // the progress panel, its cancel button and gauge
     QString cancelButton;
     QString gauge;
     bool cancellable = true;
     bool disableWhileDeleting = false;
     bool tinted = true;
-    int sortGroup = 0;            // 0: no sorting; grids of a group share one direction toggle
-    QStringList unsortable;       // fields whose title click does nothing
-    QString menu;                 // the context menu; empty: none
+    int sortGroup = 0;      // 0: no sorting; grids of a group share one direction toggle
+    QStringList unsortable; // fields whose title click does nothing
+    QString menu;           // the context menu; empty: none
     QString clearCaption = QStringLiteral("清空");
-    QString layoutFile;           // in the data folder; empty: none
-    bool columnMenu = true;       // "表格列" lists the columns (else a later window chooses them)
+    QString layoutFile;     // in the data folder; empty: none
+    bool columnMenu = true; // "表格列" lists the columns (else a later window chooses them)
     QVector<ColumnMenuItem> columnItems;
 };
 

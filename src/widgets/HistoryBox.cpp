@@ -18,7 +18,7 @@ HistoryBox::HistoryBox(QComboBox* box, const QString& placeholder, const QString
     m_box->setEditable(true);
     m_box->setInsertPolicy(QComboBox::NoInsert);
     m_box->setEditText(placeholder);
-    m_box->lineEdit()->setCursorPosition(0);   // show the start of a long placeholder
+    m_box->lineEdit()->setCursorPosition(0); // show the start of a long placeholder
     m_box->installEventFilter(this);
 }
 

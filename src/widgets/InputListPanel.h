@@ -26,27 +26,27 @@ struct InputListSpec
 {
     struct List
     {
-        QString name;          // "sListBox1"
-        QString pendingFile;   // "address.txt": the waiting lines across a restart
+        QString name;        // "sListBox1"
+        QString pendingFile; // "address.txt": the waiting lines across a restart
         QString tip;
         bool multiSelect = true;
         int stretch = 1;
     };
     struct Button
     {
-        QString name;          // "sSpeedButton2"
+        QString name; // "sSpeedButton2"
         QString tip;
     };
 
-    QString entryBox;          // "sComboBox1"
+    QString entryBox; // "sComboBox1"
     QString entryTip;
     QString placeholder;
-    QString historyFile;       // "Geocoding.txt"
+    QString historyFile; // "Geocoding.txt"
     bool darkEntryText = false;
     Button add, load, dedupe, remove, clear, save, saveInput;
-    QString menu;              // "PopupMenu2"
-    QStringList menuItems;     // the names of the items for add, load, dedupe, remove, clear and save
-    QVector<List> lists;       // the waiting list first, then its companions
+    QString menu;          // "PopupMenu2"
+    QStringList menuItems; // the names of the items for add, load, dedupe, remove, clear and save
+    QVector<List> lists;   // the waiting list first, then its companions
     // "删除" takes the current line of every list (the forward lists stay
     // paired line by line); else the selected lines of the waiting list.
     bool removeTakesCurrentLine = false;
@@ -74,14 +74,14 @@ public:
     // Close, and before every pass step: the waiting lines to their files.
     Outcome savePending();
 
-    void addClick();         // 添加, and Enter in the entry box
-    void saveInputClick();   // 保存输入
-    void loadClick();        // 载入
-    void dedupeClick();      // 去重: each list sorted and thinned on its own
-    void removeClick();      // 删除
-    void clearClick();       // 清空
-    void saveClick();        // 保存: the waiting list to a text file
-    void deleteKey();        // Delete on the waiting list: its selected lines
+    void addClick();       // 添加, and Enter in the entry box
+    void saveInputClick(); // 保存输入
+    void loadClick();      // 载入
+    void dedupeClick();    // 去重: each list sorted and thinned on its own
+    void removeClick();    // 删除
+    void clearClick();     // 清空
+    void saveClick();      // 保存: the waiting list to a text file
+    void deleteKey();      // Delete on the waiting list: its selected lines
     void listClick(int list, int row);
 
 protected:

@@ -1,8 +1,8 @@
 #include "ListActions.h"
 
-#include "core/Failure.h"
 #include "FileDialog.h"
 #include "MessageBox.h"
+#include "core/Failure.h"
 #include "core/TextList.h"
 #include "core/TextListModel.h"
 
@@ -10,9 +10,9 @@
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
 #include <QListView>
-#include <QPushButton>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 
 namespace ListActions {
 
@@ -57,7 +57,7 @@ QListView* makeListBox(const QString& name, TextListModel* list, QWidget* parent
     auto* view = new QListView(parent);
     view->setObjectName(name);
     view->setModel(list);
-    view->setUniformItemSizes(true);   // 100,000 lines lay out at once
+    view->setUniformItemSizes(true); // 100,000 lines lay out at once
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     return view;
 }
@@ -84,7 +84,8 @@ void removeSelected(QAbstractItemView* view, TextListModel* list)
 
 bool saveAs(QWidget* parent, const QStringList& lines)
 {
-    const QString chosen = FileDialog::getSaveFileName(parent, QStringLiteral("保存"), QStringLiteral("文本文件(*.txt)"));
+    const QString chosen =
+        FileDialog::getSaveFileName(parent, QStringLiteral("保存"), QStringLiteral("文本文件(*.txt)"));
     if (chosen.isEmpty())
         return false;
     const QString path = chosen + QStringLiteral(".txt");

@@ -30,11 +30,11 @@ struct ServiceConfig;
 
 struct LookupTabSpec
 {
-    QString name;            // "ForwardTab"
+    QString name; // "ForwardTab"
     InputListSpec inputs;
-    GridSpec grid;           // its table is where the pass stores its rows
+    GridSpec grid; // its table is where the pass stores its rows
     PassBarSpec pass;
-    int inputWidth = 400;    // the input side's starting width
+    int inputWidth = 400; // the input side's starting width
 };
 
 class LookupTab : public QWidget
@@ -67,8 +67,7 @@ protected:
     virtual void lookUp(PassRun* run, const PassItem& item) = 0;
     // Ends the item as its reply says: kept and tried again, or kept and the
     // pass stopped, when the reply did not answer about it; else its row stored.
-    void finishItem(PassRun* run, const LookupReply& reply, const PassItem& item,
-                    const std::function<StoreRow()>& row);
+    void finishItem(PassRun* run, const LookupReply& reply, const PassItem& item, const std::function<StoreRow()>& row);
 
     const AppContext& context() const { return m_context; }
     // The key as the key selector holds it (untrimmed).

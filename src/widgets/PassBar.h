@@ -15,13 +15,13 @@ class QTimer;
 
 struct PassBarSpec
 {
-    QString startButton;     // "sSpeedButton1"
-    QString busyLabel;       // "sLabel3"
-    QString timer;           // "Timer1"
+    QString startButton; // "sSpeedButton1"
+    QString busyLabel;   // "sLabel3"
+    QString timer;       // "Timer1"
     int intervalMs = 500;
-    QString stepButton;      // "sSpeedButton7"
-    QString stepCaption;     // "查经纬度"
-    QString finishMessage;   // "您好，经纬度已经查询完毕"
+    QString stepButton;    // "sSpeedButton7"
+    QString stepCaption;   // "查经纬度"
+    QString finishMessage; // "您好，经纬度已经查询完毕"
     bool hideBusyOnStop = true;
 };
 

@@ -154,8 +154,7 @@ void ResultGrid::openFindDialog()
         layout->addWidget(next);
         connect(next, &QPushButton::clicked, this, [this, text, dialog] {
             if (!findNext(text->text()))
-                MessageBox::information(dialog, QStringLiteral("查找"),
-                                        QStringLiteral("找不到“%1”").arg(text->text()));
+                MessageBox::information(dialog, QStringLiteral("查找"), QStringLiteral("找不到“%1”").arg(text->text()));
         });
     }
     dialog->show();

@@ -25,7 +25,7 @@ public:
     int columnOfField(const QString& field) const;
     // The column's width, also while it is hidden.
     int columnWidthOf(int logical) const;
-    void setColumnWidthOf(int logical, int width);   // also while hidden
+    void setColumnWidthOf(int logical, int width); // also while hidden
     void setColumnShown(int logical, bool shown);
     // Layout values the grid does not use itself (sort marker and index,
     // drop-down rows and width), kept so that saving writes back what was read.
@@ -52,6 +52,6 @@ protected:
 
 private:
     StoreViewModel* m_model;
-    QHash<int, int> m_widths;   // last visible width per logical column
+    QHash<int, int> m_widths; // last visible width per logical column
     QHash<int, QVector<int>> m_layoutExtras;
 };

@@ -5,8 +5,8 @@
 #include "MessageBox.h"
 #include "ProgressPanel.h"
 #include "ResultGrid.h"
-#include "core/ResultStore.h"
 #include "SortToggles.h"
+#include "core/ResultStore.h"
 #include "core/StoreViewModel.h"
 
 #include <QApplication>

@@ -7,5 +7,5 @@
 
 struct SortToggles
 {
-    bool nextDescending[3] = {true, true, true};   // index = the grid's sort group
+    bool nextDescending[3] = {true, true, true}; // index = the grid's sort group
 };

@@ -61,7 +61,7 @@ void TrayBehaviour::remove()
 void TrayBehaviour::windowMinimized()
 {
     if (!m_icon)
-        return;   // no notification area: an ordinary minimise
+        return; // no notification area: an ordinary minimise
     m_window->hide();
 }
 

@@ -108,7 +108,8 @@ void TestDataFiles::textListDecode_data()
     QTest::newRow("CR only") << QByteArray("a\rb\r") << QStringList{"a", "b"};
     QTest::newRow("trailing empty line") << QByteArray("a\r\n\r\n") << QStringList{"a", ""};
     QTest::newRow("leading blanks kept") << QByteArray("  a \r\n") << QStringList{"  a "};
-    QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF\xE5\x8C\x97\xE4\xBA\xAC\r\nb") << QStringList{"北京", "b"};
+    QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF\xE5\x8C\x97\xE4\xBA\xAC\r\nb")
+                                    << QStringList{"北京", "b"};
     QTest::newRow("UTF-16 with BOM") << QByteArray("\xFF\xFE\x17\x53\xAC\x4E\r\0\n\0", 10) << QStringList{"北京"};
 }
 
@@ -149,8 +150,8 @@ void TestDataFiles::iniDefaults()
     f.write("[other]\r\nll=1\r\n[SET]\r\nMyPosition=" + Gbk::encode(QStringLiteral("北京市")) + "\r\n");
     f.close();
     IniFile ini(dir.filePath("a.ini"));
-    QCOMPARE(ini.value("set", "myposition"), QStringLiteral("北京市"));   // letter case ignored
-    QCOMPARE(ini.boolValue("set", "ll", false), false);                    // key of another section
+    QCOMPARE(ini.value("set", "myposition"), QStringLiteral("北京市")); // letter case ignored
+    QCOMPARE(ini.boolValue("set", "ll", false), false);                 // key of another section
 }
 
 void TestDataFiles::iniBooleans_data()

@@ -64,7 +64,7 @@ void TestPassItem::storesAndRemovesItsOwnLines()
 void TestPassItem::lastItemFinishes()
 {
     m_list.setItems({"only"});
-    m_info.clear();   // no partner line: nothing else is touched
+    m_info.clear(); // no partner line: nothing else is touched
     const PassItem item(&m_list, {&m_info});
     QCOMPARE(item.store(m_store.get(), "t_geocoding", {{"baiduaddress", item.line()}}, nullptr).kind,
              PassStep::Finished);

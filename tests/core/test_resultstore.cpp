@@ -99,15 +99,15 @@ void TestResultStore::insertNamesEveryColumn()
     TempAppDir dir;
     ResultStore store;
     QVERIFY(store.open(db(dir)));
-    QVERIFY(store.insert("t_geocoding", {{"id", 1}, {"baiduaddress", QStringLiteral("北京\U0001F600")},
-                                         {"baiduelseinfo", QString()}}));
+    QVERIFY(store.insert(
+        "t_geocoding", {{"id", 1}, {"baiduaddress", QStringLiteral("北京\U0001F600")}, {"baiduelseinfo", QString()}}));
     QSqlQuery q(store.database());
     QVERIFY(q.exec("select baiduaddress, baiduelseinfo, baidupanorama is null, typeof(id) from t_geocoding"));
     QVERIFY(q.next());
-    QCOMPARE(q.value(0).toString(), QStringLiteral("北京\U0001F600"));   // full Unicode kept
-    QCOMPARE(q.value(1).isNull(), false);                                   // empty text, not null
+    QCOMPARE(q.value(0).toString(), QStringLiteral("北京\U0001F600")); // full Unicode kept
+    QCOMPARE(q.value(1).isNull(), false);                              // empty text, not null
     QCOMPARE(q.value(1).toString(), QString(""));
-    QCOMPARE(q.value(2).toInt(), 1);                                        // unnamed column stays null
+    QCOMPARE(q.value(2).toInt(), 1); // unnamed column stays null
     QCOMPARE(q.value(3).toString(), QString("integer"));
     QVERIFY(!store.insert("t_geocoding", {{"no_such_column", "x"}}));
     QCOMPARE(*store.rowCount("t_geocoding"), 1);
@@ -125,7 +125,7 @@ void TestResultStore::deleteByRowIdOnly()
     QVERIFY(q.next());
     const qint64 b = q.value(0).toLongLong();
     QCOMPARE(*store.deleteRows("t_distance", {b}), 1);
-    QCOMPARE(*store.rowCount("t_distance"), 2);   // the two other rows with id 4 stay
+    QCOMPARE(*store.rowCount("t_distance"), 2); // the two other rows with id 4 stay
     QVERIFY(store.deleteAll("t_distance"));
     QCOMPARE(*store.rowCount("t_distance"), 0);
 }
@@ -192,7 +192,7 @@ void TestResultStore::viewPagesThroughLargeTable()
     QCOMPARE(model.data(model.index(0, 0)).toInt(), n);
     const QModelIndexList late = model.match(model.index(n - 1, 1), Qt::DisplayRole, "addr 2", 1,
                                              Qt::MatchFlags(Qt::MatchStartsWith | Qt::MatchWrap));
-    QCOMPARE(late.size(), 1);   // wrapped round to the top: the newest "addr 2…"
+    QCOMPARE(late.size(), 1); // wrapped round to the top: the newest "addr 2…"
     QCOMPARE(late.first().data().toString(), QString("addr 2999"));
 
     StoreViewModel storeOrder(&store, "t_geocoding", {{"id", "序号"}}, QString(), false);

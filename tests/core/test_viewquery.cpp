@@ -95,7 +95,7 @@ void TestViewQuery::orderAndPagesFromBothEnds_data()
 {
     QTest::addColumn<QString>("orderField");
     QTest::addColumn<bool>("descending");
-    QTest::addColumn<QList<qint64>>("expected");   // rowids
+    QTest::addColumn<QList<qint64>>("expected"); // rowids
     // Stored (id, address) with rowids 1 to 5: (1,x) (2,y) (2,x) (3,y) (2,x). Ties
     // go by rowid in the order's direction, with or without an index to help.
     QTest::newRow("id descending") << "id" << true << QList<qint64>({4, 5, 3, 2, 1});
@@ -137,17 +137,15 @@ void TestViewQuery::orderAndPagesFromBothEnds()
 void TestViewQuery::streamRangesInViewOrder()
 {
     insert({{1, "a"}, {2, "b"}, {3, "c"}, {4, "d"}, {5, "e"}, {6, "f"}, {7, "g"}});
-    ViewQuery view(m_store.get(), "t_geocoding", Columns, "id", true);   // g f e d c b a
+    ViewQuery view(m_store.get(), "t_geocoding", Columns, "id", true); // g f e d c b a
     QVERIFY(view.open().ok());
     QStringList seen;
     // Range after range as given; the last one is cut at the end of the view.
-    const Outcome streamed = view.forEachRow({{4, 5}, {0, 1}, {6, 40}}, {1, 0},
-                                             [&](qint64 position, const ViewQuery::Values& values) {
-                                                 seen << QString("%1:%2:%3")
-                                                             .arg(position)
-                                                             .arg(values.at(0).toString(), values.at(1).toString());
-                                                 return true;
-                                             });
+    const Outcome streamed =
+        view.forEachRow({{4, 5}, {0, 1}, {6, 40}}, {1, 0}, [&](qint64 position, const ViewQuery::Values& values) {
+            seen << QString("%1:%2:%3").arg(position).arg(values.at(0).toString(), values.at(1).toString());
+            return true;
+        });
     QVERIFY(streamed.ok());
     QCOMPARE(seen, QStringList({"5:c:3", "6:b:2", "1:g:7", "2:f:6", "7:a:1"}));
 
@@ -178,13 +176,15 @@ void TestViewQuery::sortedViewReadsByRowidChunks()
 
     QStringList streamed;
     qint64 lastPosition = 0;
-    QVERIFY(view.forEachRow(view.allRows(), {1}, [&](qint64 position, const ViewQuery::Values& values) {
-                    if (position != lastPosition + 1)
-                        return false;
-                    lastPosition = position;
-                    streamed << values.at(0).toString();
-                    return true;
-                }).ok());
+    QVERIFY(view.forEachRow(view.allRows(), {1},
+                            [&](qint64 position, const ViewQuery::Values& values) {
+                                if (position != lastPosition + 1)
+                                    return false;
+                                lastPosition = position;
+                                streamed << values.at(0).toString();
+                                return true;
+                            })
+                .ok());
     QCOMPARE(streamed, expected);
 
     QVector<ViewQuery::Values> rows = view.page(ViewQuery::IdChunk - 2, 5).value();
@@ -207,26 +207,26 @@ void TestViewQuery::sortedViewReadsByRowidChunks()
 
 void TestViewQuery::rowIdsOfRanges()
 {
-    insert({{1, "a"}, {2, "b"}, {2, "c"}, {3, "d"}, {2, "e"}});   // rowids 1 to 5
-    ViewQuery view(m_store.get(), "t_geocoding", Columns, "id", true);   // d e c b a: rowids 4 5 3 2 1
+    insert({{1, "a"}, {2, "b"}, {2, "c"}, {3, "d"}, {2, "e"}});        // rowids 1 to 5
+    ViewQuery view(m_store.get(), "t_geocoding", Columns, "id", true); // d e c b a: rowids 4 5 3 2 1
     QVERIFY(view.open().ok());
     QCOMPARE(view.rowIds({{3, 4}, {0, 1}, {9, 12}}).value(), QVector<qint64>({2, 1, 4, 5}));
 
-    view.sortAs(view.sortedRowIds("baiduaddress", false).value());   // a b c d e
+    view.sortAs(view.sortedRowIds("baiduaddress", false).value()); // a b c d e
     QCOMPARE(view.rowIds({{2, 3}}).value(), QVector<qint64>({3, 4}));
 }
 
 void TestViewQuery::searchOneColumn()
 {
     insert({{1, "北京 a"}, {2, "上海 b"}, {3, "北京 c"}, {4, "Shanghai d"}});
-    ViewQuery view(m_store.get(), "t_geocoding", Columns, "id", true);   // 4 3 2 1
+    ViewQuery view(m_store.get(), "t_geocoding", Columns, "id", true); // 4 3 2 1
     QVERIFY(view.open().ok());
     QCOMPARE(view.find(1, "北京", true, 0, 4).value(), 1);
     QCOMPARE(view.find(1, "北京", true, 2, 4).value(), 3);
-    QCOMPARE(view.find(1, "SHANGHAI", true, 0, 4).value(), 0);   // case does not matter
-    QCOMPARE(view.find(1, " b", false, 0, 4).value(), 2);         // contains
+    QCOMPARE(view.find(1, "SHANGHAI", true, 0, 4).value(), 0); // case does not matter
+    QCOMPARE(view.find(1, " b", false, 0, 4).value(), 2);      // contains
     QCOMPARE(view.find(1, " b", true, 0, 4).value(), -1);
-    QCOMPARE(view.find(1, "北京", true, 2, 3).value(), -1);        // the end row is not searched
+    QCOMPARE(view.find(1, "北京", true, 2, 3).value(), -1); // the end row is not searched
 }
 
 void TestViewQuery::failedReadsSaySo_data()
@@ -284,7 +284,7 @@ void TestViewQuery::modelSaysAFailedReadOnce()
     StoreViewModel model(m_store.get(), "t_geocoding", Columns, "id", true);
     QSignalSpy failed(&model, &StoreViewModel::readFailed);
     QVERIFY(model.refresh());
-    QCOMPARE(model.data(model.index(0, 0)).toInt(), StoreViewModel::PageSize * 3);   // the first page is loaded
+    QCOMPARE(model.data(model.index(0, 0)).toInt(), StoreViewModel::PageSize * 3); // the first page is loaded
     QVERIFY(QSqlQuery(m_store->database()).exec("alter table t_geocoding rename to t_kept"));
     // Rows of pages not loaded stay empty; the failure is told once, however often they are asked for.
     for (int pass = 0; pass < 3; ++pass) {
@@ -295,7 +295,7 @@ void TestViewQuery::modelSaysAFailedReadOnce()
     const Failure failure = failed.at(0).at(0).value<Failure>();
     QVERIFY2(failure.message.contains("t_geocoding"), qPrintable(failure.message));
     QVERIFY(model.readFailure().has_value());
-    QCOMPARE(model.data(model.index(0, 0)).toInt(), StoreViewModel::PageSize * 3);   // what was loaded stays
+    QCOMPARE(model.data(model.index(0, 0)).toInt(), StoreViewModel::PageSize * 3); // what was loaded stays
 
     // Once the table is back, a refresh forgets the failure and reads again.
     QVERIFY(QSqlQuery(m_store->database()).exec("alter table t_kept rename to t_geocoding"));

@@ -4,13 +4,13 @@
 
 #include "TempAppDir.h"
 #include "UserInput.h"
-#include "widgets/FileDialog.h"
 #include "core/Gbk.h"
+#include "export/SpreadsheetWriter.h"
+#include "mainwindow/TForm1.h"
+#include "widgets/FileDialog.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ResultGrid.h"
 #include "widgets/ResultGridPanel.h"
-#include "mainwindow/TForm1.h"
-#include "export/SpreadsheetWriter.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -111,10 +111,10 @@ void TestExportGrids::exportWith(const char* button, const QString& name, int fi
 QJsonArray TestExportGrids::readXlsx(const QString& path)
 {
     // openpyxl: every cell's value and number format of the first sheet.
-    const QString script = QStringLiteral(
-        "import json,sys,openpyxl\n"
-        "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
-        "print(json.dumps([[[c.value, c.number_format] for c in row] for row in ws.iter_rows()]))\n");
+    const QString script =
+        QStringLiteral("import json,sys,openpyxl\n"
+                       "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                       "print(json.dumps([[[c.value, c.number_format] for c in row] for row in ws.iter_rows()]))\n");
     // Debian's python3 carries python3-openpyxl; another python3 first on the PATH may not.
     const QString python = QFile::exists("/usr/bin/python3") ? QString("/usr/bin/python3") : QString("python3");
     QProcess p;
@@ -155,18 +155,19 @@ void TestExportGrids::allRowsFollowTheGrid()
 
 void TestExportGrids::selectedRowsAndDialogState()
 {
-    exportWith("sSpeedButton19", "none", 3);   // nothing marked: a file of zero bytes
+    exportWith("sSpeedButton19", "none", 3); // nothing marked: a file of zero bytes
     QVERIFY(QFile::exists(m_dir->file("none.csv")));
     QCOMPARE(m_dir->readBytes("none.csv").size(), 0);
     QCOMPARE(FileDialog::lastCaption(), QStringLiteral("导出选择行"));
 
     m_grid->selectRow(7);
-    m_grid->selectionModel()->select(m_grid->model()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    FileDialog::queueAnswer(m_dir->file("two"));   // the filter index stays at 3 (CSV)
+    m_grid->selectionModel()->select(m_grid->model()->index(2, 0),
+                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    FileDialog::queueAnswer(m_dir->file("two")); // the filter index stays at 3 (CSV)
     m_form->findChild<QAbstractButton*>("sSpeedButton19")->click();
     const QStringList lines = Gbk::decode(m_dir->readBytes("two.csv")).split("\r\n");
     QCOMPARE(lines.size(), 4);
-    QVERIFY(lines.at(1).startsWith("\"8\","));   // grid order: row 2 (id 8) before row 7 (id 3)
+    QVERIFY(lines.at(1).startsWith("\"8\",")); // grid order: row 2 (id 8) before row 7 (id 3)
     QVERIFY(lines.at(2).startsWith("\"3\","));
     QVERIFY(lines.at(3).startsWith("\"2\","));
 
@@ -206,7 +207,7 @@ void TestExportGrids::overlappingSelectionsExportEachRowOnce()
     // Rows 2 to 7 once each, in grid order: ids 9 to 4.
     const QStringList lines = Gbk::decode(m_dir->readBytes("overlap.csv")).split("\r\n");
     QStringList ids;
-    for (int i = 1; i < lines.size() - 1; ++i)   // between the title and the footer
+    for (int i = 1; i < lines.size() - 1; ++i) // between the title and the footer
         ids << lines.at(i).section(',', 0, 0);
     QCOMPARE(ids, QStringList({"\"9\"", "\"8\"", "\"7\"", "\"6\"", "\"5\"", "\"4\""}));
 }
@@ -241,14 +242,14 @@ void TestExportGrids::xlsxReadBackAsText()
     QTRY_VERIFY(QFile::exists(m_dir->file("report.xlsx")));
     QTRY_VERIFY(m_form->findChild<QWidget*>("sPanel11")->isHidden());
     const QJsonArray rows = readXlsx(m_dir->file("report.xlsx"));
-    QCOMPARE(rows.size(), 11);   // the title row and ten rows, no footer
+    QCOMPARE(rows.size(), 11); // the title row and ten rows, no footer
     const QJsonArray title = rows.at(0).toArray();
     QCOMPARE(title.at(0).toArray().at(0).toString(), QStringLiteral("序号"));
     QCOMPARE(title.at(4).toArray().at(0).toString(), QStringLiteral("经度"));
     const QJsonArray first = rows.at(1).toArray();
-    QCOMPARE(first.at(0).toArray().at(0).toString(), QString("10"));   // written as text
+    QCOMPARE(first.at(0).toArray().at(0).toString(), QString("10")); // written as text
     QCOMPARE(first.at(4).toArray().at(0).toString(), QString("116.31985"));
-    QCOMPARE(rows.at(2).toArray().at(4).toArray().at(0).toString(), QString("116.319850"));   // the trailing zero kept
+    QCOMPARE(rows.at(2).toArray().at(4).toArray().at(0).toString(), QString("116.319850")); // the trailing zero kept
     QCOMPARE(first.at(4).toArray().at(1).toString(), QString("@"));
 
     // A name typed with the extension gets it once more.
@@ -311,7 +312,7 @@ void TestExportGrids::xlsxCancelKeepsRowsWritten()
     QTRY_VERIFY(QFile::exists(m_dir->file("cut.xlsx")));
     QTRY_VERIFY(m_form->findChild<QWidget*>("sPanel11")->isHidden());
     const QJsonArray sheet = readXlsx(m_dir->file("cut.xlsx"));
-    const int written = sheet.size() - 1;   // below the title row
+    const int written = sheet.size() - 1; // below the title row
     // The click got through while the export ran, after the 20 % mark; the
     // export saw it at its next row and stopped there, keeping what it wrote.
     QVERIFY2(gaugeAtClick >= 20 && gaugeAtClick < 100, qPrintable(QString::number(gaugeAtClick)));
@@ -331,7 +332,7 @@ void TestExportGrids::xlsWithoutSpreadsheetApplicationWritesCsv()
     QTRY_VERIFY(QFile::exists(m_dir->file("report.csv")));
     const QStringList lines = Gbk::decode(m_dir->readBytes("report.csv")).split("\r\n");
     QCOMPARE(lines.size(), 12);
-    QVERIFY(lines.last().startsWith("\"10\",\"\""));   // the footer the workbook never has
+    QVERIFY(lines.last().startsWith("\"10\",\"\"")); // the footer the workbook never has
     QVERIFY(!QFile::exists(m_dir->file("report.xls")));
 }
 
@@ -403,7 +404,7 @@ void TestExportGrids::copyPutsThreeFormats()
 
 void TestExportGrids::unwritableFileIsReported()
 {
-    exportWith("sSpeedButton19", "no/such/folder/x", 3);   // nothing marked: still nothing to create
+    exportWith("sSpeedButton19", "no/such/folder/x", 3); // nothing marked: still nothing to create
     m_grid->selectRow(0);
     exportWith("sSpeedButton19", "no/such/folder/x", 3);
     exportWith("sSpeedButton18", "no/such/folder/y", 3);

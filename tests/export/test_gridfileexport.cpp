@@ -75,7 +75,7 @@ void TestGridFileExport::csvAndTextExample()
 void TestGridFileExport::quotesBreaksAndTabs()
 {
     const auto rows = rowsOf({{"1", "say \"hi\"", "a\r\nb\tc"}});
-    QCOMPARE(written(ExportFormat::Csv, coordinates(), rows).split('\n').size(), 4);   // the break stays inside quotes
+    QCOMPARE(written(ExportFormat::Csv, coordinates(), rows).split('\n').size(), 4); // the break stays inside quotes
     QVERIFY(written(ExportFormat::Csv, coordinates(), rows).contains("\"1\",\"say \"\"hi\"\"\",\"a\r\nb\tc\""));
     QVERIFY(written(ExportFormat::Text, coordinates(), rows).contains("1\tsay \"hi\"\ta\r\nb\tc\r\n1\t\t"));
 }
@@ -86,7 +86,8 @@ void TestGridFileExport::emptyGridAndHiddenCount()
              gbk(QStringLiteral("\"序号\",\"经度\",\"纬度\"\r\n\"0\",\"\",\"\"")));
     ExportSheet noCount = coordinates();
     noCount.columns.removeFirst();
-    QCOMPARE(written(ExportFormat::Text, noCount, rowsOf({{"1", "2"}})), gbk(QStringLiteral("经度\t纬度\r\n1\t2\r\n\t")));
+    QCOMPARE(written(ExportFormat::Text, noCount, rowsOf({{"1", "2"}})),
+             gbk(QStringLiteral("经度\t纬度\r\n1\t2\r\n\t")));
 }
 
 void TestGridFileExport::nothingMarkedWritesNothing()
@@ -123,7 +124,8 @@ void TestGridFileExport::htmlReplacementsAndFrame()
     ExportSheet sheet = coordinates();
     sheet.gridName = "DBGridEh3";
     sheet.raisedFrame = true;
-    QVERIFY(written(ExportFormat::Html, sheet, rowsOf({})).contains("<TABLE BORDER=1 CELLSPACING=0 CELLPADDING=1 BGCOLOR=#FFFFFF>\r\n\r\n"));
+    QVERIFY(written(ExportFormat::Html, sheet, rowsOf({}))
+                .contains("<TABLE BORDER=1 CELLSPACING=0 CELLPADDING=1 BGCOLOR=#FFFFFF>\r\n\r\n"));
 }
 
 void TestGridFileExport::rtfDocument()
@@ -131,11 +133,12 @@ void TestGridFileExport::rtfDocument()
     ExportSheet sheet;
     sheet.columns = {{"baiduLongitude", QStringLiteral("经度"), 150, false}, {"id", QStringLiteral("序号"), 200, true}};
     const QByteArray rtf = written(ExportFormat::Rtf, sheet, rowsOf({{"116.3", "1"}}));
-    const QString cellDefs = QStringLiteral(
-        "\\clbrdrl\\brdrs\\brdrcf0\r\n\\clbrdrt\\brdrs\\brdrcf0\r\n\\clbrdrb\\brdrs\\brdrcf0\r\n\\clbrdrr\\brdrs\\brdrcf0\r\n"
-        "\\clcbpat%1\\cellx2250\r\n"
-        "\\clbrdrl\\brdrs\\brdrcf0\r\n\\clbrdrt\\brdrs\\brdrcf0\r\n\\clbrdrb\\brdrs\\brdrcf0\r\n\\clbrdrr\\brdrs\\brdrcf0\r\n"
-        "\\clcbpat%1\\cellx5250\r\n");
+    const QString cellDefs = QStringLiteral("\\clbrdrl\\brdrs\\brdrcf0\r\n\\clbrdrt\\brdrs\\brdrcf0\r\n\\clbrdrb\\brdrs"
+                                            "\\brdrcf0\r\n\\clbrdrr\\brdrs\\brdrcf0\r\n"
+                                            "\\clcbpat%1\\cellx2250\r\n"
+                                            "\\clbrdrl\\brdrs\\brdrcf0\r\n\\clbrdrt\\brdrs\\brdrcf0\r\n\\clbrdrb\\brdrs"
+                                            "\\brdrcf0\r\n\\clbrdrr\\brdrs\\brdrcf0\r\n"
+                                            "\\clcbpat%1\\cellx5250\r\n");
     auto row = [&](int back, const char* align, const QString& a, const QString& b) {
         return QStringLiteral("\\trowd\\trgaph40\r\n") + cellDefs.arg(back) + QStringLiteral("{\\trrh0\r\n")
                + QStringLiteral("\\pard\\intbl{%1\\sb12\\sa12\\fs24\\f0\\cf0\\cb%2 %3\\cell}\r\n")
@@ -173,12 +176,24 @@ void TestGridFileExport::fileNameRules_data()
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("extension");
     QTest::addColumn<QString>("written");
-    QTest::newRow("report.csv") << "report.csv" << "csv" << "report.csv";
-    QTest::newRow("REPORT.CSV") << "REPORT.CSV" << "csv" << "REPORT.CSV";
-    QTest::newRow("reportcsv") << "reportcsv" << "csv" << "reportcsv";
-    QTest::newRow("report.htm") << "report.htm" << "html" << "report.htm.html";
-    QTest::newRow("report.html") << "report.html" << "html" << "report.html";
-    QTest::newRow("proposed name") << "20261212153000" << "txt" << "20261212153000.txt";
+    QTest::newRow("report.csv") << "report.csv"
+                                << "csv"
+                                << "report.csv";
+    QTest::newRow("REPORT.CSV") << "REPORT.CSV"
+                                << "csv"
+                                << "REPORT.CSV";
+    QTest::newRow("reportcsv") << "reportcsv"
+                               << "csv"
+                               << "reportcsv";
+    QTest::newRow("report.htm") << "report.htm"
+                                << "html"
+                                << "report.htm.html";
+    QTest::newRow("report.html") << "report.html"
+                                 << "html"
+                                 << "report.html";
+    QTest::newRow("proposed name") << "20261212153000"
+                                   << "txt"
+                                   << "20261212153000.txt";
 }
 
 void TestGridFileExport::fileNameRules()

@@ -51,9 +51,9 @@ QString TestXlsConversion::standIn(const QString& body)
 
 void TestXlsConversion::resultComesOnceByCallback_data()
 {
-    QTest::addColumn<QString>("body");   // empty: no such program
+    QTest::addColumn<QString>("body"); // empty: no such program
     QTest::addColumn<int>("timeoutMs");
-    QTest::addColumn<QString>("said");   // empty: converted
+    QTest::addColumn<QString>("said"); // empty: converted
     QTest::newRow("converts") << "cp \"$7\" \"$6/book.xls\"" << 20000 << QString();
     QTest::newRow("fails") << "echo 'broken workbook' >&2; exit 2" << 20000 << "broken workbook";
     QTest::newRow("writes nothing") << "exit 0" << 20000 << QStringLiteral("转换失败");
@@ -70,9 +70,9 @@ void TestXlsConversion::resultComesOnceByCallback()
     QObject owner;
     QList<Outcome> results;
     const QString xls = m_dir->filePath("out.xls");
-    SpreadsheetWriter::convertToXls(m_dir->filePath("book.xlsx"), xls, &owner,
-                                    [&](const Outcome& result) { results.append(result); }, timeoutMs);
-    QVERIFY(results.isEmpty());   // it never waits
+    SpreadsheetWriter::convertToXls(
+        m_dir->filePath("book.xlsx"), xls, &owner, [&](const Outcome& result) { results.append(result); }, timeoutMs);
+    QVERIFY(results.isEmpty()); // it never waits
     QTRY_COMPARE_WITH_TIMEOUT(results.size(), 1, 20000);
     QTest::qWait(100);
     QCOMPARE(results.size(), 1);
@@ -103,7 +103,7 @@ void TestXlsConversion::ownerGoneStopsTheApplication()
     const QString proc = "/proc/" + QString::fromLatin1(file.readAll().trimmed());
     QVERIFY(QFile::exists(proc));
     owner.reset();
-    QVERIFY(!QFile::exists(proc));   // stopped and gone
+    QVERIFY(!QFile::exists(proc)); // stopped and gone
     QTest::qWait(100);
     QCOMPARE(calls, 0);
 }

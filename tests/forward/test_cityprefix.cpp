@@ -5,9 +5,9 @@
 #include "Simulator.h"
 #include "TempAppDir.h"
 #include "core/Gbk.h"
-#include "widgets/MessageBox.h"
-#include "mainwindow/TForm1.h"
 #include "forward/CityPrefix.h"
+#include "mainwindow/TForm1.h"
+#include "widgets/MessageBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -46,11 +46,14 @@ void TestCityPrefix::initTestCase()
 void TestCityPrefix::extract_data()
 {
     QTest::addColumn<QString>("body");
-    QTest::addColumn<QString>("city");   // "<none>": nothing extracted
-    QTest::newRow("one carrier") << QStringLiteral("<p>您的IP…来自：广东省深圳市 电信</center></p>") << QStringLiteral("广东省深圳市");
+    QTest::addColumn<QString>("city"); // "<none>": nothing extracted
+    QTest::newRow("one carrier") << QStringLiteral("<p>您的IP…来自：广东省深圳市 电信</center></p>")
+                                 << QStringLiteral("广东省深圳市");
     QTest::newRow("two carriers") << QStringLiteral("x来自：北京市 联通 移动</center>") << QStringLiteral("北京市");
-    QTest::newRow("inner blank stays") << QStringLiteral("来自：北京市 海淀区 联通</center>") << QStringLiteral("北京市 海淀区");
-    QTest::newRow("center tag after marker") << QStringLiteral("来自<center>上海市 华数宽带</b>") << QStringLiteral("上海市");
+    QTest::newRow("inner blank stays") << QStringLiteral("来自：北京市 海淀区 联通</center>")
+                                       << QStringLiteral("北京市 海淀区");
+    QTest::newRow("center tag after marker")
+        << QStringLiteral("来自<center>上海市 华数宽带</b>") << QStringLiteral("上海市");
     QTest::newRow("no marker") << QStringLiteral("<html><body>您的IP是 1.2.3.4</body></html>") << "<none>";
     QTest::newRow("marker without end tag") << QStringLiteral("来自：北京市 联通") << "<none>";
 }
@@ -69,7 +72,8 @@ void TestCityPrefix::decodePage_data()
     const QByteArray gbk = Gbk::encode(QStringLiteral("来自：北京市"));
     QTest::newRow("header gb2312") << gbk << "text/html; charset=gb2312";
     QTest::newRow("nothing declared: GBK") << gbk << "text/html";
-    QTest::newRow("meta utf-8") << QByteArray("<meta charset=\"utf-8\">") + QStringLiteral("来自：北京市").toUtf8() << "";
+    QTest::newRow("meta utf-8") << QByteArray("<meta charset=\"utf-8\">") + QStringLiteral("来自：北京市").toUtf8()
+                                << "";
     QTest::newRow("header utf-8") << QStringLiteral("来自：北京市").toUtf8() << "text/html;charset=UTF-8";
     QTest::newRow("unknown charset: GBK") << gbk << "text/html; charset=x-unknown-thing";
 }
@@ -83,8 +87,8 @@ void TestCityPrefix::decodePage()
 
 std::unique_ptr<TForm1> TestCityPrefix::startForm(const TempAppDir& dir)
 {
-    dir.writeBytes("service.ini", "[set]\r\nhost=" + m_sim.host().toLatin1() + "\r\niplocation=" + m_sim.baseUrl().toLatin1()
-                                      + "/iplocation\r\n");
+    dir.writeBytes("service.ini", "[set]\r\nhost=" + m_sim.host().toLatin1()
+                                      + "\r\niplocation=" + m_sim.baseUrl().toLatin1() + "/iplocation\r\n");
     auto form = std::make_unique<TForm1>(dir.path());
     form->show();
     return form;
@@ -100,7 +104,7 @@ void TestCityPrefix::locateFillsTheCityBox()
     auto* city = form->findChild<QComboBox*>("sComboBox4");
     city->setEditText(QStringLiteral("旧城市"));
     box->click();
-    QVERIFY(!box->isEnabled());   // while the page loads
+    QVERIFY(!box->isEnabled()); // while the page loads
     QTRY_COMPARE(city->currentText(), QStringLiteral("广东省深圳市"));
     QCOMPARE(city->toolTip(), QStringLiteral("广东省深圳市"));
     QVERIFY(box->isEnabled());
@@ -119,7 +123,7 @@ void TestCityPrefix::pageWithoutMarkerLeavesTheBox()
     city->setEditText(QStringLiteral("北京市"));
     auto* box = form->findChild<QCheckBox*>("sCheckBox3");
     box->click();
-    QTRY_VERIFY(box->isEnabled());   // the page has been read
+    QTRY_VERIFY(box->isEnabled()); // the page has been read
     QCOMPARE(city->currentText(), QStringLiteral("北京市"));
 }
 
@@ -161,7 +165,8 @@ void TestCityPrefix::restoredTickLocatesAtStart()
 {
     m_sim.setIpLocationBody("<center>来自：浙江省杭州市 电信</center>");
     TempAppDir dir;
-    dir.writeBytes("setposition.ini", "[set]\r\nposition=1\r\nmyposition=" + Gbk::encode(QStringLiteral("北京市")) + "\r\n");
+    dir.writeBytes("setposition.ini",
+                   "[set]\r\nposition=1\r\nmyposition=" + Gbk::encode(QStringLiteral("北京市")) + "\r\n");
     dir.writeBytes("setll.ini", "[set]\r\nll=1\r\n");
     auto form = startForm(dir);
     auto* city = form->findChild<QComboBox*>("sComboBox4");

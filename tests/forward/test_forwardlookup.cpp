@@ -47,21 +47,26 @@ void TestForwardLookup::addressReply_data()
     const QString ok = R"({"status":0,"result":{"location":{"lng":116.30815063007148,"lat":40.05685561073758},)"
                        R"("precise":1,"confidence":80,"comprehension":100,"level":"门址"}})";
     QTest::newRow("resolved") << ok << int(LookupReply::Answer) << true << "116.308150630071,40.0568556107376";
-    QTest::newRow("no result") << QStringLiteral(R"({"status":1,"msg":"Internal Service Error:无相关结果","results":[]})")
+    QTest::newRow("no result") << QStringLiteral(
+        R"({"status":1,"msg":"Internal Service Error:无相关结果","results":[]})")
                                << int(LookupReply::Answer) << false << ",";
     QTest::newRow("empty result") << R"({"status":0,"result":[]})" << int(LookupReply::Answer) << false << ",";
     QTest::newRow("blank result") << R"({"status":0,"result":"  "})" << int(LookupReply::Answer) << false << ",";
     QTest::newRow("precise missing")
         << R"({"status":0,"result":{"location":{"lng":1,"lat":2},"confidence":80,"level":"x"}})"
         << int(LookupReply::Answer) << false << ",";
-    QTest::newRow("lat missing") << R"({"status":0,"result":{"location":{"lng":1},"precise":1,"confidence":80,"level":"x"}})"
-                                 << int(LookupReply::Answer) << false << ",";
+    QTest::newRow("lat missing")
+        << R"({"status":0,"result":{"location":{"lng":1},"precise":1,"confidence":80,"level":"x"}})"
+        << int(LookupReply::Answer) << false << ",";
     QTest::newRow("not JSON") << "<html>busy</html>" << int(LookupReply::Answer) << false << ",";
     QTest::newRow("empty text") << "" << int(LookupReply::Answer) << false << ",";
-    QTest::newRow("bad parameter") << R"({"status":2,"msg":"Parameter Invalid"})" << int(LookupReply::Answer) << false << ",";
-    QTest::newRow("quota refused") << R"({"status":302,"message":"天配额超限"})" << int(LookupReply::Refused) << false << ",";
+    QTest::newRow("bad parameter") << R"({"status":2,"msg":"Parameter Invalid"})" << int(LookupReply::Answer) << false
+                                   << ",";
+    QTest::newRow("quota refused") << R"({"status":302,"message":"天配额超限"})" << int(LookupReply::Refused) << false
+                                   << ",";
     QTest::newRow("key refused") << R"({"status":5,"msg":"AK不存在"})" << int(LookupReply::Refused) << false << ",";
-    QTest::newRow("concurrency") << R"({"status":401,"message":"并发量超限"})" << int(LookupReply::Busy) << false << ",";
+    QTest::newRow("concurrency") << R"({"status":401,"message":"并发量超限"})" << int(LookupReply::Busy) << false
+                                 << ",";
 }
 
 void TestForwardLookup::addressReply()
@@ -84,13 +89,16 @@ void TestForwardLookup::pointReply_data()
 {
     QTest::addColumn<QString>("reply");
     QTest::addColumn<QString>("formatted");
-    QTest::newRow("found") << QStringLiteral(R"({"status":0,"result":{"formatted_address":"北京市海淀区上地十街10号"}})")
+    QTest::newRow("found") << QStringLiteral(
+        R"({"status":0,"result":{"formatted_address":"北京市海淀区上地十街10号"}})")
                            << QStringLiteral("北京市海淀区上地十街10号");
-    QTest::newRow("result without formatted address") << R"({"status":0,"result":{"business":""}})" << "";
+    QTest::newRow("result without formatted address") << R"({"status":0,"result":{"business":""}})"
+                                                      << "";
     QTest::newRow("empty result") << R"({"status":0,"result":[]})" << QStringLiteral("无");
     QTest::newRow("no result member") << R"({"status":1})" << QStringLiteral("无");
     QTest::newRow("not JSON") << "garbage" << QStringLiteral("无");
-    QTest::newRow("result that is not an object") << R"({"status":0,"result":"text"})" << "";
+    QTest::newRow("result that is not an object") << R"({"status":0,"result":"text"})"
+                                                  << "";
 }
 
 void TestForwardLookup::pointReply()

@@ -4,12 +4,12 @@
 #include "Simulator.h"
 #include "TempAppDir.h"
 #include "TestHelpers.h"
-#include "widgets/BatchPass.h"
-#include "widgets/MessageBox.h"
 #include "core/StoreViewModel.h"
-#include "mainwindow/TForm1.h"
 #include "core/TextListModel.h"
 #include "forward/ForwardTab.h"
+#include "mainwindow/TForm1.h"
+#include "widgets/BatchPass.h"
+#include "widgets/MessageBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -126,7 +126,7 @@ void TestForwardPass::start(const QStringList& addresses, const QStringList& inf
     auto* timer = child<QTimer>("Timer1");
     QCOMPARE(timer->interval(), 500);
     QVERIFY(timer->isSingleShot());
-    timer->setInterval(5);   // the pass itself, without half a second per address
+    timer->setInterval(5); // the pass itself, without half a second per address
 }
 
 void TestForwardPass::runToEnd(int timeoutMs)
@@ -155,7 +155,8 @@ QStringList TestForwardPass::listItems(const char* name)
 
 void TestForwardPass::storesResultAndFailureRows()
 {
-    start({QStringLiteral("北京市海淀区上地十街10号"), QStringLiteral("火星某地"), QStringLiteral(" 北京市海淀区中关村 ")},
+    start({QStringLiteral("北京市海淀区上地十街10号"), QStringLiteral("火星某地"),
+           QStringLiteral(" 北京市海淀区中关村 ")},
           {QStringLiteral("百度")});
     runToEnd();
 
@@ -174,11 +175,13 @@ void TestForwardPass::storesResultAndFailureRows()
     QCOMPARE(hit["baidulevel"].toString(), QStringLiteral("门址"));
     QCOMPARE(hit["baiduaddressdetail"].toString(), QStringLiteral("北京市海淀区上地十街10号百度大厦"));
     QCOMPARE(hit["baidumap"].toString(),
-             base + "/staticimage?center=116.308150630071,40.0568556107376&markers=116.308150630071,40.0568556107376"
-                    "&width=500&height=500&zoom=11");
+             base
+                 + "/staticimage?center=116.308150630071,40.0568556107376&markers=116.308150630071,40.0568556107376"
+                   "&width=500&height=500&zoom=11");
     QCOMPARE(hit["baidupanorama"].toString(),
-             base + "/panorama?width=500&height=500&location=116.308150630071,40.0568556107376&poiid=&panoid="
-                    "&fov=180&ak=7c2e19a04fb35d86e1a9c07b42d8f315");
+             base
+                 + "/panorama?width=500&height=500&location=116.308150630071,40.0568556107376&poiid=&panoid="
+                   "&fov=180&ak=7c2e19a04fb35d86e1a9c07b42d8f315");
 
     // The unknown address: a failure row with the address and empty result columns.
     const QVariantMap& miss = stored.at(1);
@@ -196,7 +199,7 @@ void TestForwardPass::storesResultAndFailureRows()
     QCOMPARE(stored.at(2)["baiduprecise"].toString(), QStringLiteral("中"));
 
     const QStringList sent = m_sim.targets("/geocoder");
-    QCOMPARE(sent.size(), 5);   // three address lookups, two point lookups
+    QCOMPARE(sent.size(), 5); // three address lookups, two point lookups
     QCOMPARE(sent.at(0), QString("/geocoder/v2/?address=%E5%8C%97%E4%BA%AC%E5%B8%82%E6%B5%B7%E6%B7%80%E5%8C%BA"
                                  "%E4%B8%8A%E5%9C%B0%E5%8D%81%E8%A1%9710%E5%8F%B7&output=json"
                                  "&ak=7c2e19a04fb35d86e1a9c07b42d8f315"));
@@ -261,9 +264,11 @@ void TestForwardPass::latFirstCityPrefixAndKeys()
 
     const QStringList sent = m_sim.targets("/geocoder/v2/?address");
     QCOMPARE(sent.size(), 2);
-    QVERIFY2(sent.at(0).startsWith("/geocoder/v2/?address=%E5%8C%97%E4%BA%AC%E5%B8%82%E6%B5%B7"), qPrintable(sent.at(0)));
+    QVERIFY2(sent.at(0).startsWith("/geocoder/v2/?address=%E5%8C%97%E4%BA%AC%E5%B8%82%E6%B5%B7"),
+             qPrintable(sent.at(0)));
     QVERIFY(sent.at(0).endsWith("&output=json&ak=mykey"));
-    QVERIFY(sent.at(1).startsWith("/geocoder/v2/?address=%E5%8C%97%E4%BA%AC%E5%B8%82%E6%B5%B7%E6%B7%80%E5%8C%BA%E4%B8%AD"));
+    QVERIFY(
+        sent.at(1).startsWith("/geocoder/v2/?address=%E5%8C%97%E4%BA%AC%E5%B8%82%E6%B5%B7%E6%B7%80%E5%8C%BA%E4%B8%AD"));
 
     const auto stored = rows();
     QCOMPARE(stored.size(), 2);
@@ -299,7 +304,7 @@ void TestForwardPass::transportFailureRetriesUntilStopped()
     QCOMPARE(listItems("sListBox1"), QStringList{QStringLiteral("北京市海淀区中关村")});
     button->click();
     QCOMPARE(button->text(), QStringLiteral("正在停止...."));
-    button->click();   // a click while stopping changes nothing
+    button->click(); // a click while stopping changes nothing
     QCOMPARE(button->text(), QStringLiteral("正在停止...."));
     QTRY_COMPARE(button->text(), QStringLiteral("开始查询"));
     QCOMPARE(rows().size(), 0);
@@ -365,7 +370,7 @@ void TestForwardPass::idsNeverRepeat()
     const auto stored = rows();
     QCOMPARE(stored.size(), 5);
     QCOMPARE(stored.at(3)["baiduaddress"].toString(), QStringLiteral("火星某地"));
-    QCOMPARE(stored.at(3)["id"].toInt(), 5);   // a failure row takes max + 1 too
+    QCOMPARE(stored.at(3)["id"].toInt(), 5); // a failure row takes max + 1 too
     QCOMPARE(stored.at(4)["id"].toInt(), 6);
 }
 
@@ -449,7 +454,7 @@ void TestForwardPass::lineInsertedDuringWaitIsKept()
     size_t requestsAtEdit = 0;
     QTimer::singleShot(200, this, [&] {
         requestsAtEdit = m_sim.requests("/geocoder").size();
-        list->insert(0, QStringLiteral("新加的地址"));   // the user adds a line on top meanwhile
+        list->insert(0, QStringLiteral("新加的地址")); // the user adds a line on top meanwhile
         button->click();
     });
     QTRY_COMPARE(button->text(), QStringLiteral("开始查询"));
@@ -457,7 +462,8 @@ void TestForwardPass::lineInsertedDuringWaitIsKept()
     QCOMPARE(rows().size(), 1);
     QCOMPARE(rows().at(0)["baiduaddress"].toString(), QStringLiteral("北京市海淀区中关村"));
     // The processed line left; the new one is still there.
-    QCOMPARE(listItems("sListBox1"), QStringList({QStringLiteral("新加的地址"), QStringLiteral("北京市海淀区上地十街10号")}));
+    QCOMPARE(listItems("sListBox1"),
+             QStringList({QStringLiteral("新加的地址"), QStringLiteral("北京市海淀区上地十街10号")}));
 }
 
 void TestForwardPass::passEndsUsableAfterException()

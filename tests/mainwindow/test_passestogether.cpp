@@ -151,7 +151,7 @@ void TestPassesTogether::closingDuringRequestKeepsTheItem()
     child<QAbstractButton>("sSpeedButton4")->click();
     QTRY_COMPARE(int(m_sim.requests("/geocoder").size()), 2);
     m_form->close();
-    QTest::qWait(900);   // the answers arrive after the window has closed
+    QTest::qWait(900); // the answers arrive after the window has closed
     ResultStore* store = m_form->store();
     QCOMPARE(storedRows(store, "t_geocoding").size(), 0);
     QCOMPARE(storedRows(store, "t_ingeocoding").size(), 0);

@@ -4,14 +4,14 @@
 
 #include "TempAppDir.h"
 #include "core/Gbk.h"
-#include "widgets/MessageBox.h"
-#include "mainwindow/TForm1.h"
 #include "core/TextListModel.h"
 #include "forward/ForwardTab.h"
+#include "mainwindow/TForm1.h"
+#include "widgets/MessageBox.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QAbstractButton>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
@@ -52,8 +52,9 @@ void TestStartup::windowsTabsAndCaptions()
     QStringList tabs;
     for (int i = 0; i < form.tabs()->count(); ++i)
         tabs << form.tabs()->tabText(i);
-    QCOMPARE(tabs, QStringList({"reviv", QStringLiteral("反查经纬度"), QStringLiteral("周边查询"),
-                                QStringLiteral("地点测距"), QStringLiteral("行驶距离计算"), QStringLiteral("查询说明")}));
+    QCOMPARE(tabs,
+             QStringList({"reviv", QStringLiteral("反查经纬度"), QStringLiteral("周边查询"), QStringLiteral("地点测距"),
+                          QStringLiteral("行驶距离计算"), QStringLiteral("查询说明")}));
     const QList<QPair<const char*, QString>> windows = {
         {"TForm2", QStringLiteral("地图规格设置")},   {"TForm3", QStringLiteral("表格设置")},
         {"TForm5", QStringLiteral("批量载入经纬度")}, {"TForm6", QStringLiteral("批量载入地址")},
@@ -94,7 +95,8 @@ void TestStartup::restoresAndSavesState()
 {
     TempAppDir dir;
     dir.writeBytes("setll.ini", "[set]\r\nll=1\r\n");
-    dir.writeBytes("setposition.ini", "[set]\r\nposition=0\r\nmyposition=" + Gbk::encode(QStringLiteral("北京市")) + "\r\n");
+    dir.writeBytes("setposition.ini",
+                   "[set]\r\nposition=0\r\nmyposition=" + Gbk::encode(QStringLiteral("北京市")) + "\r\n");
     dir.writeList("myposition.txt", {QStringLiteral("上海市"), QStringLiteral("北京市")});
     dir.writeList("address.txt", {QStringLiteral("北京市海淀区"), QString(), QStringLiteral("上海")});
     dir.writeList("elseinfor.txt", {"A"});
@@ -158,7 +160,7 @@ void TestStartup::missingStoreRetriesAtNextShow()
         QCOMPARE(shown.at(0).title, QStringLiteral("reviv V6.16-Zentrova版"));
         QCOMPARE(form.findChild<QListView*>("sListBox1")->model()->rowCount(), 0);
         QCOMPARE(form.findChild<QTableView*>("DBGridEh1")->model()->rowCount(), 0);
-        QVERIFY(!QFile::exists(dir.file("db.dat")));   // never created behind the user's back
+        QVERIFY(!QFile::exists(dir.file("db.dat"))); // never created behind the user's back
 
         // The store appears; the next show runs the whole start-up again.
         QVERIFY(dir.installStore());
@@ -222,4 +224,3 @@ void TestStartup::keyConsoleOpensInBrowser()
 
 QTEST_MAIN(TestStartup)
 #include "test_startup.moc"
-

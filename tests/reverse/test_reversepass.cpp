@@ -4,11 +4,11 @@
 #include "Simulator.h"
 #include "TempAppDir.h"
 #include "TestHelpers.h"
-#include "widgets/MessageBox.h"
-#include "mainwindow/TForm1.h"
 #include "core/TextListModel.h"
+#include "mainwindow/TForm1.h"
 #include "reverse/ReverseLookup.h"
 #include "reverse/ReverseTab.h"
+#include "widgets/MessageBox.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -128,12 +128,18 @@ void TestReversePass::parseLine_data()
     QTest::addColumn<bool>("latFirst");
     QTest::addColumn<QString>("lat");
     QTest::addColumn<QString>("lng");
-    QTest::newRow("longitude first") << "116.31985,39.959836" << false << "39.959836" << "116.31985";
-    QTest::newRow("latitude first") << "39.959836,116.31985" << true << "39.959836" << "116.31985";
-    QTest::newRow("full-width comma") << QStringLiteral(" 116.31985，39.959836 ") << false << "39.959836" << "116.31985";
-    QTest::newRow("third part ignored") << "116.31985,39.959836,5" << false << "39.959836" << "116.31985";
-    QTest::newRow("blank kept") << "116.31985, 39.959836" << false << " 39.959836" << "116.31985";
-    QTest::newRow("empty second part") << "116.31985," << false << "" << "116.31985";
+    QTest::newRow("longitude first") << "116.31985,39.959836" << false << "39.959836"
+                                     << "116.31985";
+    QTest::newRow("latitude first") << "39.959836,116.31985" << true << "39.959836"
+                                    << "116.31985";
+    QTest::newRow("full-width comma") << QStringLiteral(" 116.31985，39.959836 ") << false << "39.959836"
+                                      << "116.31985";
+    QTest::newRow("third part ignored") << "116.31985,39.959836,5" << false << "39.959836"
+                                        << "116.31985";
+    QTest::newRow("blank kept") << "116.31985, 39.959836" << false << " 39.959836"
+                                << "116.31985";
+    QTest::newRow("empty second part") << "116.31985," << false << ""
+                                       << "116.31985";
 }
 
 void TestReversePass::parseLine()
@@ -185,10 +191,12 @@ void TestReversePass::storesRowsInBothOrders()
     QCOMPARE(row["baidustreet"].toString(), QStringLiteral("中关村大街"));
     QCOMPARE(row["baidustreetnumber"].toString(), QStringLiteral("27号"));
     QCOMPARE(row["baiducitycode"].toString(), QString("131"));
-    QCOMPARE(row["baidumap"].toString(), base + "/staticimage?center=116.31985,39.959836&markers=116.31985,39.959836"
-                                                "&width=600&height=400&zoom=15");
-    QCOMPARE(row["baidupanorama"].toString(), base + "/panorama?width=600&height=400&location=116.31985,39.959836"
-                                                     "&poiid=&panoid=&fov=180&ak=7c2e19a04fb35d86e1a9c07b42d8f315");
+    QCOMPARE(row["baidumap"].toString(), base
+                                             + "/staticimage?center=116.31985,39.959836&markers=116.31985,39.959836"
+                                               "&width=600&height=400&zoom=15");
+    QCOMPARE(row["baidupanorama"].toString(), base
+                                                  + "/panorama?width=600&height=400&location=116.31985,39.959836"
+                                                    "&poiid=&panoid=&fov=180&ak=7c2e19a04fb35d86e1a9c07b42d8f315");
     const auto shown = MessageBox::takeRecorded();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.at(0).text, Done);
@@ -213,7 +221,7 @@ void TestReversePass::dropsLinesWithoutCommaAndKeepsBlanks()
 void TestReversePass::noResultRow()
 {
     start({"abc,def", "116.31985,39.959836"});
-    m_sim.clearPlaces();   // the service now knows nothing: {"status":0,"result":[]}
+    m_sim.clearPlaces(); // the service now knows nothing: {"status":0,"result":[]}
     runToEnd();
     const auto stored = rows();
     QCOMPARE(stored.size(), 2);
@@ -222,7 +230,7 @@ void TestReversePass::noResultRow()
         QVERIFY(!row["baidumap"].isNull() && row["baidumap"].toString().isEmpty());
         QVERIFY(row["baidupanorama"].isNull());
     }
-    QCOMPARE(stored.at(0)["baiduLatitude"].toString(), QString("def"));   // status 2: the parts only
+    QCOMPARE(stored.at(0)["baiduLatitude"].toString(), QString("def")); // status 2: the parts only
     QCOMPARE(stored.at(0)["baiduLongitude"].toString(), QString("abc"));
     QCOMPARE(stored.at(1)["id"].toInt(), 2);
 }
@@ -249,7 +257,7 @@ void TestReversePass::retriesUntilStopped()
     button->click();
     QCOMPARE(button->text(), QStringLiteral("正在停止...."));
     QTRY_COMPARE(button->text(), QStringLiteral("开始查询"));
-    QVERIFY(!child<QLabel>("sLabel8")->isHidden());   // a stop leaves the busy label up
+    QVERIFY(!child<QLabel>("sLabel8")->isHidden()); // a stop leaves the busy label up
     QCOMPARE(rows().size(), 0);
     QCOMPARE(m_form->reverseTab()->lines()->items(), QStringList({"116.31985,39.959836", "116.4,39.9"}));
     QCOMPARE(m_dir->readList("ll.txt"), QStringList({"116.31985,39.959836", "116.4,39.9"}));
@@ -307,8 +315,8 @@ void TestReversePass::lineDeletedDuringWaitEndsNormally()
     int countAtEdit = -1;
     QTimer::singleShot(200, this, [&] {
         countAtEdit = lines->count();
-        lines->clear();                   // the user empties the list meanwhile
-        lines->append("116.4,39.9");      // and adds another line
+        lines->clear();              // the user empties the list meanwhile
+        lines->append("116.4,39.9"); // and adds another line
     });
     QTRY_COMPARE_WITH_TIMEOUT(button->text(), QStringLiteral("开始查询"), 10000);
     QCOMPARE(countAtEdit, 1);

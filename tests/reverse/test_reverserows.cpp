@@ -22,15 +22,21 @@ void TestReverseRows::rowOf_data()
     QTest::addColumn<Cells>("expected");
     auto result = [](const QString& lng, const QString& lat) {
         const QString point = lng + "," + lat;
-        return Cells{{"baiduLatitude", lat}, {"baiduLongitude", lng}, {"baidulnglat", point},
-                     {"baiduaddress", QStringLiteral("北京市海淀区中关村大街27号")}, {"baidubusiness", QStringLiteral("中关村")},
-                     {"baiduprovince", QStringLiteral("北京市")}, {"baiducity", QStringLiteral("北京市")},
-                     {"baidudistrict", QStringLiteral("海淀区")}, {"baidustreet", QStringLiteral("中关村大街")},
-                     {"baidustreetnumber", "27号"}, {"baiducitycode", "131"},
-                     {"baidumap", "http://h/staticimage?center=" + point + "&markers=" + point
-                                      + "&width=500&height=500&zoom=11"},
-                     {"baidupanorama", "http://h/panorama?width=500&height=500&location=" + point
-                                           + "&poiid=&panoid=&fov=180&ak=k"}};
+        return Cells{{"baiduLatitude", lat},
+                     {"baiduLongitude", lng},
+                     {"baidulnglat", point},
+                     {"baiduaddress", QStringLiteral("北京市海淀区中关村大街27号")},
+                     {"baidubusiness", QStringLiteral("中关村")},
+                     {"baiduprovince", QStringLiteral("北京市")},
+                     {"baiducity", QStringLiteral("北京市")},
+                     {"baidudistrict", QStringLiteral("海淀区")},
+                     {"baidustreet", QStringLiteral("中关村大街")},
+                     {"baidustreetnumber", "27号"},
+                     {"baiducitycode", "131"},
+                     {"baidumap",
+                      "http://h/staticimage?center=" + point + "&markers=" + point + "&width=500&height=500&zoom=11"},
+                     {"baidupanorama",
+                      "http://h/panorama?width=500&height=500&location=" + point + "&poiid=&panoid=&fov=180&ak=k"}};
     };
     QTest::newRow("longitude first") << "116.31985,39.959836" << false << true << result("116.31985", "39.959836");
     QTest::newRow("latitude first, full-width comma")

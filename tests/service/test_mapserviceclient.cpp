@@ -20,13 +20,16 @@ ServiceReply fetchReply(const QString& url, int timeoutMs, const QString& conten
     QObject context;
     int calls = 0;
     ServiceReply result;
-    getText(url, timeoutMs, &context, [&](const ServiceReply& r) {
-        ++calls;
-        result = r;
-    }, contentType);
+    getText(
+        url, timeoutMs, &context,
+        [&](const ServiceReply& r) {
+            ++calls;
+            result = r;
+        },
+        contentType);
     if (!QTest::qWaitFor([&] { return calls > 0; }, 20000))
         result.errorString = QStringLiteral("the test gave up waiting");
-    QTest::qWait(20);   // a second call would come now
+    QTest::qWait(20); // a second call would come now
     if (calls > 1)
         result.errorString = QStringLiteral("the handler ran %1 times").arg(calls);
     return result;
@@ -70,10 +73,14 @@ void TestMapServiceClient::encodeValueTable_data()
     QTest::addColumn<QString>("encoded");
     QTest::newRow("documented example") << QStringLiteral("北京市 1#") << "%E5%8C%97%E4%BA%AC%E5%B8%82%201%23";
     QTest::newRow("query syntax escaped") << QStringLiteral("A&B路") << "A%26B%E8%B7%AF";
-    QTest::newRow("= and ?") << "a=b?c" << "a%3Db%3Fc";
-    QTest::newRow("the seven characters") << "% *+<>#" << "%25%20%2A%2B%3C%3E%23";
-    QTest::newRow("control bytes") << "a\tb\x01" << "a%09b%01";
-    QTest::newRow("other printable bytes pass") << "x/y,z:1-_.~!$'()[]{}|^`\"\\;@" << "x/y,z:1-_.~!$'()[]{}|^`\"\\;@";
+    QTest::newRow("= and ?") << "a=b?c"
+                             << "a%3Db%3Fc";
+    QTest::newRow("the seven characters") << "% *+<>#"
+                                          << "%25%20%2A%2B%3C%3E%23";
+    QTest::newRow("control bytes") << "a\tb\x01"
+                                   << "a%09b%01";
+    QTest::newRow("other printable bytes pass") << "x/y,z:1-_.~!$'()[]{}|^`\"\\;@"
+                                                << "x/y,z:1-_.~!$'()[]{}|^`\"\\;@";
     QTest::newRow("four-byte character") << QStringLiteral("\U0001F600") << "%F0%9F%98%80";
 }
 
@@ -88,27 +95,38 @@ void TestMapServiceClient::memberTextTable_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
-    QTest::newRow("fraction to 15 digits") << "a" << "116.308150630071";
-    QTest::newRow("integer") << "b" << "80";
-    QTest::newRow("empty array") << "c" << "[]";
-    QTest::newRow("object as compact JSON") << "d" << "{\"x\":1,\"y\":\"s\"}";
+    QTest::newRow("fraction to 15 digits") << "a"
+                                           << "116.308150630071";
+    QTest::newRow("integer") << "b"
+                             << "80";
+    QTest::newRow("empty array") << "c"
+                                 << "[]";
+    QTest::newRow("object as compact JSON") << "d"
+                                            << "{\"x\":1,\"y\":\"s\"}";
     QTest::newRow("string") << "e" << QStringLiteral("文本");
-    QTest::newRow("true") << "f" << "true";
-    QTest::newRow("null") << "g" << "null";
-    QTest::newRow("short fraction unchanged") << "h" << "116.40387397";
-    QTest::newRow("fractional confidence") << "i" << "80.5";
-    QTest::newRow("trailing zeros dropped") << "j" << "39.9";
-    QTest::newRow("latitude") << "k" << "40.0568556107376";
-    QTest::newRow("negative integer") << "l" << "-3";
+    QTest::newRow("true") << "f"
+                          << "true";
+    QTest::newRow("null") << "g"
+                          << "null";
+    QTest::newRow("short fraction unchanged") << "h"
+                                              << "116.40387397";
+    QTest::newRow("fractional confidence") << "i"
+                                           << "80.5";
+    QTest::newRow("trailing zeros dropped") << "j"
+                                            << "39.9";
+    QTest::newRow("latitude") << "k"
+                              << "40.0568556107376";
+    QTest::newRow("negative integer") << "l"
+                                      << "-3";
 }
 
 void TestMapServiceClient::memberTextTable()
 {
     QFETCH(QString, name);
     QFETCH(QString, text);
-    const auto obj = parse(QStringLiteral(
-        R"({"a":116.30815063007148,"b":80,"c":[],"d":{"x":1,"y":"s"},"e":"文本","f":true,"g":null,)"
-        R"("h":116.40387397,"i":80.5,"j":39.900,"k":40.05685561073758,"l":-3})"));
+    const auto obj = parse(
+        QStringLiteral(R"({"a":116.30815063007148,"b":80,"c":[],"d":{"x":1,"y":"s"},"e":"文本","f":true,"g":null,)"
+                       R"("h":116.40387397,"i":80.5,"j":39.900,"k":40.05685561073758,"l":-3})"));
     QVERIFY(obj);
     QCOMPARE(memberText(obj, name).value_or("<missing>"), text);
 }
@@ -166,8 +184,8 @@ void TestMapServiceClient::replyStatusTable_data()
                                << QStringLiteral("Internal Service Error:无相关结果");
     QTest::newRow("bad parameter") << R"({"status":2,"msg":"Parameter Invalid"})" << answer << "Parameter Invalid";
     QTest::newRow("3") << R"({"status":3})" << refused << "";
-    QTest::newRow("key missing, message") << QStringLiteral(R"({"status":5,"message":"AK不存在"})") << refused
-                                          << QStringLiteral("AK不存在");
+    QTest::newRow("key missing, message")
+        << QStringLiteral(R"({"status":5,"message":"AK不存在"})") << refused << QStringLiteral("AK不存在");
     QTest::newRow("101") << R"({"status":101,"message":"AK参数不存在"})" << refused << QStringLiteral("AK参数不存在");
     QTest::newRow("302 quota") << R"({"status":302,"message":"q"})" << refused << "q";
     QTest::newRow("303 is not a refusal") << R"({"status":303})" << answer << "";
@@ -218,8 +236,9 @@ void TestMapServiceClient::fetchPlainReply()
 void TestMapServiceClient::fetchSendsContentType()
 {
     m_sim.clearRequests();
-    const ServiceReply r = fetchReply(m_sim.baseUrl() + "/place/v2/search?ak=k&output=json&query=a&page_size=1"
-                                                        "&page_num=0&scope=2&region=x&sort_rule=0",
+    const ServiceReply r = fetchReply(m_sim.baseUrl()
+                                          + "/place/v2/search?ak=k&output=json&query=a&page_size=1"
+                                            "&page_num=0&scope=2&region=x&sort_rule=0",
                                       SearchTimeoutMs, formContentType());
     QVERIFY(r.ok);
     const auto requests = m_sim.requests();
@@ -248,10 +267,9 @@ void TestMapServiceClient::fetchRedirectLimit()
         chain.kind = mapsim::FaultKind::RedirectChain;
         chain.redirects = hops;
         m_sim.pushFault(chain);
-        const ServiceReply r = fetchReply(
-            m_sim.baseUrl() + "/geocoder/v2/?address=" + encodeValue(QStringLiteral("北京市海淀区中关村"))
-                + "&output=json&ak=k",
-            LookupTimeoutMs);
+        const ServiceReply r = fetchReply(m_sim.baseUrl() + "/geocoder/v2/?address="
+                                              + encodeValue(QStringLiteral("北京市海淀区中关村")) + "&output=json&ak=k",
+                                          LookupTimeoutMs);
         QCOMPARE(r.ok, hops <= MaxRedirects);
         if (r.ok)
             QVERIFY(parse(r.text));
@@ -304,7 +322,7 @@ void TestMapServiceClient::requestsRunSideBySide()
     qint64 quickAt = -1;
     getText(m_sim.baseUrl() + "/geocoder/v2/?address=slow&output=json&ak=k", 5000, &context,
             [&](const ServiceReply& r) { order << (r.ok ? "slow" : "slow failed"); });
-    QTest::qWait(50);   // the slow request has taken the fault
+    QTest::qWait(50); // the slow request has taken the fault
     getText(m_sim.baseUrl() + "/geocoder/v2/?address=quick&output=json&ak=k", 5000, &context,
             [&](const ServiceReply& r) {
                 order << (r.ok ? "quick" : "quick failed");
@@ -320,8 +338,8 @@ void TestMapServiceClient::handlerNeverRunsBeforeGetReturns()
 {
     // Also an address that cannot be sent answers from the event loop, not inside get().
     QObject context;
-    for (const QString& url : {m_sim.baseUrl() + "/geocoder/v2/?address=x&output=json&ak=k",
-                               QStringLiteral("http://exa mple.com:99999/")}) {
+    for (const QString& url :
+         {m_sim.baseUrl() + "/geocoder/v2/?address=x&output=json&ak=k", QStringLiteral("http://exa mple.com:99999/")}) {
         int calls = 0;
         bool ok = true;
         getText(url, 2000, &context, [&](const ServiceReply& r) {
@@ -350,9 +368,9 @@ void TestMapServiceClient::contextGoneOrAbortEndsWithoutHandler()
     ServiceRequest* request = getText(m_sim.baseUrl() + "/geocoder/v2/?address=y&output=json&ak=k", 5000, &other,
                                       [&](const ServiceReply&) { ++calls; });
     QTest::qWait(50);
-    context.reset();      // the window of the first request closes
-    request->abort();     // the second is abandoned
-    QTest::qWait(600);    // both answers would have come by now
+    context.reset();   // the window of the first request closes
+    request->abort();  // the second is abandoned
+    QTest::qWait(600); // both answers would have come by now
     QCOMPARE(calls, 0);
     QTRY_COMPARE(int(m_sim.requests("/geocoder").size()), 2);
     m_sim.clearFaults();

@@ -11,7 +11,7 @@
 class Simulator : public mapsim::Server
 {
 public:
-    Simulator();   // started; QVERIFY(sim.port() > 0) in the test
+    Simulator(); // started; QVERIFY(sim.port() > 0) in the test
     QString host() const { return QString::fromStdString(hostPort()); }
     QString baseUrl() const { return QStringLiteral("http://") + host(); }
     // The raw targets ("/path?query") received that start with `prefix`.

@@ -20,10 +20,10 @@ public:
     QString dbPath() const { return m_dir.path() + QStringLiteral("/db"); }
     QString file(const QString& name) const { return dbPath() + QLatin1Char('/') + name; }
 
-    bool installStore() const;                 // copies the empty result store in
+    bool installStore() const; // copies the empty result store in
     void writeBytes(const QString& name, const QByteArray& bytes) const;
     QByteArray readBytes(const QString& name) const;
-    void writeList(const QString& name, const QStringList& items) const;   // GBK, CR LF
+    void writeList(const QString& name, const QStringList& items) const; // GBK, CR LF
     QStringList readList(const QString& name) const;
     // Points the program at the simulator through db/service.ini.
     void setServiceHost(const QString& hostPort) const;

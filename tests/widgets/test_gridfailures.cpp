@@ -110,7 +110,7 @@ void TestGridFailures::refusedClearIsReportedAndLosesNothing()
 {
     fill(5);
     QVERIFY(refuseDeletes(m_dir->file("db.dat"), "t_geocoding", "rows are kept"));
-    click("sSpeedButton36");   // 清空
+    click("sSpeedButton36"); // 清空
     const auto shown = MessageBox::takeRecorded();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.at(0).title, m_form->windowTitle());
@@ -134,7 +134,7 @@ void TestGridFailures::clearWithClosedStoreSaysSo()
 
 void TestGridFailures::failedPageReadIsReportedOnce()
 {
-    fill(3000);   // a dozen pages; only those near the top are read at first
+    fill(3000); // a dozen pages; only those near the top are read at first
     QSqlQuery q(m_form->store()->database());
     QVERIFY(q.exec("alter table t_geocoding rename to t_kept"));
     const int address = m_grid->columnOfField("baiduaddress");
@@ -153,7 +153,7 @@ void TestGridFailures::failedPageReadIsReportedOnce()
     QCOMPARE(shown.at(0).title, m_form->windowTitle());
     QVERIFY2(shown.at(0).text.contains("t_geocoding") && shown.at(0).text.contains("no such table"),
              qPrintable(shown.at(0).text));
-    QVERIFY(!m_grid->model()->index(2999, address).data().isValid());   // empty, not made up
+    QVERIFY(!m_grid->model()->index(2999, address).data().isValid()); // empty, not made up
 
     // Once the table is back, the next refresh reads it again, silently.
     QVERIFY(q.exec("alter table t_kept rename to t_geocoding"));
@@ -171,7 +171,7 @@ void TestGridFailures::unreadableSelectionDeletesNothing()
                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
     QSqlQuery q(m_form->store()->database());
     QVERIFY(q.exec("alter table t_geocoding rename to t_kept"));
-    click("sSpeedButton16");   // 删除
+    click("sSpeedButton16"); // 删除
     const auto shown = MessageBox::takeRecorded();
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown.at(0).text.contains("no such table"), qPrintable(shown.at(0).text));
@@ -182,7 +182,7 @@ void TestGridFailures::unreadableSelectionDeletesNothing()
 
 void TestGridFailures::unreadableRowsAreNotCopiedOrExported_data()
 {
-    QTest::addColumn<bool>("copy");   // Ctrl+C, else "全部行" to CSV
+    QTest::addColumn<bool>("copy"); // Ctrl+C, else "全部行" to CSV
     QTest::newRow("Ctrl+C") << true;
     QTest::newRow("export") << false;
 }
@@ -210,8 +210,8 @@ void TestGridFailures::unreadableRowsAreNotCopiedOrExported()
 
 void TestGridFailures::xlsConversionKeepsTheTabBusy_data()
 {
-    QTest::addColumn<QString>("ending");   // what the stand-in application does once let go
-    QTest::addColumn<QString>("said");     // empty: nothing is said
+    QTest::addColumn<QString>("ending"); // what the stand-in application does once let go
+    QTest::addColumn<QString>("said");   // empty: nothing is said
     QTest::newRow("converts") << QString("cp \"$7\" \"$6/$(basename \"$7\" .xlsx).xls\"") << QString();
     QTest::newRow("fails") << QString("echo 'cannot convert it' >&2; exit 3") << QString("cannot convert it");
 }
@@ -231,18 +231,18 @@ void TestGridFailures::xlsConversionKeepsTheTabBusy()
     script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
     SpreadsheetWriter::setApplicationForTests(app);
 
-    FileDialog::queueAnswer(m_dir->file("legacy"), 1);   // .xls
+    FileDialog::queueAnswer(m_dir->file("legacy"), 1); // .xls
     click("sSpeedButton18");
     auto* strip = childOf<QWidget>(m_form.get(), "sPanel11");
     QTRY_VERIFY(!strip->isHidden());
-    QTest::qWait(300);   // the workbook is written; the application is still at work
+    QTest::qWait(300); // the workbook is written; the application is still at work
     QVERIFY(!strip->isHidden());
 
     // Meanwhile the tab's other long jobs do not start.
     m_grid->selectRow(0);
-    click("sSpeedButton16");   // 删除
+    click("sSpeedButton16"); // 删除
     QCOMPARE(stored(), 10);
-    FileDialog::queueAnswer(m_dir->file("second"), 3);   // CSV, written at once if it started
+    FileDialog::queueAnswer(m_dir->file("second"), 3); // CSV, written at once if it started
     click("sSpeedButton18");
     QVERIFY(!QFile::exists(m_dir->file("second.csv")));
     FileDialog::clearAnswers();
@@ -253,7 +253,7 @@ void TestGridFailures::xlsConversionKeepsTheTabBusy()
     const auto shown = MessageBox::takeRecorded();
     if (said.isEmpty()) {
         QVERIFY(shown.isEmpty());
-        QVERIFY(m_dir->readBytes("legacy.xls").startsWith("PK"));   // the stand-in copied the workbook
+        QVERIFY(m_dir->readBytes("legacy.xls").startsWith("PK")); // the stand-in copied the workbook
         return;
     }
     QCOMPARE(shown.size(), 1);

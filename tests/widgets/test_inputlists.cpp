@@ -2,14 +2,14 @@
 // histories, add, de-duplicate, delete, clear, save, their context menus.
 
 #include "TempAppDir.h"
-#include "widgets/FileDialog.h"
 #include "core/Gbk.h"
-#include "widgets/HistoryBox.h"
-#include "widgets/MessageBox.h"
-#include "mainwindow/TForm1.h"
 #include "core/TextListModel.h"
 #include "forward/ForwardTab.h"
+#include "mainwindow/TForm1.h"
 #include "reverse/ReverseTab.h"
+#include "widgets/FileDialog.h"
+#include "widgets/HistoryBox.h"
+#include "widgets/MessageBox.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -61,7 +61,7 @@ private:
     {
         box->setFocus();
         box->lineEdit()->selectAll();
-        box->lineEdit()->insert(text);   // typed over the selection
+        box->lineEdit()->insert(text); // typed over the selection
     }
     static QStringList items(TextListModel* list) { return list->items(); }
     void select(const char* view, const QList<int>& rows);
@@ -112,7 +112,7 @@ void TestInputLists::addressHistoryAndAdd()
     TextListModel* addresses = m_form->forwardTab()->addresses();
     QCOMPARE(items(addresses), QStringList({QStringLiteral("北京市"), QStringLiteral("北京市")}));
     QCOMPARE(m_form->forwardTab()->entry()->history(), QStringList{QStringLiteral("北京市")});
-    QCOMPARE(box->lineEdit()->selectedText(), QStringLiteral("北京市"));   // ready to be typed over
+    QCOMPARE(box->lineEdit()->selectedText(), QStringLiteral("北京市")); // ready to be typed over
     QVERIFY(items(m_form->forwardTab()->otherInfo()).isEmpty());
 
     type(box, QStringLiteral("  上海市 "));
@@ -170,7 +170,7 @@ void TestInputLists::deleteKeyForgetsHistoryItem()
     m_form->forwardTab()->loadHistory();
     auto* box = child<QComboBox>("sComboBox1");
     box->setFocus();
-    box->setCurrentIndex(1);   // "b" chosen from the drop-down
+    box->setCurrentIndex(1); // "b" chosen from the drop-down
     QTest::keyClick(box, Qt::Key_Delete);
     QCOMPARE(m_form->forwardTab()->entry()->history(), QStringList({"a", "c"}));
     QCOMPARE(m_dir->readList("Geocoding.txt"), QStringList({"a", "c"}));
@@ -188,7 +188,7 @@ void TestInputLists::deduplicateBothAddressLists()
     tab->addresses()->setItems({QStringLiteral("北京"), QStringLiteral("上海"), QStringLiteral("北京")});
     tab->otherInfo()->setItems({"C", "B", "A", "B"});
     click("sSpeedButton12");
-    QCOMPARE(items(tab->addresses()), QStringList({QStringLiteral("北京"), QStringLiteral("上海")}));   // pinyin order
+    QCOMPARE(items(tab->addresses()), QStringList({QStringLiteral("北京"), QStringLiteral("上海")})); // pinyin order
     QCOMPARE(items(tab->otherInfo()), QStringList({"A", "B", "C"}));
     // From now on new addresses go to their sorted place.
     auto* box = child<QComboBox>("sComboBox1");
@@ -203,7 +203,7 @@ void TestInputLists::deduplicateCoordinatesAndSortedInsert()
     TextListModel* lines = m_form->reverseTab()->lines();
     lines->setItems({"b", "a", "b", "a", "B"});
     click("sSpeedButton13");
-    QCOMPARE(items(lines), QStringList({"a", "b", "B"}));   // letter case ignored in order, kept in equality
+    QCOMPARE(items(lines), QStringList({"a", "b", "B"})); // letter case ignored in order, kept in equality
     auto* box = child<QComboBox>("sComboBox3");
     type(box, "A1");
     click("sSpeedButton10");
@@ -216,14 +216,14 @@ void TestInputLists::deleteButtonAndDeleteKey()
     tab->addresses()->setItems({"1", "2", "3"});
     tab->otherInfo()->setItems({"a", "b", "c"});
     select("sListBox1", {1});
-    click("sSpeedButton30");   // the focused line of both lists
+    click("sSpeedButton30"); // the focused line of both lists
     QCOMPARE(items(tab->addresses()), QStringList({"1", "3"}));
     QCOMPARE(items(tab->otherInfo()), QStringList({"a", "c"}));
 
     tab->addresses()->setItems({"1", "2", "3"});
     tab->otherInfo()->setItems({"a", "b", "c"});
     select("sListBox1", {0, 2});
-    QTest::keyClick(child<QListView>("sListBox1"), Qt::Key_Delete);   // the selected lines of the address list only
+    QTest::keyClick(child<QListView>("sListBox1"), Qt::Key_Delete); // the selected lines of the address list only
     QCOMPARE(items(tab->addresses()), QStringList{"2"});
     QCOMPARE(items(tab->otherInfo()), QStringList({"a", "b", "c"}));
 
@@ -247,15 +247,15 @@ void TestInputLists::clearAndDeleteWithNothing()
     ForwardTab* tab = m_form->forwardTab();
     tab->addresses()->setItems({"1", "2"});
     tab->otherInfo()->setItems({"a"});
-    click("sSpeedButton30");   // nothing focused
+    click("sSpeedButton30"); // nothing focused
     QCOMPARE(items(tab->addresses()).size(), 2);
     click("sSpeedButton34");
     QVERIFY(items(tab->addresses()).isEmpty());
     QVERIFY(items(tab->otherInfo()).isEmpty());
     TextListModel* lines = m_form->reverseTab()->lines();
-    click("sSpeedButton35");   // empty list: nothing happens
+    click("sSpeedButton35"); // empty list: nothing happens
     lines->setItems({"x"});
-    click("sSpeedButton32");   // nothing selected
+    click("sSpeedButton32"); // nothing selected
     QCOMPARE(items(lines), QStringList{"x"});
     click("sSpeedButton35");
     QVERIFY(items(lines).isEmpty());
@@ -266,9 +266,15 @@ void TestInputLists::saveNames_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("written");
-    QTest::newRow("addresses, plain name") << "sSpeedButton31" << "list" << "list.txt";
-    QTest::newRow("addresses, .txt given") << "sSpeedButton31" << "list.txt" << "list.txt.txt";
-    QTest::newRow("coordinates, .txt given") << "sSpeedButton33" << "list.txt" << "list.txt.txt";
+    QTest::newRow("addresses, plain name") << "sSpeedButton31"
+                                           << "list"
+                                           << "list.txt";
+    QTest::newRow("addresses, .txt given") << "sSpeedButton31"
+                                           << "list.txt"
+                                           << "list.txt.txt";
+    QTest::newRow("coordinates, .txt given") << "sSpeedButton33"
+                                             << "list.txt"
+                                             << "list.txt.txt";
 }
 
 void TestInputLists::saveNames()
@@ -331,7 +337,8 @@ void TestInputLists::clickCouplesTheLists()
     auto* addresses = child<QListView>("sListBox1");
     auto* info = child<QListView>("sListBox4");
     QApplication::processEvents();
-    QTest::mouseClick(addresses->viewport(), Qt::LeftButton, {}, addresses->visualRect(tab->addresses()->index(2)).center());
+    QTest::mouseClick(addresses->viewport(), Qt::LeftButton, {},
+                      addresses->visualRect(tab->addresses()->index(2)).center());
     QCOMPARE(info->currentIndex().row(), 2);
     QTest::mouseClick(info->viewport(), Qt::LeftButton, {}, info->visualRect(tab->otherInfo()->index(1)).center());
     QCOMPARE(addresses->currentIndex().row(), 1);

@@ -4,14 +4,14 @@
 
 #include "TempAppDir.h"
 #include "UserInput.h"
+#include "core/StoreViewModel.h"
+#include "mainwindow/TForm1.h"
 #include "widgets/GridFooter.h"
 #include "widgets/GridLayout.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ProgressPanel.h"
 #include "widgets/ResultGrid.h"
 #include "widgets/ResultGridPanel.h"
-#include "core/StoreViewModel.h"
-#include "mainwindow/TForm1.h"
 #include "widgets/TrayBehaviour.h"
 
 #include <QAbstractButton>
@@ -146,7 +146,7 @@ void TestResultGrids::clickTitle(ResultGrid* g, const QString& field)
 void TestResultGrids::columnTables_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QStringList>("titles");   // the first columns, in order
+    QTest::addColumn<QStringList>("titles"); // the first columns, in order
     QTest::addColumn<QList<int>>("widths");
     QTest::addColumn<int>("count");
     QTest::newRow("DBGridEh1") << "DBGridEh1"
@@ -189,12 +189,22 @@ void TestResultGrids::tintAndFooter_data()
     QTest::addColumn<QString>("column");
     QTest::addColumn<bool>("hasView");
     QTest::addColumn<bool>("tinted");
-    QTest::newRow("DBGridEh1") << "DBGridEh1" << "t_geocoding" << "baiduaddress" << true << true;
-    QTest::newRow("DBGridEh2") << "DBGridEh2" << "t_ingeocoding" << "baiduaddress" << true << true;
-    QTest::newRow("DBGridEh3") << "DBGridEh3" << "t_place" << "place_name" << true << true;
-    QTest::newRow("DBGridEhaddress") << "DBGridEhaddress" << "t_distance" << "baiduaddress" << true << true;
+    QTest::newRow("DBGridEh1") << "DBGridEh1"
+                               << "t_geocoding"
+                               << "baiduaddress" << true << true;
+    QTest::newRow("DBGridEh2") << "DBGridEh2"
+                               << "t_ingeocoding"
+                               << "baiduaddress" << true << true;
+    QTest::newRow("DBGridEh3") << "DBGridEh3"
+                               << "t_place"
+                               << "place_name" << true << true;
+    QTest::newRow("DBGridEhaddress") << "DBGridEhaddress"
+                                     << "t_distance"
+                                     << "baiduaddress" << true << true;
     // The driving-distance grid has no view of its own and no tint.
-    QTest::newRow("DBGridEhrm") << "DBGridEhrm" << "t_rm" << "baiduaddress" << false << false;
+    QTest::newRow("DBGridEhrm") << "DBGridEhrm"
+                                << "t_rm"
+                                << "baiduaddress" << false << false;
 }
 
 void TestResultGrids::tintAndFooter()
@@ -231,7 +241,8 @@ void TestResultGrids::sortTogglesAreShared()
 {
     QSqlQuery q(m_form->store()->database());
     for (const char* lng : {"9.5", "116.3", "10.25"})
-        QVERIFY(q.exec(QString("insert into t_geocoding (id, baiduLongitude, baidumap) values (1, '%1', 'm')").arg(lng)));
+        QVERIFY(
+            q.exec(QString("insert into t_geocoding (id, baiduLongitude, baidumap) values (1, '%1', 'm')").arg(lng)));
     for (const char* lng : {"2", "1", "3"})
         QVERIFY(q.exec(QString("insert into t_distance (id, baiduLongitude) values (1, '%1')").arg(lng)));
     fill("t_place", 0);
@@ -243,13 +254,13 @@ void TestResultGrids::sortTogglesAreShared()
             out << g->model()->index(r, c).data().toString();
         return out;
     };
-    clickTitle(g1, "baiduLongitude");   // descending, as text
+    clickTitle(g1, "baiduLongitude"); // descending, as text
     QCOMPARE(column(g1, lngColumn), QStringList({"9.5", "116.3", "10.25"}));
-    clickTitle(g1, "baiduLongitude");   // ascending
+    clickTitle(g1, "baiduLongitude"); // ascending
     QCOMPARE(column(g1, lngColumn), QStringList({"10.25", "116.3", "9.5"}));
-    clickTitle(g1, "baidumap");          // ignored: the toggle stays
+    clickTitle(g1, "baidumap"); // ignored: the toggle stays
     QCOMPARE(column(g1, lngColumn), QStringList({"10.25", "116.3", "9.5"}));
-    clickTitle(g1, "baiduLongitude");   // descending again
+    clickTitle(g1, "baiduLongitude"); // descending again
     // The partner grid continues with the other direction.
     ResultGrid* address = grid("DBGridEhaddress");
     m_form->tabs()->setCurrentIndex(3);
@@ -257,7 +268,7 @@ void TestResultGrids::sortTogglesAreShared()
     QCOMPARE(column(address, address->columnOfField("baiduLongitude")), QStringList({"1", "2", "3"}));
     // A refresh brings back the view's own order.
     panelOf("DBGridEh1")->openView();
-    QCOMPARE(column(g1, lngColumn), QStringList({"10.25", "116.3", "9.5"}));   // id ties: newest (last stored) first
+    QCOMPARE(column(g1, lngColumn), QStringList({"10.25", "116.3", "9.5"})); // id ties: newest (last stored) first
 }
 
 void TestResultGrids::deleteStopsAtCancelClick()
@@ -272,10 +283,10 @@ void TestResultGrids::deleteStopsAtCancelClick()
     QList<int> seen;
     connect(gauge, &QProgressBar::valueChanged, this, [&](int v) {
         seen << v;
-        if (v == 20 && seen.count(20) == 1)   // once, in the first deletion
+        if (v == 20 && seen.count(20) == 1) // once, in the first deletion
             postClick(cancel);
     });
-    int leftAtClick = -1;   // rows not yet deleted when the click got through
+    int leftAtClick = -1; // rows not yet deleted when the click got through
     connect(cancel, &QAbstractButton::clicked, this, [&] {
         if (leftAtClick < 0)
             leftAtClick = rowsIn("t_geocoding");
@@ -337,7 +348,7 @@ void TestResultGrids::deleteOverlappingSelections()
     sel->select(QItemSelection(g->model()->index(3, 0), g->model()->index(6, 0)), rows);
     QCOMPARE(g->selectedRanges(ResultGrid::RangeOrder::Selection).size(), 2);
     m_form->findChild<QAbstractButton*>("sSpeedButton16")->click();
-    QCOMPARE(rowsIn("t_geocoding"), 3);   // rows 1 to 7 once each; ids 3, 2, 1 stay
+    QCOMPARE(rowsIn("t_geocoding"), 3); // rows 1 to 7 once each; ids 3, 2, 1 stay
     QVERIFY(MessageBox::takeRecorded().isEmpty());
 }
 
@@ -362,13 +373,13 @@ void TestResultGrids::deleteErrorHidesPanel()
                 .exec("create trigger keep before delete on t_geocoding when old.id = 2 "
                       "begin select raise(fail, 'row is locked'); end"));
     ResultGrid* g = grid("DBGridEh1");
-    g->selectAll();   // rows 3, 2, 1: the first goes, the second fails
+    g->selectAll(); // rows 3, 2, 1: the first goes, the second fails
     m_form->findChild<QAbstractButton*>("sSpeedButton16")->click();
     const auto shown = MessageBox::takeRecorded();
     QCOMPARE(shown.size(), 1);
     QVERIFY(shown.at(0).text.startsWith(QStringLiteral("类型：")));
     QVERIFY(shown.at(0).text.contains("row is locked"));
-    QCOMPARE(rowsIn("t_geocoding"), 2);   // the row deleted before the error stays deleted
+    QCOMPARE(rowsIn("t_geocoding"), 2); // the row deleted before the error stays deleted
     QVERIFY(!panelOf("DBGridEh1")->progress()->isBusy());
 }
 
@@ -390,9 +401,9 @@ void TestResultGrids::rightPressOpensMenuFirst()
     const QPoint onRow3 = g->visualRect(g->model()->index(3, 2)).center();
     QTest::mousePress(g->viewport(), Qt::RightButton, {}, onRow3);
     QTRY_VERIFY(menu->isVisible());
-    QCOMPARE(g->currentIndex().row(), 0);   // not moved yet
+    QCOMPARE(g->currentIndex().row(), 0); // not moved yet
     menu->hide();
-    QTRY_COMPARE(g->currentIndex().row(), 3);   // the grid gets the press once the menu has closed
+    QTRY_COMPARE(g->currentIndex().row(), 3); // the grid gets the press once the menu has closed
     QStringList captions;
     for (QAction* a : menu->actions())
         captions << (a->isSeparator() ? QString("-") : a->text());
@@ -405,7 +416,7 @@ void TestResultGrids::rightPressOpensMenuFirst()
 
 void TestResultGrids::searchByTypingAndFind()
 {
-    fill("t_geocoding", 30);   // newest first: row 0 is "row 30"
+    fill("t_geocoding", 30); // newest first: row 0 is "row 30"
     ResultGrid* g = grid("DBGridEh1");
     const int address = g->columnOfField("baiduaddress");
     g->setFocus();
@@ -474,7 +485,7 @@ void TestResultGrids::layoutFileWithFewerValues()
     ResultGrid* g = grid("DBGridEh2");
     QHeaderView* header = g->horizontalHeader();
     QCOMPARE(header->visualIndex(g->columnOfField("baiduaddress")), 1);
-    QCOMPARE(g->columnWidth(g->columnOfField("baiduaddress")), 350);   // "x" is no number: kept
+    QCOMPARE(g->columnWidth(g->columnOfField("baiduaddress")), 350); // "x" is no number: kept
     QCOMPARE(header->visualIndex(g->columnOfField("baiducity")), 2);
     QCOMPARE(g->columnWidth(g->columnOfField("baiducity")), 333);
     QVERIFY(!g->isColumnHidden(g->columnOfField("baiducity")));
@@ -515,7 +526,7 @@ void TestResultGrids::noTrayMinimisesNormally()
     QVERIFY(!tray->install());
     m_form->showMinimized();
     QTest::qWait(50);
-    QVERIFY(m_form->isVisible());   // minimised, but never hidden away
+    QVERIFY(m_form->isVisible()); // minimised, but never hidden away
 }
 
 QTEST_MAIN(TestResultGrids)

@@ -52,8 +52,7 @@ void project(const MapPoint& p, int zoom, double& x, double& y)
 
 } // namespace
 
-std::string staticMapPng(int width, int height, int zoom, const MapPoint* centre,
-                         const std::vector<MapPoint>& markers)
+std::string staticMapPng(int width, int height, int zoom, const MapPoint* centre, const std::vector<MapPoint>& markers)
 {
     QImage image(width, height, QImage::Format_RGB32);
     const QRgb land = qRgb(245, 243, 240);

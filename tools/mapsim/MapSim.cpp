@@ -68,9 +68,9 @@ void sendJson(httplib::Response& res, int status, const std::string& body)
 // One hop of a redirect chain: `left` redirects remain, this one included.
 void redirect(httplib::Response& res, const std::string& target, long long left)
 {
-    const std::string location = left <= 1 ? withPassMarker(target)
-                                           : "/_sim/redirect?left=" + std::to_string(left - 1)
-                                                 + "&to=" + text::percentEncode(target);
+    const std::string location =
+        left <= 1 ? withPassMarker(target)
+                  : "/_sim/redirect?left=" + std::to_string(left - 1) + "&to=" + text::percentEncode(target);
     res.status = 302;
     res.set_header("Location", location);
     res.set_content("Found", "text/plain; charset=utf-8");
@@ -117,7 +117,7 @@ std::optional<FaultKind> faultKindNamed(const std::string& name)
 
 struct Server::Impl
 {
-    mutable std::mutex mu;             // guards data, faults, records
+    mutable std::mutex mu; // guards data, faults, records
     Catalogue data;
     std::deque<Fault> faults;
     std::vector<Request> records;
@@ -128,14 +128,14 @@ struct Server::Impl
     int port = 0;
     std::string host;
 
-    std::mutex sleepMu;                // guards stopping; Delay faults sleep on sleepCv
+    std::mutex sleepMu; // guards stopping; Delay faults sleep on sleepCv
     std::condition_variable sleepCv;
     bool stopping = false;
 
     void handle(const httplib::Request& req, httplib::Response& res);
     void control(const std::string& path, const text::Params& params, httplib::Response& res);
-    void applyFault(const Fault& fault, const std::string& target, const std::string& path,
-                    const text::Params& params, httplib::Response& res);
+    void applyFault(const Fault& fault, const std::string& target, const std::string& path, const text::Params& params,
+                    httplib::Response& res);
     std::optional<Fault> takeFault(const std::string& path);
     bool sleepFor(int ms);
     Reply normalAnswer(const std::string& path, const text::Params& params) const;
@@ -227,9 +227,8 @@ void Server::Impl::handle(const httplib::Request& req, httplib::Response& res)
     send(res, normalAnswer(path, params));
 }
 
-void Server::Impl::applyFault(const Fault& fault, const std::string& target,
-                              const std::string& path, const text::Params& params,
-                              httplib::Response& res)
+void Server::Impl::applyFault(const Fault& fault, const std::string& target, const std::string& path,
+                              const text::Params& params, httplib::Response& res)
 {
     switch (fault.kind) {
     case FaultKind::Delay:
@@ -241,8 +240,7 @@ void Server::Impl::applyFault(const Fault& fault, const std::string& target,
         return;
     case FaultKind::Http500:
         res.status = 500;
-        res.set_content("<html><body><h1>500 Internal Server Error</h1></body></html>",
-                        "text/html; charset=utf-8");
+        res.set_content("<html><body><h1>500 Internal Server Error</h1></body></html>", "text/html; charset=utf-8");
         return;
     case FaultKind::RedirectChain:
         if (fault.redirects <= 0)
@@ -265,7 +263,8 @@ void Server::Impl::applyFault(const Fault& fault, const std::string& target,
         return;
     }
     case FaultKind::ErrorStatus:
-        sendJson(res, 200, Object().integer("status", fault.status).str(fault.useMsg ? "msg" : "message", fault.message));
+        sendJson(res, 200,
+                 Object().integer("status", fault.status).str(fault.useMsg ? "msg" : "message", fault.message));
         return;
     }
 }
@@ -285,7 +284,8 @@ void Server::Impl::control(const std::string& path, const text::Params& params, 
     if (path == "/_sim/fault") {
         const auto kind = faultKindNamed(param(params, "kind").value_or(""));
         if (!kind) {
-            sendJson(res, 400, R"({"ok":false,"error":"kind must be delay, http500, redirect, malformed, utf8 or status"})");
+            sendJson(res, 400,
+                     R"({"ok":false,"error":"kind must be delay, http500, redirect, malformed, utf8 or status"})");
             return;
         }
         Fault f;

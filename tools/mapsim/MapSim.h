@@ -22,44 +22,44 @@ namespace mapsim {
 // known point nearest to the asked location.
 struct Place
 {
-    std::string address;          // the address text a forward lookup must send
+    std::string address; // the address text a forward lookup must send
     double lng = 0;
     double lat = 0;
     int precise = 1;
-    double confidence = 80;       // sent as an integer when it has no fraction
+    double confidence = 80; // sent as an integer when it has no fraction
     std::string level = "门址";
     // reverse lookup reply
     std::string formattedAddress;
     std::string business;
     std::string province, city, district, street, streetNumber;
     int cityCode = 131;
-    std::string adcode;           // addressComponent.adcode, e.g. "110108"
+    std::string adcode; // addressComponent.adcode, e.g. "110108"
 };
 
 struct Request
 {
     std::string method;
-    std::string path;     // e.g. "/geocoder/v2/"
-    std::string target;   // path and query exactly as received, still percent-encoded
-    std::string query;    // the raw query (after "?"), still percent-encoded
-    std::multimap<std::string, std::string> params;   // decoded query parameters
-    std::multimap<std::string, std::string> headers;  // header names in lower case
+    std::string path;                                // e.g. "/geocoder/v2/"
+    std::string target;                              // path and query exactly as received, still percent-encoded
+    std::string query;                               // the raw query (after "?"), still percent-encoded
+    std::multimap<std::string, std::string> params;  // decoded query parameters
+    std::multimap<std::string, std::string> headers; // header names in lower case
 };
 
 enum class FaultKind {
-    Delay,          // wait `delayMs` before sending anything (longer than a read time-out)
-    Http500,        // HTTP 500 with a short body
-    RedirectChain,  // `redirects` 302 responses in a row, then the normal answer
-    MalformedJson,  // HTTP 200, a body that is not JSON
-    InvalidUtf8,    // HTTP 200, a JSON body containing bytes that are not UTF-8
-    ErrorStatus,    // HTTP 200, {"status":status,"message":message} (or "msg" when useMsg)
+    Delay,         // wait `delayMs` before sending anything (longer than a read time-out)
+    Http500,       // HTTP 500 with a short body
+    RedirectChain, // `redirects` 302 responses in a row, then the normal answer
+    MalformedJson, // HTTP 200, a body that is not JSON
+    InvalidUtf8,   // HTTP 200, a JSON body containing bytes that are not UTF-8
+    ErrorStatus,   // HTTP 200, {"status":status,"message":message} (or "msg" when useMsg)
 };
 
 struct Fault
 {
     FaultKind kind = FaultKind::Http500;
-    int count = 1;            // how many matching requests fail this way; -1 = until cleared
-    std::string pathPrefix;   // only requests whose path starts with this; empty = any
+    int count = 1;          // how many matching requests fail this way; -1 = until cleared
+    std::string pathPrefix; // only requests whose path starts with this; empty = any
     int delayMs = 15000;
     int redirects = 16;
     int status = 302;
@@ -84,10 +84,10 @@ public:
     int port() const;
     std::string hostPort() const; // "127.0.0.1:PORT", the value for db/service.ini "host"
 
-    void addPlace(const Place& place);  // replaces a known place with the same address
-    void clearPlaces();                  // forget every place, also the built-in ones
+    void addPlace(const Place& place); // replaces a known place with the same address
+    void clearPlaces();                // forget every place, also the built-in ones
 
-    void pushFault(const Fault& fault);  // faults apply in the order pushed
+    void pushFault(const Fault& fault); // faults apply in the order pushed
     void clearFaults();
 
     // Every request except the control paths /_sim/...; a request is recorded

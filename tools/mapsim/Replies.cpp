@@ -87,8 +87,7 @@ std::uint64_t fnv1a(std::string_view s, std::uint64_t h = 1469598103934665603ULL
 std::string hexId(const std::string& seed)
 {
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%016llx%08llx",
-                  static_cast<unsigned long long>(fnv1a(seed)),
+    std::snprintf(buf, sizeof buf, "%016llx%08llx", static_cast<unsigned long long>(fnv1a(seed)),
                   static_cast<unsigned long long>(fnv1a(seed, fnv1a("mapsim")) & 0xffffffffULL));
     return buf;
 }
@@ -143,8 +142,7 @@ Reply reverseLookup(const std::string& location, const Catalogue& data)
     const Place& p = *nearest;
     const std::string distance = std::to_string(static_cast<long long>(std::llround(best)));
     const std::string formatted = p.formattedAddress.empty() ? p.address : p.formattedAddress;
-    const std::string semantic =
-        (p.street.empty() ? formatted : p.street + p.streetNumber) + "附近" + distance + "米";
+    const std::string semantic = (p.street.empty() ? formatted : p.street + p.streetNumber) + "附近" + distance + "米";
 
     const std::string component = json()
                                       .str("country", "中国")
@@ -192,10 +190,9 @@ struct City
 };
 
 const City kCities[] = {
-    {"北京市", 116.404, 39.915, "010"}, {"上海市", 121.4737, 31.2304, "021"},
-    {"广州市", 113.2644, 23.1291, "020"}, {"深圳市", 114.0579, 22.5431, "0755"},
-    {"杭州市", 120.1551, 30.2741, "0571"}, {"南京市", 118.7969, 32.0603, "025"},
-    {"成都市", 104.0665, 30.5723, "028"}, {"武汉市", 114.3054, 30.5931, "027"},
+    {"北京市", 116.404, 39.915, "010"},    {"上海市", 121.4737, 31.2304, "021"},  {"广州市", 113.2644, 23.1291, "020"},
+    {"深圳市", 114.0579, 22.5431, "0755"}, {"杭州市", 120.1551, 30.2741, "0571"}, {"南京市", 118.7969, 32.0603, "025"},
+    {"成都市", 104.0665, 30.5723, "028"},  {"武汉市", 114.3054, 30.5931, "027"},
 };
 
 const City& cityNear(double lng, double lat)
@@ -224,9 +221,8 @@ const City& cityNamed(const std::string& region)
     return kCities[0];
 }
 
-const char* const kStreets[] = {"人民路", "解放路", "中山路", "建设路", "和平路",
-                                "文化路", "新华路", "胜利路", "长江路", "黄河路",
-                                "友谊路", "光明路", "幸福路", "青年路", "朝阳路"};
+const char* const kStreets[] = {"人民路", "解放路", "中山路", "建设路", "和平路", "文化路", "新华路", "胜利路",
+                                "长江路", "黄河路", "友谊路", "光明路", "幸福路", "青年路", "朝阳路"};
 constexpr int kStreetCount = int(sizeof kStreets / sizeof kStreets[0]);
 
 double fraction(double v)
@@ -236,8 +232,8 @@ double fraction(double v)
 
 enum class Area { Circle, Bounds, Region };
 
-std::string placeEntry(const std::string& keyword, int i, int total, Area area, double cLng,
-                       double cLat, double radius, const double* bounds, const City& city)
+std::string placeEntry(const std::string& keyword, int i, int total, Area area, double cLng, double cLat, double radius,
+                       const double* bounds, const City& city)
 {
     double lng = cLng, lat = cLat;
     long long distance = -1;
@@ -257,8 +253,7 @@ std::string placeEntry(const std::string& keyword, int i, int total, Area area, 
 
     const std::string street = kStreets[i % kStreetCount];
     const int round = i / kStreetCount;
-    const std::string name =
-        keyword + "(" + street + (round ? std::to_string(round + 1) : std::string()) + "店)";
+    const std::string name = keyword + "(" + street + (round ? std::to_string(round + 1) : std::string()) + "店)";
     const std::string address = street + std::to_string((i * 37) % 300 + 1) + "号";
     const std::string uid = hexId(keyword + "#" + std::to_string(i));
 
@@ -283,8 +278,7 @@ std::string placeEntry(const std::string& keyword, int i, int total, Area area, 
     static const char* const tags[] = {"美食;中餐厅", "酒店;快捷酒店", "休闲娱乐;电影院"};
     static const char* const types[] = {"cater", "hotel", "life"};
     info.str("tag", tags[kind]).str("type", types[kind]);
-    info.str("detail_url", "http://api.map.baidu.com/place/detail?uid=" + uid
-                               + "&output=html&source=placeapi_v2");
+    info.str("detail_url", "http://api.map.baidu.com/place/detail?uid=" + uid + "&output=html&source=placeapi_v2");
     if (kind == 0)
         info.str("price", std::to_string(20 + (i * 13) % 80) + ".0");
     else if (kind == 1)
@@ -374,11 +368,8 @@ Reply placeSearch(const Params& params, const Catalogue& data)
     const long long first = static_cast<long long>(pageNum) * pageSize;
     for (long long i = first; i < total && i < first + pageSize; ++i)
         results.push_back(placeEntry(keyword, int(i), total, area, cLng, cLat, radius, bounds, *city));
-    return jsonReply(json()
-                         .integer("status", 0)
-                         .str("message", "ok")
-                         .integer("total", total)
-                         .raw("results", J::array(results)));
+    return jsonReply(
+        json().integer("status", 0).str("message", "ok").integer("total", total).raw("results", J::array(results)));
 }
 
 // ---------------------------------------------------------------- distance, conversion
@@ -405,8 +396,7 @@ Reply distance(const Params& params)
     for (size_t k = 1; k < points.size(); ++k) {
         char buf[48];
         std::snprintf(buf, sizeof buf, "%.2f",
-                      greatCircleMetres(points[k - 1].first, points[k - 1].second, points[k].first,
-                                        points[k].second));
+                      greatCircleMetres(points[k - 1].first, points[k - 1].second, points[k].first, points[k].second));
         results.push_back(J::str(buf));
     }
     return jsonReply(json().integer("error", 0).str("status", "Success").raw("results", J::array(results)));

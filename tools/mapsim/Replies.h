@@ -26,8 +26,8 @@ struct Reply
 struct Catalogue
 {
     std::vector<Place> places;
-    std::map<std::string, int> placeTotals;   // keyword (UTF-8) -> number of results
-    std::string ipLocationBody;               // UTF-8
+    std::map<std::string, int> placeTotals; // keyword (UTF-8) -> number of results
+    std::string ipLocationBody;             // UTF-8
 };
 
 inline constexpr int kDefaultPlaceTotal = 45;
@@ -46,8 +46,7 @@ struct MapPoint
 {
     double lng = 0, lat = 0;
 };
-std::string staticMapPng(int width, int height, int zoom, const MapPoint* centre,
-                         const std::vector<MapPoint>& markers);
+std::string staticMapPng(int width, int height, int zoom, const MapPoint* centre, const std::vector<MapPoint>& markers);
 std::string panoramaJpeg(int width, int height, unsigned seed);
 
 } // namespace mapsim

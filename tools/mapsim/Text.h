@@ -42,8 +42,14 @@ std::string number(double v);
 
 namespace json {
 std::string str(std::string_view utf8);
-inline std::string num(double v) { return number(v); }
-inline std::string integer(long long v) { return std::to_string(v); }
+inline std::string num(double v)
+{
+    return number(v);
+}
+inline std::string integer(long long v)
+{
+    return std::to_string(v);
+}
 std::string array(const std::vector<std::string>& items);
 
 // Members are written in the order they are added.

@@ -29,7 +29,7 @@ const char* const kKey = "7c2e19a04fb35d86e1a9c07b42d8f315";
 
 struct Got
 {
-    bool ok = false;          // an HTTP answer arrived
+    bool ok = false; // an HTTP answer arrived
     int status = 0;
     QByteArray body;
     QByteArray contentType;
@@ -185,67 +185,89 @@ private slots:
         QTest::addColumn<QStringList>("checks");
         const QByteArray ak = QByteArray("&ak=") + kKey;
         const QByteArray geo = "/geocoder/v2/?";
-        const QByteArray place = QByteArray("/place/v2/search?ak=") + kKey + "&output=json&query=" + utf8Encoded("酒店");
+        const QByteArray place =
+            QByteArray("/place/v2/search?ak=") + kKey + "&output=json&query=" + utf8Encoded("酒店");
         const QByteArray circle = "&scope=2&location=39.915,116.404&radius=2000&sort_rule=0";
 
-        QTest::newRow("forward known") << QByteArray(forwardTarget("北京市海淀区上地十街10号").c_str()) << 200
-            << QStringList{"^{\"status\":0,\"result\":{\"location\":{\"lng\":116.30815063007148,\"lat\":40.05685561073758},"
-                           "\"precise\":1,\"confidence\":80,\"comprehension\":100,\"level\":\"门址\"}}"};
-        QTest::newRow("forward medium confidence") << QByteArray(forwardTarget("北京市海淀区中关村").c_str()) << 200
+        QTest::newRow("forward known")
+            << QByteArray(forwardTarget("北京市海淀区上地十街10号").c_str()) << 200
+            << QStringList{
+                   "^{\"status\":0,\"result\":{\"location\":{\"lng\":116.30815063007148,\"lat\":40.05685561073758},"
+                   "\"precise\":1,\"confidence\":80,\"comprehension\":100,\"level\":\"门址\"}}"};
+        QTest::newRow("forward medium confidence")
+            << QByteArray(forwardTarget("北京市海淀区中关村").c_str()) << 200
             << QStringList{"result/confidence=50", "result/precise=0", "result/location/lat=39.959836"};
-        QTest::newRow("forward low confidence") << QByteArray(forwardTarget("北京市朝阳区").c_str()) << 200
-            << QStringList{"result/confidence=30"};
-        QTest::newRow("forward fractional confidence") << QByteArray(forwardTarget("测试市小数路1号").c_str()) << 200
+        QTest::newRow("forward low confidence")
+            << QByteArray(forwardTarget("北京市朝阳区").c_str()) << 200 << QStringList{"result/confidence=30"};
+        QTest::newRow("forward fractional confidence")
+            << QByteArray(forwardTarget("测试市小数路1号").c_str()) << 200
             << QStringList{"~\"confidence\":80.5,", "result/location/lng=100.5"};
-        QTest::newRow("forward unknown") << QByteArray(forwardTarget("火星市不存在路1号").c_str()) << 200
+        QTest::newRow("forward unknown")
+            << QByteArray(forwardTarget("火星市不存在路1号").c_str()) << 200
             << QStringList{"^{\"status\":1,\"msg\":\"Internal Service Error:无相关结果\",\"results\":[]}"};
         QTest::newRow("forward empty key") << geo + "address=" + utf8Encoded("北京市朝阳区") + "&output=json&ak=" << 200
-            << QStringList{"^{\"status\":101,\"message\":\"AK参数不存在\"}"};
+                                           << QStringList{"^{\"status\":101,\"message\":\"AK参数不存在\"}"};
         QTest::newRow("forward no key") << geo + "address=" + utf8Encoded("北京市朝阳区") + "&output=json" << 200
-            << QStringList{"status=101"};
-        QTest::newRow("forward no address") << geo + "output=json" + ak << 200
-            << QStringList{"status=2", "!result"};
+                                        << QStringList{"status=101"};
+        QTest::newRow("forward no address") << geo + "output=json" + ak << 200 << QStringList{"status=2", "!result"};
 
         QTest::newRow("reverse") << geo + "location=39.959836,116.31985&output=json" + ak << 200
-            << QStringList{"status=0", "result/formatted_address=北京市海淀区中关村大街27号",
-                           "result/business=中关村,人民大学,苏州街", "result/addressComponent/province=北京市",
-                           "result/addressComponent/city=北京市", "result/addressComponent/district=海淀区",
-                           "result/addressComponent/street=中关村大街", "result/addressComponent/street_number=27号",
-                           "result/addressComponent/adcode=110108", "result/cityCode=131", "~\"cityCode\":131}"};
-        QTest::newRow("reverse nearest in another city") << geo + "location=31.2401,121.5152&output=json" + ak << 200
+                                 << QStringList{"status=0",
+                                                "result/formatted_address=北京市海淀区中关村大街27号",
+                                                "result/business=中关村,人民大学,苏州街",
+                                                "result/addressComponent/province=北京市",
+                                                "result/addressComponent/city=北京市",
+                                                "result/addressComponent/district=海淀区",
+                                                "result/addressComponent/street=中关村大街",
+                                                "result/addressComponent/street_number=27号",
+                                                "result/addressComponent/adcode=110108",
+                                                "result/cityCode=131",
+                                                "~\"cityCode\":131}"};
+        QTest::newRow("reverse nearest in another city")
+            << geo + "location=31.2401,121.5152&output=json" + ak << 200
             << QStringList{"result/cityCode=289", "result/addressComponent/district=浦东新区"};
-        QTest::newRow("reverse blank before latitude") << geo + "location=%2039.959836,116.31985&output=json" + ak << 200
+        QTest::newRow("reverse blank before latitude")
+            << geo + "location=%2039.959836,116.31985&output=json" + ak << 200
             << QStringList{"result/addressComponent/street=中关村大街"};
-        QTest::newRow("reverse empty latitude") << geo + "location=,116.31985&output=json" + ak << 200
-            << QStringList{"status=2", "!result"};
+        QTest::newRow("reverse empty latitude")
+            << geo + "location=,116.31985&output=json" + ak << 200 << QStringList{"status=2", "!result"};
 
         QTest::newRow("place count") << place + "&page_size=1&page_num=0" + circle << 200
-            << QStringList{"status=0", "message=ok", "total=45", "results#1"};
+                                     << QStringList{"status=0", "message=ok", "total=45", "results#1"};
         QTest::newRow("place first page") << place + "&page_size=20&page_num=0" + circle << 200
-            << QStringList{"total=45", "results#20", "results/0/name=酒店(人民路店)", "results/0/detail=1",
-                           "results/0/detail_info/type=cater", "results/0/detail_info/tag=美食;中餐厅",
-                           "results/0/detail_info/distance=43", "results/8/detail=0", "!results/8/detail_info",
-                           "!results/2/detail_info/taste_rating", "!results/5/telephone"};
+                                          << QStringList{"total=45",
+                                                         "results#20",
+                                                         "results/0/name=酒店(人民路店)",
+                                                         "results/0/detail=1",
+                                                         "results/0/detail_info/type=cater",
+                                                         "results/0/detail_info/tag=美食;中餐厅",
+                                                         "results/0/detail_info/distance=43",
+                                                         "results/8/detail=0",
+                                                         "!results/8/detail_info",
+                                                         "!results/2/detail_info/taste_rating",
+                                                         "!results/5/telephone"};
         QTest::newRow("place last page") << place + "&page_size=20&page_num=2" + circle << 200
-            << QStringList{"total=45", "results#5", "results/4/name=酒店(朝阳路3店)"};
-        QTest::newRow("place beyond the end") << place + "&page_size=20&page_num=3" + circle << 200
-            << QStringList{"status=0", "total=45", "results#0"};
-        QTest::newRow("place rectangle page") << place + "&page_size=10&page_num=4&scope=2&bounds=39.9,116.3,40.0,116.4" << 200
-            << QStringList{"results#5", "!results/0/detail_info/distance"};
-        QTest::newRow("place city") << place + "&page_size=20&page_num=0&scope=2&region=" + utf8Encoded("上海市") + "&sort_rule=1" << 200
-            << QStringList{"results#20", "~\"telephone\":\"(021)"};
-        QTest::newRow("place without area") << place + "&page_size=20&page_num=0" << 200
-            << QStringList{"status=2", "!results"};
-        QTest::newRow("place without key") << "/place/v2/search?output=json&query=a&page_size=1&page_num=0" + circle << 200
-            << QStringList{"status=101"};
+                                         << QStringList{"total=45", "results#5", "results/4/name=酒店(朝阳路3店)"};
+        QTest::newRow("place beyond the end")
+            << place + "&page_size=20&page_num=3" + circle << 200 << QStringList{"status=0", "total=45", "results#0"};
+        QTest::newRow("place rectangle page") << place + "&page_size=10&page_num=4&scope=2&bounds=39.9,116.3,40.0,116.4"
+                                              << 200 << QStringList{"results#5", "!results/0/detail_info/distance"};
+        QTest::newRow("place city") << place + "&page_size=20&page_num=0&scope=2&region=" + utf8Encoded("上海市")
+                                           + "&sort_rule=1"
+                                    << 200 << QStringList{"results#20", "~\"telephone\":\"(021)"};
+        QTest::newRow("place without area")
+            << place + "&page_size=20&page_num=0" << 200 << QStringList{"status=2", "!results"};
+        QTest::newRow("place without key") << "/place/v2/search?output=json&query=a&page_size=1&page_num=0" + circle
+                                           << 200 << QStringList{"status=101"};
 
         // one degree of the equator on the sphere of radius 6378137 m
         QTest::newRow("distance") << "/telematics/v3/distance?waypoints=0,0;1,0&output=json" + ak << 200
-            << QStringList{"^{\"error\":0,\"status\":\"Success\",\"results\":[\"111319.49\"]}"};
-        QTest::newRow("distance one point") << "/telematics/v3/distance?waypoints=116.3,40.0&output=json" + ak << 200
-            << QStringList{"!results"};
-        QTest::newRow("panorama without key") << QByteArray("/panorama?width=500&height=300&location=116.31985,39.959836&poiid=&panoid=&fov=180&ak=") << 200
-            << QStringList{"status=101"};
+                                  << QStringList{"^{\"error\":0,\"status\":\"Success\",\"results\":[\"111319.49\"]}"};
+        QTest::newRow("distance one point")
+            << "/telematics/v3/distance?waypoints=116.3,40.0&output=json" + ak << 200 << QStringList{"!results"};
+        QTest::newRow("panorama without key")
+            << QByteArray("/panorama?width=500&height=300&location=116.31985,39.959836&poiid=&panoid=&fov=180&ak=")
+            << 200 << QStringList{"status=101"};
         QTest::newRow("unknown path") << QByteArray("/nothing/here?ak=1") << 404 << QStringList{};
     }
 
@@ -319,12 +341,14 @@ private slots:
         QTest::newRow("static map default size") << QByteArray("/staticimage?center=116.403874,39.914889")
                                                  << QByteArray("image/png") << QByteArray("PNG") << QSize(400, 300);
         QTest::newRow("static map as the passes ask")
-            << QByteArray("/staticimage?center=116.31985,39.959836&markers=116.31985,39.959836&width=600&height=400&zoom=15")
+            << QByteArray(
+                   "/staticimage?center=116.31985,39.959836&markers=116.31985,39.959836&width=600&height=400&zoom=15")
             << QByteArray("image/png") << QByteArray("PNG") << QSize(600, 400);
         QTest::newRow("static map clamped") << QByteArray("/staticimage?center=116.3,39.9&width=5000&height=0&zoom=11")
                                             << QByteArray("image/png") << QByteArray("PNG") << QSize(1024, 1);
         QTest::newRow("panorama")
-            << QByteArray("/panorama?width=500&height=300&location=116.31985,39.959836&poiid=&panoid=&fov=180&ak=") + kKey
+            << QByteArray("/panorama?width=500&height=300&location=116.31985,39.959836&poiid=&panoid=&fov=180&ak=")
+                   + kKey
             << QByteArray("image/jpeg") << QByteArray("JPEG") << QSize(500, 300);
     }
 
@@ -367,13 +391,13 @@ private slots:
         QTest::newRow("encoded address")
             << QByteArray("/geocoder/v2/?address=%E5%8C%97%E4%BA%AC%E5%B8%82%201%23&output=json&ak=") + kKey
             << QByteArray("address") << QByteArray("北京市 1#") << QString("\"status\":1");
-        QTest::newRow("ampersand left unescaped")
-            << QByteArray("/geocoder/v2/?address=a&b=c&output=json&ak=") + kKey
-            << QByteArray("b") << QByteArray("c") << QString("\"status\":1");
-        QTest::newRow("raw GBK keyword")
-            << QByteArray("/place/v2/search?ak=") + kKey + "&output=json&query=" + gbk("酒店")
-                   + "&page_size=1&page_num=0&scope=2&region=" + gbk("深圳市") + "&sort_rule=0"
-            << QByteArray("query") << gbk("酒店") << QString("\"name\":\"酒店(人民路店)\"");
+        QTest::newRow("ampersand left unescaped") << QByteArray("/geocoder/v2/?address=a&b=c&output=json&ak=") + kKey
+                                                  << QByteArray("b") << QByteArray("c") << QString("\"status\":1");
+        QTest::newRow("raw GBK keyword") << QByteArray("/place/v2/search?ak=") + kKey + "&output=json&query="
+                                                + gbk("酒店") + "&page_size=1&page_num=0&scope=2&region="
+                                                + gbk("深圳市") + "&sort_rule=0"
+                                         << QByteArray("query") << gbk("酒店")
+                                         << QString("\"name\":\"酒店(人民路店)\"");
     }
 
     void rawTargetRecorded()
@@ -429,13 +453,15 @@ private slots:
                                         << QStringList{"notjson"};
         QTest::newRow("invalid utf8") << K::InvalidUtf8 << 0 << QString() << false << QByteArray() << 200
                                       << QStringList{"notutf8", "~\"result\":{\"location\""};
-        QTest::newRow("four-byte sequence") << K::InvalidUtf8 << 0 << QString() << false
-                                            << QByteArray("\xF0\x9F\x98\x80") << 200
-                                            << QStringList{"~\"note\":\"\xF0\x9F\x98\x80\",\"status\":0,"};
-        QTest::newRow("error status with message") << K::ErrorStatus << 302 << quota << false << QByteArray() << 200
+        QTest::newRow("four-byte sequence")
+            << K::InvalidUtf8 << 0 << QString() << false << QByteArray("\xF0\x9F\x98\x80") << 200
+            << QStringList{"~\"note\":\"\xF0\x9F\x98\x80\",\"status\":0,"};
+        QTest::newRow("error status with message")
+            << K::ErrorStatus << 302 << quota << false << QByteArray() << 200
             << QStringList{"^{\"status\":302,\"message\":\"天配额超限，限制访问\"}"};
-        QTest::newRow("error status with msg") << K::ErrorStatus << 240 << QString("APP 服务被禁用") << true << QByteArray()
-                                               << 200 << QStringList{"^{\"status\":240,\"msg\":\"APP 服务被禁用\"}"};
+        QTest::newRow("error status with msg")
+            << K::ErrorStatus << 240 << QString("APP 服务被禁用") << true << QByteArray() << 200
+            << QStringList{"^{\"status\":240,\"msg\":\"APP 服务被禁用\"}"};
     }
 
     void faultReplies()
@@ -478,7 +504,8 @@ private slots:
         QTest::newRow("count 2") << 2 << QString() << three << QList<int>{500, 500, 200};
         QTest::newRow("until cleared") << -1 << QString() << three << QList<int>{500, 500, 500};
         QTest::newRow("path prefix") << 1 << QString("/place/")
-                                     << QStringList{"/geocoder/v2/", "/iplocation", "/place/v2/search", "/place/v2/search"}
+                                     << QStringList{"/geocoder/v2/", "/iplocation", "/place/v2/search",
+                                                    "/place/v2/search"}
                                      << QList<int>{200, 200, 500, 200};
     }
 
