@@ -24,9 +24,9 @@ GridColumns distance()
     };
 }
 
-GridSpec distanceGrid()
+GridDescription distanceGrid()
 {
-    GridSpec g;
+    GridDescription g;
     g.name = QStringLiteral("DBGridEhaddress");
     g.table = QStringLiteral("t_distance");
     g.orderField = QStringLiteral("id");
@@ -82,9 +82,9 @@ GridColumns driving()
     };
 }
 
-GridSpec drivingGrid()
+GridDescription drivingGrid()
 {
-    GridSpec g;
+    GridDescription g;
     g.name = QStringLiteral("DBGridEhrm");
     g.table = QStringLiteral("t_rm");
     g.hasView = false;

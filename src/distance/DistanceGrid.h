@@ -4,13 +4,13 @@
 // The columns (field, title, width) and the grid description: buttons, progress
 // panel, order, sorting, menu, column items and layout file.
 
-#include "widgets/GridSpec.h"
+#include "widgets/GridDescription.h"
 
 namespace GridTables {
 
 GridColumns distance();
-GridSpec distanceGrid();
+GridDescription distanceGrid();
 GridColumns driving();
-GridSpec drivingGrid();
+GridDescription drivingGrid();
 
 } // namespace GridTables

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QVector>
 
-struct ExportButtonSpec
+struct ExportButtonDescription
 {
     QString button;  // "sSpeedButton18"
     QString caption; // "全部行"
@@ -22,8 +22,8 @@ struct ExportButtonSpec
 
 struct GridExportButtons
 {
-    QVector<ExportButtonSpec> buttons; // in menu order
-    bool submenu = true;               // the menu groups them under "导出"
+    QVector<ExportButtonDescription> buttons; // in menu order
+    bool submenu = true;                      // the menu groups them under "导出"
 };
 
 namespace ExportButtons {

@@ -63,8 +63,8 @@ GridExporter::GridExporter(ResultGridPanel* panel, ExportState* state)
     , m_panel(panel)
     , m_state(state)
 {
-    const GridExportButtons exports = ExportButtons::of(panel->gridSpec().name);
-    m_specs = exports.buttons;
+    const GridExportButtons exports = ExportButtons::of(panel->description().name);
+    m_descs = exports.buttons;
     QHBoxLayout* strip = panel->strip();
     int at = 2; // after "删除" and "清空"
     QMenu* menu = panel->menu();
@@ -73,8 +73,8 @@ GridExporter::GridExporter(ResultGridPanel* panel, ExportState* state)
         exportMenu = new QMenu(QStringLiteral("导出"), menu);
         menu->insertMenu(panel->columnsAction(), exportMenu);
     }
-    for (int i = 0; i < m_specs.size(); ++i) {
-        const ExportButtonSpec& desc = m_specs.at(i);
+    for (int i = 0; i < m_descs.size(); ++i) {
+        const ExportButtonDescription& desc = m_descs.at(i);
         auto* button = new QPushButton(desc.caption, panel);
         button->setObjectName(desc.button);
         button->setToolTip(desc.hint);
@@ -127,7 +127,7 @@ void GridExporter::reportFailure(const Failure& failure)
 
 void GridExporter::exportClick(int index)
 {
-    const ExportButtonSpec& desc = m_specs.at(index);
+    const ExportButtonDescription& desc = m_descs.at(index);
     ExportState* state = m_state;
     if (!state || m_panel->progress()->isBusy() || !m_panel->viewModel()->isOpen())
         return;
@@ -160,7 +160,7 @@ void GridExporter::exportClick(int index)
 
 void GridExporter::spreadsheetClick(int index)
 {
-    const ExportButtonSpec& desc = m_specs.at(index);
+    const ExportButtonDescription& desc = m_descs.at(index);
     ExportState* state = m_state;
     ProgressPanel* progress = m_panel->progress();
     if (!state || progress->isBusy() || !m_panel->viewModel()->isOpen())

@@ -48,7 +48,7 @@ private:
 
     ResultGridPanel* m_panel;
     ExportState* m_state;
-    QVector<ExportButtonSpec> m_specs;
+    QVector<ExportButtonDescription> m_descs;
     QVector<QPushButton*> m_buttons;
     QVector<QPushButton*> m_spreadsheetButtons;
     QVector<QTimer*> m_timers;

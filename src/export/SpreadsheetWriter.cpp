@@ -141,12 +141,16 @@ void convertToXls(const QString& xlsxPath, const QString& xlsPath, QObject* cont
         if (error == QProcess::FailedToStart)
             finish(QString());
     });
-    // The owner goes first: the application is stopped with it (SIGKILL ends it at once).
-    QObject::connect(context, &QObject::destroyed, process, [process] {
-        if (process->state() != QProcess::NotRunning) {
-            process->kill();
-            process->waitForFinished(5000);
-        }
+    // The owner goes first: the application is stopped at once, its result
+    // dropped, and the process let go of, to be deleted once it has ended, so
+    // nothing waits for it.
+    QObject::connect(context, &QObject::destroyed, process, [process, ended] {
+        *ended = true;
+        if (process->state() == QProcess::NotRunning)
+            return; // deleted with its owner
+        process->setParent(nullptr);
+        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        process->kill();
     });
     QObject::connect(timer, &QTimer::timeout, process, [finish, timeoutMs] {
         finish(QStringLiteral("电子表格程序 %1 秒内没有完成转换").arg(timeoutMs / 1000.0));

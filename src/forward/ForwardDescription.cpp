@@ -3,9 +3,9 @@
 namespace GridTables {
 
 namespace {
-InputListSpec addressLists()
+InputListDescription addressLists()
 {
-    InputListSpec s;
+    InputListDescription s;
     s.entryBox = QStringLiteral("sComboBox1");
     s.entryTip = QStringLiteral("格式：省市区县街道，支持名胜古迹、标志性建筑名称解析");
     s.placeholder = QStringLiteral("地址格式：省市区县街道，支持名胜古迹、标志性建筑名称解析");
@@ -29,16 +29,16 @@ InputListSpec addressLists()
 
 } // namespace
 
-LookupTabSpec forwardTab()
+LookupTabDescription forwardTab()
 {
-    const PassBarSpec pass{QStringLiteral("sSpeedButton1"),
-                           QStringLiteral("sLabel3"),
-                           QStringLiteral("Timer1"),
-                           500,
-                           QStringLiteral("sSpeedButton7"),
-                           QStringLiteral("查经纬度"),
-                           QStringLiteral("您好，经纬度已经查询完毕"),
-                           true};
+    const PassBarDescription pass{QStringLiteral("sSpeedButton1"),
+                                  QStringLiteral("sLabel3"),
+                                  QStringLiteral("Timer1"),
+                                  500,
+                                  QStringLiteral("sSpeedButton7"),
+                                  QStringLiteral("查经纬度"),
+                                  QStringLiteral("您好，经纬度已经查询完毕"),
+                                  true};
     return {QStringLiteral("ForwardTab"), addressLists(), GridTables::forwardGrid(), pass, 420};
 }
 
@@ -60,9 +60,9 @@ GridColumns forward()
     };
 }
 
-GridSpec forwardGrid()
+GridDescription forwardGrid()
 {
-    GridSpec g;
+    GridDescription g;
     g.name = QStringLiteral("DBGridEh1");
     g.table = QStringLiteral("t_geocoding");
     g.orderField = QStringLiteral("id");

@@ -10,8 +10,8 @@
 namespace GridTables {
 
 GridColumns forward();
-GridSpec forwardGrid();
+GridDescription forwardGrid();
 // The whole tab: its input lists, its grid and its pass bar.
-LookupTabSpec forwardTab();
+LookupTabDescription forwardTab();
 
 } // namespace GridTables

@@ -46,9 +46,9 @@ GridColumns place()
     return c;
 }
 
-GridSpec placeGrid()
+GridDescription placeGrid()
 {
-    GridSpec g;
+    GridDescription g;
     g.name = QStringLiteral("DBGridEh3");
     g.table = QStringLiteral("t_place");
     g.columns = place();

@@ -4,11 +4,11 @@
 // The columns (field, title, width) and the grid description: buttons, progress
 // panel, order, sorting, menu, column items and layout file.
 
-#include "widgets/GridSpec.h"
+#include "widgets/GridDescription.h"
 
 namespace GridTables {
 
 GridColumns place();
-GridSpec placeGrid();
+GridDescription placeGrid();
 
 } // namespace GridTables

@@ -3,9 +3,9 @@
 namespace GridTables {
 
 namespace {
-InputListSpec coordinateList()
+InputListDescription coordinateList()
 {
-    InputListSpec s;
+    InputListDescription s;
     s.entryBox = QStringLiteral("sComboBox3");
     s.placeholder = QStringLiteral("格式：纬度值,经度值");
     s.historyFile = QStringLiteral("inGeocoding.txt");
@@ -25,17 +25,17 @@ InputListSpec coordinateList()
 
 } // namespace
 
-LookupTabSpec reverseTab()
+LookupTabDescription reverseTab()
 {
     // The reverse pass leaves its busy label up when a stop ends it.
-    const PassBarSpec pass{QStringLiteral("sSpeedButton4"),
-                           QStringLiteral("sLabel8"),
-                           QStringLiteral("Timer5"),
-                           100,
-                           QStringLiteral("sSpeedButton15"),
-                           QStringLiteral("反经纬度查询"),
-                           QStringLiteral("您好，反经纬度已经查询完毕"),
-                           false};
+    const PassBarDescription pass{QStringLiteral("sSpeedButton4"),
+                                  QStringLiteral("sLabel8"),
+                                  QStringLiteral("Timer5"),
+                                  100,
+                                  QStringLiteral("sSpeedButton15"),
+                                  QStringLiteral("反经纬度查询"),
+                                  QStringLiteral("您好，反经纬度已经查询完毕"),
+                                  false};
     return {QStringLiteral("ReverseTab"), coordinateList(), GridTables::reverseGrid(), pass, 360};
 }
 
@@ -59,9 +59,9 @@ GridColumns reverse()
     };
 }
 
-GridSpec reverseGrid()
+GridDescription reverseGrid()
 {
-    GridSpec g;
+    GridDescription g;
     g.name = QStringLiteral("DBGridEh2");
     g.table = QStringLiteral("t_ingeocoding");
     g.columns = reverse();

@@ -10,8 +10,8 @@
 namespace GridTables {
 
 GridColumns reverse();
-GridSpec reverseGrid();
+GridDescription reverseGrid();
 // The whole tab: its input lists, its grid and its pass bar.
-LookupTabSpec reverseTab();
+LookupTabDescription reverseTab();
 
 } // namespace GridTables

@@ -4,7 +4,7 @@
 // buttons "添加" "载入" "去重" "删除" "清空" "保存" (and the hidden "保存输入"),
 // the waiting list with its companion lists, their context menu, the Delete
 // key, and the files that keep the waiting lines across a restart. Built from
-// an InputListSpec, so the forward and reverse tabs share one piece of code.
+// an InputListDescription, so the forward and reverse tabs share one piece of code.
 
 #include "core/DataDir.h"
 #include "core/Failure.h"
@@ -22,7 +22,7 @@ class QMenu;
 class QPushButton;
 class TextListModel;
 
-struct InputListSpec
+struct InputListDescription
 {
     struct List
     {
@@ -57,7 +57,7 @@ class InputListPanel : public QWidget
     Q_OBJECT
 
 public:
-    InputListPanel(const InputListSpec& spec, const DataDir& dataDir, QWidget* parent);
+    InputListPanel(const InputListDescription& desc, const DataDir& dataDir, QWidget* parent);
 
     // The waiting list is list 0.
     TextListModel* list(int i = 0) const { return m_lists.at(i); }
@@ -88,7 +88,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    InputListSpec m_spec;
+    InputListDescription m_desc;
     DataDir m_dataDir;
     HistoryBox* m_entry = nullptr;
     QComboBox* m_box = nullptr;

@@ -6,7 +6,7 @@
 // descriptions, their boxes in the grid's strip and the lookup of one item.
 
 #include "AppContext.h"
-#include "GridSpec.h"
+#include "GridDescription.h"
 #include "InputListPanel.h"
 #include "PassBar.h"
 #include "core/ResultStore.h"
@@ -28,12 +28,12 @@ class TextListModel;
 struct LookupReply;
 struct ServiceConfig;
 
-struct LookupTabSpec
+struct LookupTabDescription
 {
     QString name; // "ForwardTab"
-    InputListSpec inputs;
-    GridSpec grid; // its table is where the pass stores its rows
-    PassBarSpec pass;
+    InputListDescription inputs;
+    GridDescription grid; // its table is where the pass stores its rows
+    PassBarDescription pass;
     int inputWidth = 400; // the input side's starting width
 };
 
@@ -42,7 +42,7 @@ class LookupTab : public QWidget
     Q_OBJECT
 
 public:
-    LookupTab(const LookupTabSpec& spec, const AppContext& context, QWidget* parent = nullptr);
+    LookupTab(const LookupTabDescription& desc, const AppContext& context, QWidget* parent = nullptr);
 
     // First show, once the store is open: the entry box's history.
     void loadHistory();
@@ -78,7 +78,7 @@ protected:
 private:
     void itemStep(PassRun* run);
 
-    LookupTabSpec m_spec;
+    LookupTabDescription m_desc;
     AppContext m_context;
     InputListPanel* m_inputs = nullptr;
     ResultGridPanel* m_gridPanel = nullptr;

@@ -7,24 +7,24 @@
 #include <QPushButton>
 #include <QTimer>
 
-PassBar::PassBar(const PassBarSpec& spec, QWidget* parent)
+PassBar::PassBar(const PassBarDescription& desc, QWidget* parent)
     : QWidget(parent)
 {
     m_busy = new QLabel(QStringLiteral("正在查询中...."), this);
-    m_busy->setObjectName(spec.busyLabel);
+    m_busy->setObjectName(desc.busyLabel);
     m_busy->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
     m_busy->hide();
 
     m_start = new QPushButton(BatchPass::idleCaption(), this);
-    m_start->setObjectName(spec.startButton);
+    m_start->setObjectName(desc.startButton);
     m_start->setMinimumHeight(36);
-    m_step = new QPushButton(spec.stepCaption, this);
-    m_step->setObjectName(spec.stepButton);
+    m_step = new QPushButton(desc.stepCaption, this);
+    m_step->setObjectName(desc.stepButton);
     m_step->hide();
 
     m_timer = new QTimer(this);
-    m_timer->setObjectName(spec.timer);
-    m_timer->setInterval(spec.intervalMs);
+    m_timer->setObjectName(desc.timer);
+    m_timer->setInterval(desc.intervalMs);
     m_timer->setSingleShot(true);
 
     auto* layout = new QHBoxLayout(this);
@@ -32,8 +32,8 @@ PassBar::PassBar(const PassBarSpec& spec, QWidget* parent)
     layout->addWidget(m_busy);
     layout->addWidget(m_start, 1);
 
-    m_pass = new BatchPass(m_start, m_busy, m_timer, spec.finishMessage, this, this);
-    m_pass->setHideBusyOnStop(spec.hideBusyOnStop);
+    m_pass = new BatchPass(m_start, m_busy, m_timer, desc.finishMessage, this, this);
+    m_pass->setHideBusyOnStop(desc.hideBusyOnStop);
     connect(m_start, &QAbstractButton::clicked, m_pass, &BatchPass::startStopClick);
     connect(m_timer, &QTimer::timeout, m_pass, &BatchPass::tick);
     connect(m_step, &QAbstractButton::clicked, m_pass, &BatchPass::runStep);

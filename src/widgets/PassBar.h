@@ -13,7 +13,7 @@ class QLabel;
 class QPushButton;
 class QTimer;
 
-struct PassBarSpec
+struct PassBarDescription
 {
     QString startButton; // "sSpeedButton1"
     QString busyLabel;   // "sLabel3"
@@ -30,7 +30,7 @@ class PassBar : public QWidget
     Q_OBJECT
 
 public:
-    PassBar(const PassBarSpec& spec, QWidget* parent);
+    PassBar(const PassBarDescription& desc, QWidget* parent);
 
     BatchPass* pass() const { return m_pass; }
     QPushButton* startButton() const { return m_start; }

@@ -19,9 +19,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-ResultGridPanel::ResultGridPanel(const GridSpec& desc, const AppContext& context, QWidget* parent)
+ResultGridPanel::ResultGridPanel(const GridDescription& desc, const AppContext& context, QWidget* parent)
     : QWidget(parent)
-    , m_spec(desc)
+    , m_desc(desc)
     , m_context(context)
 {
     setObjectName(desc.name + QStringLiteral("Panel"));
@@ -73,7 +73,7 @@ ResultGridPanel::ResultGridPanel(const GridSpec& desc, const AppContext& context
 void ResultGridPanel::buildMenu()
 {
     m_menu = new QMenu(this);
-    m_menu->setObjectName(m_spec.menu);
+    m_menu->setObjectName(m_desc.menu);
     // The items run the tab's buttons; the grid is disabled while they do.
     auto addButtonItem = [this](const QString& caption, QPushButton* button) {
         QAction* item = m_menu->addAction(caption);
@@ -84,12 +84,12 @@ void ResultGridPanel::buildMenu()
         });
     };
     addButtonItem(QStringLiteral("删除"), m_deleteButton);
-    addButtonItem(m_spec.clearCaption, m_clearButton);
+    addButtonItem(m_desc.clearCaption, m_clearButton);
     m_menu->addSeparator();
-    if (m_spec.columnMenu) {
+    if (m_desc.columnMenu) {
         m_columnMenu = new QMenu(QStringLiteral("表格列"), m_menu);
-        m_columnMenu->setObjectName(m_spec.menu + QStringLiteral("Columns"));
-        for (const ColumnMenuItem& item : m_spec.columnItems) {
+        m_columnMenu->setObjectName(m_desc.menu + QStringLiteral("Columns"));
+        for (const ColumnMenuItem& item : m_desc.columnItems) {
             if (item.caption.isEmpty()) {
                 m_columnMenu->addSeparator();
                 continue;
@@ -142,7 +142,7 @@ bool ResultGridPanel::eventFilter(QObject* watched, QEvent* event)
 
 void ResultGridPanel::openView()
 {
-    if (m_spec.hasView)
+    if (m_desc.hasView)
         m_model->refresh();
 }
 
@@ -173,11 +173,11 @@ void ResultGridPanel::deleteClick()
         return;
 
     m_progress->begin();
-    if (m_spec.disableWhileDeleting)
+    if (m_desc.disableWhileDeleting)
         m_grid->setEnabled(false);
     const qint64 n = rowIds.size();
     const Result<qint64> deleted =
-        m_context.store->deleteRows(m_spec.table, rowIds, [this, n](qint64 i) { return m_progress->step(i, n); });
+        m_context.store->deleteRows(m_desc.table, rowIds, [this, n](qint64 i) { return m_progress->step(i, n); });
     // Hidden also after an error, so the tab's next long job can start.
     m_progress->end();
     openView();
@@ -192,7 +192,7 @@ void ResultGridPanel::clearClick()
         reportFailure(Failure{FailureKind::Connection, QStringLiteral("数据库未连接")});
         return;
     }
-    const Outcome cleared = m_context.store->deleteAll(m_spec.table);
+    const Outcome cleared = m_context.store->deleteAll(m_desc.table);
     openView();
     if (!cleared)
         reportFailure(cleared.failure());
@@ -200,12 +200,12 @@ void ResultGridPanel::clearClick()
 
 void ResultGridPanel::titleClick(int logicalColumn)
 {
-    if (m_spec.sortGroup == 0 || !m_context.sortToggles)
+    if (m_desc.sortGroup == 0 || !m_context.sortToggles)
         return;
-    const QString field = m_spec.columns.value(logicalColumn).field;
-    if (field.isEmpty() || m_spec.unsortable.contains(field, Qt::CaseInsensitive))
+    const QString field = m_desc.columns.value(logicalColumn).field;
+    if (field.isEmpty() || m_desc.unsortable.contains(field, Qt::CaseInsensitive))
         return;
-    bool& nextDescending = m_context.sortToggles->nextDescending[m_spec.sortGroup];
+    bool& nextDescending = m_context.sortToggles->nextDescending[m_desc.sortGroup];
     // A failed sort leaves the grid as it is; the toggle turns all the same.
     const Outcome sorted = m_model->sortBy(field, nextDescending);
     nextDescending = !nextDescending;
@@ -238,14 +238,14 @@ void ResultGridPanel::syncColumnItems()
 
 bool ResultGridPanel::restoreLayout()
 {
-    if (m_spec.layoutFile.isEmpty())
+    if (m_desc.layoutFile.isEmpty())
         return true;
-    return GridLayout::restore(m_context.dataDir.file(m_spec.layoutFile), m_grid);
+    return GridLayout::restore(m_context.dataDir.file(m_desc.layoutFile), m_grid);
 }
 
 Outcome ResultGridPanel::saveLayout()
 {
-    if (m_spec.layoutFile.isEmpty())
+    if (m_desc.layoutFile.isEmpty())
         return {};
-    return GridLayout::save(m_context.dataDir.file(m_spec.layoutFile), m_grid);
+    return GridLayout::save(m_context.dataDir.file(m_desc.layoutFile), m_grid);
 }

@@ -3,11 +3,11 @@
 // One result grid with everything around it: the button strip with "删除" and
 // "清空" (tabs add their own buttons and boxes to it), the tab's progress panel,
 // the grid, its footer, its context menu with the column menu "表格列", its
-// title-click sorting and its layout file. Built from the grid's GridSpec, so
+// title-click sorting and its layout file. Built from the grid's GridDescription, so
 // the five grids share one piece of code.
 
 #include "AppContext.h"
-#include "GridSpec.h"
+#include "GridDescription.h"
 #include "core/Failure.h"
 
 #include <QWidget>
@@ -26,9 +26,9 @@ class ResultGridPanel : public QWidget
     Q_OBJECT
 
 public:
-    ResultGridPanel(const GridSpec& desc, const AppContext& context, QWidget* parent = nullptr);
+    ResultGridPanel(const GridDescription& desc, const AppContext& context, QWidget* parent = nullptr);
 
-    const GridSpec& gridSpec() const { return m_spec; }
+    const GridDescription& description() const { return m_desc; }
     ResultGrid* grid() const { return m_grid; }
     StoreViewModel* viewModel() const { return m_model; }
     ProgressPanel* progress() const { return m_progress; }
@@ -67,7 +67,7 @@ protected:
 private:
     void buildMenu();
 
-    GridSpec m_spec;
+    GridDescription m_desc;
     AppContext m_context;
     StoreViewModel* m_model = nullptr;
     ResultGrid* m_grid = nullptr;

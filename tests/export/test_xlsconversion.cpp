@@ -103,7 +103,7 @@ void TestXlsConversion::ownerGoneStopsTheApplication()
     const QString proc = "/proc/" + QString::fromLatin1(file.readAll().trimmed());
     QVERIFY(QFile::exists(proc));
     owner.reset();
-    QVERIFY(!QFile::exists(proc)); // stopped and gone
+    QTRY_VERIFY(!QFile::exists(proc)); // stopped and gone, without the owner waiting for it
     QTest::qWait(100);
     QCOMPARE(calls, 0);
 }

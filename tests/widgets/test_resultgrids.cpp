@@ -98,7 +98,7 @@ void TestResultGrids::restart()
 ResultGridPanel* TestResultGrids::panelOf(const char* name)
 {
     for (ResultGridPanel* p : m_form->findChildren<ResultGridPanel*>()) {
-        if (p->gridSpec().name == QLatin1String(name))
+        if (p->description().name == QLatin1String(name))
             return p;
     }
     qFatal("no grid panel %s", name);

@@ -21,7 +21,7 @@ struct ColumnMenuItem
     QString field;
 };
 
-struct GridSpec
+struct GridDescription
 {
     QString name;        // "DBGridEh1"
     QString table;       // "t_geocoding"
