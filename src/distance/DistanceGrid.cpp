@@ -1,6 +1,6 @@
 #include "DistanceGrid.h"
 
-namespace GridTables {
+namespace Descriptions {
 
 GridColumns distance()
 {
@@ -100,4 +100,4 @@ GridDescription drivingGrid()
     return g;
 }
 
-} // namespace GridTables
+} // namespace Descriptions

@@ -6,11 +6,11 @@
 
 #include "widgets/GridDescription.h"
 
-namespace GridTables {
+namespace Descriptions {
 
 GridColumns distance();
 GridDescription distanceGrid();
 GridColumns driving();
 GridDescription drivingGrid();
 
-} // namespace GridTables
+} // namespace Descriptions

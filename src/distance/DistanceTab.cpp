@@ -9,7 +9,7 @@ DistanceTab::DistanceTab(const AppContext& context, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("DistanceTab"));
-    m_gridPanel = new ResultGridPanel(GridTables::distanceGrid(), context, this);
+    m_gridPanel = new ResultGridPanel(Descriptions::distanceGrid(), context, this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_gridPanel, 1);
 }

@@ -9,7 +9,7 @@ DrivingTab::DrivingTab(const AppContext& context, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("DrivingTab"));
-    m_gridPanel = new ResultGridPanel(GridTables::drivingGrid(), context, this);
+    m_gridPanel = new ResultGridPanel(Descriptions::drivingGrid(), context, this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_gridPanel, 1);
 }

@@ -1,6 +1,6 @@
 #include "ForwardDescription.h"
 
-namespace GridTables {
+namespace Descriptions {
 
 namespace {
 InputListDescription addressLists()
@@ -39,7 +39,7 @@ LookupTabDescription forwardTab()
                                   QStringLiteral("查经纬度"),
                                   QStringLiteral("您好，经纬度已经查询完毕"),
                                   true};
-    return {QStringLiteral("ForwardTab"), addressLists(), GridTables::forwardGrid(), pass, 420};
+    return {QStringLiteral("ForwardTab"), addressLists(), Descriptions::forwardGrid(), pass, 420};
 }
 
 GridColumns forward()
@@ -94,4 +94,4 @@ GridDescription forwardGrid()
     return g;
 }
 
-} // namespace GridTables
+} // namespace Descriptions

@@ -7,11 +7,11 @@
 
 #include "widgets/LookupTab.h"
 
-namespace GridTables {
+namespace Descriptions {
 
 GridColumns forward();
 GridDescription forwardGrid();
 // The whole tab: its input lists, its grid and its pass bar.
 LookupTabDescription forwardTab();
 
-} // namespace GridTables
+} // namespace Descriptions

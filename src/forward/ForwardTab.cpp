@@ -26,7 +26,7 @@ constexpr int IpLocationTimeoutMs = 10000;
 } // namespace
 
 ForwardTab::ForwardTab(const AppContext& context, QWidget* parent)
-    : LookupTab(GridTables::forwardTab(), context, parent)
+    : LookupTab(Descriptions::forwardTab(), context, parent)
 {
     // The city prefix and coordinate order sit in the grid's button strip.
     cityPrefixBox = new QComboBox(this);

@@ -1,6 +1,6 @@
 #include "PlaceGrid.h"
 
-namespace GridTables {
+namespace Descriptions {
 
 GridColumns place()
 {
@@ -64,4 +64,4 @@ GridDescription placeGrid()
     return g;
 }
 
-} // namespace GridTables
+} // namespace Descriptions

@@ -6,9 +6,9 @@
 
 #include "widgets/GridDescription.h"
 
-namespace GridTables {
+namespace Descriptions {
 
 GridColumns place();
 GridDescription placeGrid();
 
-} // namespace GridTables
+} // namespace Descriptions

@@ -1,6 +1,6 @@
 #include "ReverseDescription.h"
 
-namespace GridTables {
+namespace Descriptions {
 
 namespace {
 InputListDescription coordinateList()
@@ -36,7 +36,7 @@ LookupTabDescription reverseTab()
                                   QStringLiteral("反经纬度查询"),
                                   QStringLiteral("您好，反经纬度已经查询完毕"),
                                   false};
-    return {QStringLiteral("ReverseTab"), coordinateList(), GridTables::reverseGrid(), pass, 360};
+    return {QStringLiteral("ReverseTab"), coordinateList(), Descriptions::reverseGrid(), pass, 360};
 }
 
 GridColumns reverse()
@@ -97,4 +97,4 @@ GridDescription reverseGrid()
     return g;
 }
 
-} // namespace GridTables
+} // namespace Descriptions

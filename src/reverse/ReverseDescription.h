@@ -7,11 +7,11 @@
 
 #include "widgets/LookupTab.h"
 
-namespace GridTables {
+namespace Descriptions {
 
 GridColumns reverse();
 GridDescription reverseGrid();
 // The whole tab: its input lists, its grid and its pass bar.
 LookupTabDescription reverseTab();
 
-} // namespace GridTables
+} // namespace Descriptions

@@ -13,7 +13,7 @@
 #include <QPushButton>
 
 ReverseTab::ReverseTab(const AppContext& context, QWidget* parent)
-    : LookupTab(GridTables::reverseTab(), context, parent)
+    : LookupTab(Descriptions::reverseTab(), context, parent)
 {
     // The hidden hand-offs, the item step and "保存输入", sit on the hidden panel sPanel13.
     auto* sPanel13 = new QWidget(inputs());

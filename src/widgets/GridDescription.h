@@ -46,7 +46,7 @@ struct GridDescription
     QVector<ColumnMenuItem> columnItems;
 };
 
-namespace GridTables {
+namespace Descriptions {
 
 // Short forms for the tables of columns and column items.
 inline GridColumn col(const char* field, const char* title, int width = 0)
@@ -62,4 +62,4 @@ inline QVector<ColumnMenuItem> items(std::initializer_list<std::pair<const char*
     return out;
 }
 
-} // namespace GridTables
+} // namespace Descriptions
