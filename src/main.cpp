@@ -1,4 +1,6 @@
+#include "core/DataDirLock.h"
 #include "mainwindow/TForm1.h"
+#include "widgets/MessageBox.h"
 
 #include <QApplication>
 
@@ -7,7 +9,16 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("reviv"));
 
-    TForm1 form(QCoreApplication::applicationDirPath());
+    const QString appDir = QCoreApplication::applicationDirPath();
+    DataDir dataDir(appDir);
+    dataDir.ensureMapFolder();
+    DataDirLock lock(dataDir);
+    if (const Outcome claimed = lock.acquire(); !claimed) {
+        MessageBox::warning(nullptr, TForm1::caption(), claimed.failure().message);
+        return 1;
+    }
+
+    TForm1 form(appDir);
     form.showMaximized();
     return app.exec();
 }

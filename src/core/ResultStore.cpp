@@ -1,5 +1,7 @@
 #include "ResultStore.h"
 
+#include "StoreSchema.h"
+
 #include <QAtomicInteger>
 #include <QFileInfo>
 #include <QSqlError>
@@ -35,17 +37,50 @@ ResultStore::~ResultStore()
     QSqlDatabase::removeDatabase(m_connection);
 }
 
-Failure ResultStore::failureOf(const QSqlError& error)
+QString storeErrorReason(const QSqlError& error)
 {
-    return Failure{storeFailureKind(error), error.text()};
+    // SQLite's result code; an extended code carries the primary one in its low byte.
+    bool numeric = false;
+    const int code = error.nativeErrorCode().toInt(&numeric) & 0xff;
+    const QString detail = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    if (numeric) {
+        switch (code) {
+        case 5: // SQLITE_BUSY
+        case 6: // SQLITE_LOCKED
+            return QStringLiteral("结果库正被另一个程序占用，请稍后再试");
+        case 8: // SQLITE_READONLY
+            return QStringLiteral("结果库是只读的，无法写入");
+        case 10: // SQLITE_IOERR
+            return QStringLiteral("读写结果库时磁盘出错");
+        case 11: // SQLITE_CORRUPT
+            return QStringLiteral("结果库已损坏");
+        case 13: // SQLITE_FULL
+            return QStringLiteral("磁盘已满，无法写入结果库");
+        case 14: // SQLITE_CANTOPEN
+            return QStringLiteral("无法打开结果库文件（文件或所在文件夹不可访问）");
+        case 19: // SQLITE_CONSTRAINT
+            return QStringLiteral("数据被结果库拒绝：") + detail;
+        case 26: // SQLITE_NOTADB
+            return QStringLiteral("不是数据库文件");
+        default:
+            break;
+        }
+    }
+    return QStringLiteral("结果库出错：") + detail;
+}
+
+Failure ResultStore::failureOf(const QSqlError& error) const
+{
+    return Failure{storeFailureKind(error), QStringLiteral("结果库 %1：%2").arg(m_path, storeErrorReason(error))};
 }
 
 Outcome ResultStore::open(const QString& path)
 {
     close();
     m_path = path;
-    if (!QFileInfo(path).isFile())
-        return {FailureKind::Connection, QStringLiteral("找不到数据库文件 ") + path};
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return {FailureKind::Connection, QStringLiteral("找不到结果库文件 ") + path};
 
     QSqlDatabase db = QSqlDatabase::contains(m_connection) ? QSqlDatabase::database(m_connection, false)
                                                            : QSqlDatabase::addDatabase("QSQLITE", m_connection);
@@ -64,6 +99,20 @@ Outcome ResultStore::open(const QString& path)
         db.close();
         return failureOf(error);
     }
+    probe = QSqlQuery();
+    Outcome usable;
+    if (const Outcome tables = StoreSchema::check(db); !tables)
+        usable = Failure{FailureKind::Connection, QStringLiteral("结果库 %1 %2").arg(path, tables.failure().message)};
+    else if (!info.isWritable())
+        usable = Failure{FailureKind::Connection, QStringLiteral("结果库 %1 是只读的").arg(path)};
+    else if (!QFileInfo(info.absolutePath()).isWritable()) // SQLite writes its journal beside the file
+        usable = Failure{FailureKind::Connection,
+                         QStringLiteral("结果库 %1 所在的文件夹 %2 不可写").arg(path, info.absolutePath())};
+    if (!usable) {
+        db.close();
+        return usable;
+    }
+    probe = QSqlQuery(db);
     // Debian's SQLite zeroes every freed page by default, which makes clearing a
     // table of a million rows rewrite the whole file; FAST zeroes only where it
     // costs no extra writes.

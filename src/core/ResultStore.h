@@ -1,8 +1,9 @@
 #pragma once
 
 // The result store: the one SQLite connection to db/db.dat that every tab reads
-// and writes for the whole run. It never creates the file or its tables: a
-// missing or broken file is an error for the caller to report.
+// and writes for the whole run. Opening never creates the file or its tables (a
+// fresh store is made by StoreSchema): a missing, broken, incomplete or
+// read-only file is an error for the caller to report.
 //
 // Rows are addressed by SQLite's rowid, never by `id`, which is a sequence number
 // without a uniqueness constraint. Row counts are cached per table and kept
@@ -38,6 +39,8 @@ inline void appendEmpty(StoreRow& row, std::initializer_list<const char*> column
 
 // The kind of failure an error of the store's driver is.
 FailureKind storeFailureKind(const QSqlError& error);
+// Why the store's driver failed, in words a user reads.
+QString storeErrorReason(const QSqlError& error);
 
 class ResultStore
 {
@@ -75,7 +78,7 @@ public:
     Result<qint64> rowCount(const QString& table);
 
 private:
-    static Failure failureOf(const QSqlError& error);
+    Failure failureOf(const QSqlError& error) const;
     bool readChangeMarks(qint64* dataVersion, qint64* totalChanges);
     void dropStaleCounts();
     void afterOwnWrite(const QString& table, qint64 delta, qint64 rowsChanged);

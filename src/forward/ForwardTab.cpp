@@ -65,6 +65,7 @@ void ForwardTab::restoreOptions()
         if (!MessageBox::failure(this, TextList::load(itemsPath, &items)))
             return;
         cityPrefixBox->addItems(items);
+        m_loadedCityItems = items;
     }
     const IniFile ini(dir.file(QStringLiteral("setposition.ini")));
     cityPrefixBox->setEditText(ini.value(SetSection, QStringLiteral("myposition")));
@@ -82,12 +83,28 @@ Outcome ForwardTab::saveCityText()
                           QStringLiteral("myposition"), cityPrefixBox->currentText());
 }
 
-Outcome ForwardTab::saveCityItems()
+namespace {
+QStringList itemsOf(const QComboBox* box)
 {
     QStringList items;
-    for (int i = 0; i < cityPrefixBox->count(); ++i)
-        items.append(cityPrefixBox->itemText(i));
-    return TextList::save(context().dataDir.file(QStringLiteral("myposition.txt")), items);
+    for (int i = 0; i < box->count(); ++i)
+        items.append(box->itemText(i));
+    return items;
+}
+} // namespace
+
+bool ForwardTab::cityItemsChanged() const
+{
+    return itemsOf(cityPrefixBox) != m_loadedCityItems;
+}
+
+Outcome ForwardTab::saveCityItems()
+{
+    const QStringList items = itemsOf(cityPrefixBox);
+    const Outcome saved = TextList::save(context().dataDir.file(QStringLiteral("myposition.txt")), items);
+    if (saved)
+        m_loadedCityItems = items;
+    return saved;
 }
 
 // ---- city prefix and coordinate order ----

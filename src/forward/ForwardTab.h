@@ -23,6 +23,8 @@ public:
     // Close: the city box's text, then its items.
     Outcome saveCityText();
     Outcome saveCityItems();
+    // The city box's items differ from what the first show loaded.
+    bool cityItemsChanged() const;
 
     TextListModel* addresses() const { return inputs()->list(0); }
     TextListModel* otherInfo() const { return inputs()->list(1); }
@@ -41,4 +43,5 @@ private:
     QComboBox* cityPrefixBox = nullptr;   // sComboBox4
     QCheckBox* cityPrefixCheck = nullptr; // sCheckBox3 "定位"
     QCheckBox* latFirstCheck = nullptr;   // sCheckBox2 "纬-经"
+    QStringList m_loadedCityItems;        // as myposition.txt held them
 };

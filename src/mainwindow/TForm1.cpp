@@ -2,6 +2,7 @@
 
 #include "HelpTab.h"
 #include "convert/TForm9.h"
+#include "core/StoreSchema.h"
 #include "distance/DistanceTab.h"
 #include "distance/DrivingTab.h"
 #include "distance/TForm10.h"
@@ -31,7 +32,7 @@ TForm1::TForm1(const QString& appDir, QWidget* parent)
     : QMainWindow(parent)
     , m_dataDir(appDir)
     , m_store(std::make_unique<ResultStore>())
-    , m_context{m_dataDir, m_store.get(), {}, &m_sortToggles}
+    , m_context{m_dataDir, m_store.get(), {}, &m_sortToggles, {}}
 {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(caption());
@@ -47,6 +48,7 @@ TForm1::TForm1(const QString& appDir, QWidget* parent)
 
     m_help = new HelpTab(m_dataDir);
     m_context.keyText = [help = m_help] { return help->keyText(); };
+    m_context.storeReady = [this](QWidget* asking) { return storeReady(asking); };
 
     m_forward = new ForwardTab(m_context);
     m_tabs->addTab(m_forward, QStringLiteral("reviv"));
@@ -102,24 +104,26 @@ void TForm1::showEvent(QShowEvent* event)
 
 void TForm1::FormShow()
 {
-    if (m_startupDone)
+    // Once per run: coming back from the tray or from minimised restores nothing again.
+    if (m_firstShowDone)
         return;
+    m_firstShowDone = true;
     m_forward->restoreOptions();
     m_tray->install();
     for (ResultGridPanel* panel : gridPanels()) {
         panel->restoreLayout();
         panel->syncColumnItems();
     }
-
-    if (!m_store->open(m_dataDir.file(QStringLiteral("db.dat")))) {
-        // Nothing else is loaded; the next show tries again.
-        MessageBox::information(this, caption(), QStringLiteral("数据库连接出错"));
-        return;
-    }
-    m_place->gridPanel()->openView();
-    m_distance->gridPanel()->openView();
+    // The histories and the waiting lists live in their own files: they are
+    // loaded whether or not the store opens, so nothing waiting is wiped.
     m_forward->loadHistory();
     m_reverse->loadHistory();
+    if (const Outcome opened = openStore(); !opened) {
+        MessageBox::information(this, caption(), storeFailureText(opened.failure()));
+    } else {
+        m_place->gridPanel()->openView();
+        m_distance->gridPanel()->openView();
+    }
     deferredLoadTimer->start();
 }
 
@@ -128,13 +132,49 @@ void TForm1::Timer8Timer()
     deferredLoadTimer->stop();
     if (m_startupDone)
         return;
-    m_forward->openView();
-    m_reverse->openView();
-    Outcome loaded = m_forward->loadPendingLists();
-    if (loaded)
-        loaded = m_reverse->loadPendingLists();
-    MessageBox::failure(this, loaded);
+    if (m_store->isOpen()) {
+        m_forward->openView();
+        m_reverse->openView();
+    }
+    const Outcome forward = m_forward->loadPendingLists();
+    m_listsLoaded[0] = forward.ok();
+    const Outcome reverse = m_reverse->loadPendingLists();
+    m_listsLoaded[1] = reverse.ok();
+    MessageBox::failure(this, forward);
+    MessageBox::failure(this, reverse);
     m_startupDone = true;
+}
+
+QString TForm1::storeFailureText(const Failure& failure)
+{
+    return QStringLiteral("数据库连接出错\n") + failure.message;
+}
+
+Outcome TForm1::openStore()
+{
+    const QString path = m_dataDir.file(QStringLiteral("db.dat"));
+    if (StoreSchema::needsCreating(path)) {
+        if (const Outcome made = StoreSchema::create(path); !made)
+            return made;
+        MessageBox::information(this, caption(), QStringLiteral("没有找到结果库，已新建空的结果库 %1").arg(path));
+    }
+    return m_store->open(path);
+}
+
+bool TForm1::storeReady(QWidget* asking)
+{
+    if (m_store->isOpen())
+        return true;
+    // The user may have mended the file since the start: try once more.
+    const Outcome opened = openStore();
+    if (!opened) {
+        MessageBox::warning(asking, caption(),
+                            QStringLiteral("结果库无法使用，查询没有开始。\n") + storeFailureText(opened.failure()));
+        return false;
+    }
+    for (ResultGridPanel* panel : gridPanels())
+        panel->openView();
+    return true;
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
@@ -149,24 +189,35 @@ void TForm1::FormClose()
     // nothing may be stored after the lists are written back below.
     m_forward->passBar()->pass()->abandon();
     m_reverse->passBar()->pass()->abandon();
-    // Every file that cannot be written is said, with its path and the reason.
-    MessageBox::failure(this, m_forward->saveCityText());
+    // The waiting lines matter most: when their files cannot be written the
+    // user chooses between trying again and losing them. A list that was never
+    // loaded (its file could not be read) is left alone: writing the empty
+    // list would wipe the file.
+    LookupTab* tabs[] = {m_forward, m_reverse};
+    for (int i = 0; i < 2; ++i) {
+        if (!m_listsLoaded[i])
+            continue;
+        for (Outcome saved = tabs[i]->savePendingLists(); !saved; saved = tabs[i]->savePendingLists()) {
+            const QString question =
+                saved.failure().message + QStringLiteral("\n\n等待查询的行没有保存，仍然关闭会丢失它们。");
+            if (MessageBox::ask(this, caption(), question, {QStringLiteral("重试"), QStringLiteral("仍然关闭")}) != 0)
+                break;
+        }
+    }
+    // Every other file is written even when one fails; the failures are said together.
+    QStringList unsaved;
+    const auto note = [&unsaved](const Outcome& outcome) {
+        if (!outcome)
+            unsaved.append(outcome.failure().message);
+    };
+    note(m_forward->saveCityText());
     m_tray->remove();
-    MessageBox::failure(this, m_forward->saveCityItems());
-    // The waiting lists are written back only when they were loaded: after a
-    // start-up that could not open the store they are empty, and saving them
-    // would wipe the files. The first error skips the rest.
-    Outcome saved;
-    if (m_startupDone) {
-        saved = m_forward->savePendingLists();
-        if (saved)
-            saved = m_reverse->savePendingLists();
-    }
-    for (ResultGridPanel* panel : gridPanels()) {
-        if (saved)
-            saved = panel->saveLayout();
-    }
-    MessageBox::failure(this, saved);
+    if (m_forward->cityItemsChanged())
+        note(m_forward->saveCityItems());
+    for (ResultGridPanel* panel : gridPanels())
+        note(panel->saveLayout());
+    if (!unsaved.isEmpty())
+        MessageBox::warning(this, caption(), QStringLiteral("以下设置没有保存：\n") + unsaved.join(QLatin1Char('\n')));
 }
 
 void TForm1::changeEvent(QEvent* event)

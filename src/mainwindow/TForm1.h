@@ -61,6 +61,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Opens db/db.dat, made fresh from the built-in tables when it is missing or empty.
+    Outcome openStore();
+    bool storeReady(QWidget* asking);
+    static QString storeFailureText(const Failure& failure);
+
     DataDir m_dataDir;
     std::unique_ptr<ResultStore> m_store;
     SortToggles m_sortToggles;
@@ -75,5 +80,7 @@ private:
     TrayBehaviour* m_tray = nullptr;
     HelpTab* m_help = nullptr;
     QTimer* deferredLoadTimer = nullptr; // Timer8
+    bool m_firstShowDone = false;
     bool m_startupDone = false;
+    bool m_listsLoaded[2] = {false, false}; // forward, reverse
 };

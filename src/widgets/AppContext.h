@@ -1,12 +1,14 @@
 #pragma once
 
 // What every tab needs from the main window: the data folder, the result store,
-// the access key as the key selector holds it (untrimmed), and the grids' shared
-// sort toggles.
+// the access key as the key selector holds it (untrimmed), the grids' shared
+// sort toggles, and the check a pass makes before it starts.
 
 #include "core/DataDir.h"
 
 #include <functional>
+
+class QWidget;
 
 class ResultStore;
 struct SortToggles;
@@ -17,4 +19,7 @@ struct AppContext
     ResultStore* store = nullptr;
     std::function<QString()> keyText;
     SortToggles* sortToggles = nullptr; // shared by the grids of the main window
+    // The store is open (opened now if it was not); otherwise the user has been
+    // told why, over `asking`, and nothing may be stored.
+    std::function<bool(QWidget* asking)> storeReady;
 };

@@ -59,6 +59,8 @@ void BatchPass::startStopClick()
     if (caption == stoppingCaption())
         return;
     if (caption == idleCaption()) {
+        if (m_startGuard && !m_startGuard())
+            return;
         m_stopFlag = false;
         m_button->setText(runningCaption());
         m_timer->start();

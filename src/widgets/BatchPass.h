@@ -77,6 +77,9 @@ public:
               QObject* parent = nullptr);
 
     void setStep(StepFunction step) { m_step = std::move(step); }
+    // Asked when the start button is clicked on an idle pass: false keeps the
+    // pass idle (the guard has told the user why).
+    void setStartGuard(std::function<bool()> guard) { m_startGuard = std::move(guard); }
     // The reverse pass leaves its busy label up when a stop ends it.
     void setHideBusyOnStop(bool hide) { m_hideBusyOnStop = hide; }
 
@@ -110,6 +113,7 @@ private:
     QString m_finishMessage;
     QWidget* m_window;
     StepFunction m_step;
+    std::function<bool()> m_startGuard;
     PassRun* m_run = nullptr;
     bool m_stopFlag = true; // set while idle; a start clears it
     bool m_hideBusyOnStop = true;

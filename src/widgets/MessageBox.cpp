@@ -1,6 +1,8 @@
 #include "MessageBox.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QWidget>
 
 namespace MessageBox {
@@ -8,6 +10,12 @@ namespace MessageBox {
 namespace {
 bool s_recording = false;
 QList<Shown> s_shown;
+struct Answer
+{
+    int button;
+    std::function<void()> whenAsked;
+};
+QList<Answer> s_answers;
 
 void show(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text, bool onTop)
 {
@@ -40,10 +48,39 @@ bool failure(QWidget* parent, const Outcome& outcome)
     return false;
 }
 
+int ask(QWidget* parent, const QString& title, const QString& text, const QStringList& buttons)
+{
+    const int last = int(buttons.size()) - 1;
+    if (s_recording) {
+        s_shown.append(Shown{title, text});
+        if (s_answers.isEmpty())
+            return last;
+        const Answer answer = s_answers.takeFirst();
+        if (answer.whenAsked)
+            answer.whenAsked();
+        return qBound(0, answer.button, last);
+    }
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    QList<QAbstractButton*> added;
+    for (int i = 0; i < buttons.size(); ++i)
+        added.append(box.addButton(buttons.at(i), i == last ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
+    if (!added.isEmpty())
+        box.setDefaultButton(qobject_cast<QPushButton*>(added.first()));
+    box.exec();
+    const int chosen = int(added.indexOf(box.clickedButton()));
+    return chosen < 0 ? last : chosen;
+}
+
 void setRecording(bool on)
 {
     s_recording = on;
     s_shown.clear();
+    s_answers.clear();
+}
+
+void queueAnswer(int button, std::function<void()> whenAsked)
+{
+    s_answers.append(Answer{button, std::move(whenAsked)});
 }
 
 QList<Shown> recorded()

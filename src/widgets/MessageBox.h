@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QWidget;
 
 namespace MessageBox {
@@ -28,8 +30,15 @@ void warning(QWidget* parent, const QString& title, const QString& text);
 // Returns whether it succeeded.
 bool failure(QWidget* parent, const Outcome& outcome);
 
-// Test support: record instead of showing.
+// A question with its own buttons, the first one the default; gives the index
+// of the button chosen (the last one when the box is closed without a choice).
+int ask(QWidget* parent, const QString& title, const QString& text, const QStringList& buttons);
+
+// Test support: record instead of showing. A recorded question takes the next
+// queued answer, or its last button when none is queued; `whenAsked` runs as
+// the question is asked (what the user did before answering).
 void setRecording(bool on);
+void queueAnswer(int button, std::function<void()> whenAsked = {});
 QList<Shown> recorded();
 QList<Shown> takeRecorded();
 

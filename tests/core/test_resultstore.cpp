@@ -19,6 +19,7 @@ class TestResultStore : public QObject
 private slots:
     void missingFileIsNotCreated();
     void brokenFileFailsToOpen();
+    void incompleteStoreNamesWhatIsMissing();
     void schemaAndMappingRows();
     void nextIdByMax();
     void insertNamesEveryColumn();
@@ -49,7 +50,29 @@ void TestResultStore::brokenFileFailsToOpen()
     ResultStore store;
     const Outcome opened = store.open(db(dir));
     QVERIFY(!opened);
-    QVERIFY(!opened.failure().message.isEmpty());
+    QCOMPARE(opened.failure().message, QStringLiteral("结果库 %1：不是数据库文件").arg(db(dir)));
+}
+
+void TestResultStore::incompleteStoreNamesWhatIsMissing()
+{
+    TempAppDir dir;
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
+        other.setDatabaseName(db(dir));
+        QVERIFY(other.open());
+        QSqlQuery q(other);
+        QVERIFY(q.exec("alter table t_geocoding drop column baidumap"));
+        QVERIFY(q.exec("drop table t_rm"));
+        q = QSqlQuery();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("other");
+    ResultStore store;
+    const Outcome opened = store.open(db(dir));
+    QVERIFY(!opened);
+    QVERIFY(!store.isOpen());
+    QCOMPARE(opened.failure().message,
+             QStringLiteral("结果库 %1 缺少表 t_rm；表 t_geocoding 缺少列 baidumap").arg(db(dir)));
 }
 
 void TestResultStore::schemaAndMappingRows()

@@ -2,7 +2,10 @@
 // what the first show and the deferred load restore, what closing saves, and
 // the start without a result store.
 
+#include "Simulator.h"
 #include "TempAppDir.h"
+#include "TestHelpers.h"
+#include "UserInput.h"
 #include "core/Gbk.h"
 #include "core/TextListModel.h"
 #include "forward/ForwardTab.h"
@@ -16,6 +19,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QListView>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -30,8 +35,14 @@ private slots:
     void freshFolder();
     void restoresAndSavesState();
     void emptyFileAndEmptyLine();
-    void missingStoreRetriesAtNextShow();
+    void freshStoreWhenMissingOrEmpty_data();
+    void freshStoreWhenMissingOrEmpty();
+    void unusableStoreKeepsWaitingLines_data();
+    void unusableStoreKeepsWaitingLines();
+    void storeMendedWhileRunningIsUsedAtStart();
     void secondShowChangesNothing();
+    void restoredFromMinimisedRestoresNothing();
+    void cityItemsWrittenOnlyWhenChanged();
     void keyConsoleOpensInBrowser();
 
 private:
@@ -145,42 +156,121 @@ void TestStartup::emptyFileAndEmptyLine()
     QCOMPARE(items(form.findChild<QListView*>("sListBox4")), QStringList{QString()});
 }
 
-void TestStartup::missingStoreRetriesAtNextShow()
+void TestStartup::freshStoreWhenMissingOrEmpty_data()
 {
+    QTest::addColumn<bool>("zeroBytes");
+    QTest::newRow("missing") << false;
+    QTest::newRow("zero bytes") << true;
+}
+
+void TestStartup::freshStoreWhenMissingOrEmpty()
+{
+    QFETCH(bool, zeroBytes);
     TempAppDir dir(TempAppDir::WithoutStore);
+    if (zeroBytes)
+        dir.writeBytes("db.dat", {});
     dir.writeList("address.txt", {QStringLiteral("待查地址")});
+    TForm1 form(dir.path());
+    form.show();
+    QTRY_VERIFY(form.startupDone());
+    const auto shown = MessageBox::takeRecorded();
+    QCOMPARE(shown.size(), 1); // said once
+    QVERIFY2(shown.at(0).text.contains(QStringLiteral("已新建")) && shown.at(0).text.contains(dir.file("db.dat")),
+             qPrintable(shown.at(0).text));
+    QVERIFY(form.store()->isOpen());
+    for (const char* table : {"t_geocoding", "t_ingeocoding", "t_place", "t_distance", "t_rm", "t_inport", "t_address"})
+        QVERIFY2(form.store()->rowCount(table).ok(), table);
+    QCOMPARE(items(form.findChild<QListView*>("sListBox1")), QStringList{QStringLiteral("待查地址")});
+}
+
+void TestStartup::unusableStoreKeepsWaitingLines_data()
+{
+    QTest::addColumn<QByteArray>("content"); // empty: a database without the result tables
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("text file") << QByteArray("address;lng;lat\r\n北京,116.3,39.9\r\n")
+                               << QStringLiteral("不是数据库文件");
+    QTest::newRow("tables missing") << QByteArray() << QStringLiteral("缺少表 t_address、t_distance、t_geocoding");
+}
+
+void TestStartup::unusableStoreKeepsWaitingLines()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
+    TempAppDir dir(TempAppDir::WithoutStore);
+    if (content.isEmpty()) {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
+        other.setDatabaseName(dir.file("db.dat"));
+        QVERIFY(other.open());
+        QVERIFY(QSqlQuery(other).exec("create table notes (id integer, text text)"));
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase("other");
+    } else {
+        dir.writeBytes("db.dat", content);
+    }
+    const QByteArray before = dir.readBytes("db.dat");
+    dir.writeList("address.txt", {QStringLiteral("北京市海淀区"), QStringLiteral("上海")});
+    dir.writeList("elseinfor.txt", {"A", "B"});
+    dir.writeList("ll.txt", {"116.3,39.9"});
+    dir.writeList("Geocoding.txt", {QStringLiteral("北京市")});
     {
         TForm1 form(dir.path());
         form.show();
-        QTest::qWait(500);
-        QVERIFY(!form.startupDone());
-        const auto shown = MessageBox::takeRecorded();
-        QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown.at(0).text, QStringLiteral("数据库连接出错"));
-        QCOMPARE(shown.at(0).title, QStringLiteral("reviv V6.16-Zentrova版"));
-        QCOMPARE(form.findChild<QListView*>("sListBox1")->model()->rowCount(), 0);
-        QCOMPARE(form.findChild<QTableView*>("DBGridEh1")->model()->rowCount(), 0);
-        QVERIFY(!QFile::exists(dir.file("db.dat"))); // never created behind the user's back
-
-        // The store appears; the next show runs the whole start-up again.
-        QVERIFY(dir.installStore());
-        form.hide();
-        form.show();
         QTRY_VERIFY(form.startupDone());
-        QVERIFY(MessageBox::takeRecorded().isEmpty());
-        QCOMPARE(items(form.findChild<QListView*>("sListBox1")), QStringList{QStringLiteral("待查地址")});
-    }
-    // Closing after a start-up that could not load the lists leaves their files alone.
-    TempAppDir broken(TempAppDir::WithoutStore);
-    broken.writeList("address.txt", {QStringLiteral("待查地址")});
-    {
-        TForm1 form(broken.path());
-        form.show();
-        QTest::qWait(400);
+        auto shown = MessageBox::takeRecorded();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.at(0).title, TForm1::caption());
+        const QString text = shown.at(0).text;
+        QVERIFY2(text.startsWith(QStringLiteral("数据库连接出错\n")), qPrintable(text));
+        QVERIFY2(text.contains(dir.file("db.dat")) && text.contains(reason), qPrintable(text));
+
+        // The waiting lines and the history are there all the same.
+        auto* addresses = form.findChild<QListView*>("sListBox1");
+        QCOMPARE(items(addresses), QStringList({QStringLiteral("北京市海淀区"), QStringLiteral("上海")}));
+        QCOMPARE(items(form.findChild<QListView*>("sListBox2")), QStringList{"116.3,39.9"});
+        QCOMPARE(form.findChild<QComboBox*>("sComboBox1")->itemText(0), QStringLiteral("北京市"));
+
+        // A pass does not start; it says why.
+        auto* start = form.findChild<QAbstractButton*>("sSpeedButton1");
+        postClick(start);
+        QTRY_COMPARE(MessageBox::recorded().size(), 1);
+        shown = MessageBox::takeRecorded();
+        QVERIFY2(shown.at(0).text.contains(QStringLiteral("查询没有开始")) && shown.at(0).text.contains(reason),
+                 qPrintable(shown.at(0).text));
+        QCOMPARE(start->text(), QStringLiteral("开始查询"));
+        QCOMPARE(addresses->model()->rowCount(), 2);
+
+        form.forwardTab()->addresses()->append(QStringLiteral("广州"));
+        form.forwardTab()->otherInfo()->append("C");
         form.close();
     }
+    QCOMPARE(dir.readList("address.txt"),
+             QStringList({QStringLiteral("北京市海淀区"), QStringLiteral("上海"), QStringLiteral("广州")}));
+    QCOMPARE(dir.readList("elseinfor.txt"), QStringList({"A", "B", "C"}));
+    QCOMPARE(dir.readList("ll.txt"), QStringList{"116.3,39.9"});
+    QCOMPARE(dir.readBytes("db.dat"), before); // never replaced behind the user's back
+}
+
+void TestStartup::storeMendedWhileRunningIsUsedAtStart()
+{
+    Simulator sim;
+    QVERIFY(sim.port() > 0);
+    TempAppDir dir(TempAppDir::WithoutStore);
+    dir.setServiceHost(sim.host());
+    dir.writeBytes("db.dat", "not a database");
+    dir.writeList("address.txt", {QStringLiteral("北京市海淀区上地十街10号")});
+    TForm1 form(dir.path());
+    form.show();
+    QTRY_VERIFY(form.startupDone());
+    QCOMPARE(MessageBox::takeRecorded().size(), 1);
+    QVERIFY(dir.installStore());
+    auto* start = form.findChild<QAbstractButton*>("sSpeedButton1");
+    postClick(start);
+    QTRY_COMPARE(storedRows(form.store(), "t_geocoding").size(), 1);
+    QTRY_COMPARE(start->text(), QStringLiteral("开始查询"));
+    QCOMPARE(form.findChild<QTableView*>("DBGridEh1")->model()->rowCount(), 1);
+    QCOMPARE(form.findChild<QListView*>("sListBox1")->model()->rowCount(), 0);
     MessageBox::takeRecorded();
-    QCOMPARE(broken.readList("address.txt"), QStringList{QStringLiteral("待查地址")});
 }
 
 void TestStartup::secondShowChangesNothing()
@@ -197,6 +287,53 @@ void TestStartup::secondShowChangesNothing()
     form.show();
     QTest::qWait(400);
     QCOMPARE(items(list), QStringList({"a", "b"}));
+}
+
+void TestStartup::restoredFromMinimisedRestoresNothing()
+{
+    // Shown again before the start-up has finished (and with a store that
+    // cannot open, which keeps it from ever finishing the old way).
+    TempAppDir dir(TempAppDir::WithoutStore);
+    dir.writeBytes("db.dat", "not a database");
+    dir.writeBytes("setposition.ini", "[set]\r\nmyposition=" + Gbk::encode(QStringLiteral("北京市")) + "\r\n");
+    TForm1 form(dir.path());
+    form.show();
+    QCOMPARE(MessageBox::takeRecorded().size(), 1);
+    auto* city = form.findChild<QComboBox*>("sComboBox4");
+    city->setEditText(QStringLiteral("深圳市"));
+    form.showMinimized();
+    form.hide();
+    form.showNormal();
+    QTRY_VERIFY(form.startupDone());
+    form.hide();
+    form.show();
+    QCOMPARE(city->currentText(), QStringLiteral("深圳市"));
+    QVERIFY(MessageBox::takeRecorded().isEmpty());
+}
+
+void TestStartup::cityItemsWrittenOnlyWhenChanged()
+{
+    TempAppDir dir;
+    // Written by another editor: LF line ends, which the program would not write.
+    const QByteArray theirs = Gbk::encode(QStringLiteral("上海市\n北京市\n"));
+    dir.writeBytes("myposition.txt", theirs);
+    {
+        TForm1 form(dir.path());
+        form.show();
+        QTRY_VERIFY(form.startupDone());
+        form.close();
+    }
+    QCOMPARE(dir.readBytes("myposition.txt"), theirs);
+    {
+        TForm1 form(dir.path());
+        form.show();
+        QTRY_VERIFY(form.startupDone());
+        form.findChild<QComboBox*>("sComboBox4")->addItem(QStringLiteral("广州市"));
+        form.close();
+    }
+    QCOMPARE(dir.readList("myposition.txt"),
+             QStringList({QStringLiteral("上海市"), QStringLiteral("北京市"), QStringLiteral("广州市")}));
+    QVERIFY(MessageBox::takeRecorded().isEmpty());
 }
 
 class UrlCatcher : public QObject

@@ -1,13 +1,9 @@
-// makedb SCHEMA.sql OUT.dat
-// Creates a fresh SQLite file OUT.dat (replacing any old one) and runs every
-// statement of SCHEMA.sql in one transaction. Statements end with ";" at the end
-// of a line; lines starting with "--" are comments.
+// makedb OUT.dat
+// Creates a fresh result store OUT.dat (replacing any old one) from the schema
+// built into the program, the same way the program makes one when it finds none.
+#include "core/StoreSchema.h"
+
 #include <QCoreApplication>
-#include <QFile>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QTextStream>
 
 #include <cstdio>
 
@@ -15,53 +11,14 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 3) {
-        std::fprintf(stderr, "usage: makedb SCHEMA.sql OUT.dat\n");
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: makedb OUT.dat\n");
         return 2;
     }
-    QFile schema(args.at(1));
-    if (!schema.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "makedb: cannot read %s\n", qPrintable(args.at(1)));
+    const Outcome made = StoreSchema::create(args.at(1));
+    if (!made) {
+        std::fprintf(stderr, "makedb: %s\n", qPrintable(made.failure().message));
         return 1;
     }
-    const QString text = QString::fromUtf8(schema.readAll());
-    const QString outPath = args.at(2);
-    QFile::remove(outPath + ".tmp");
-
-    int rc = 0;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "makedb");
-        db.setDatabaseName(outPath + ".tmp");
-        if (!db.open()) {
-            std::fprintf(stderr, "makedb: %s\n", qPrintable(db.lastError().text()));
-            return 1;
-        }
-        db.transaction();
-        QString statement;
-        for (const QString& line : text.split('\n')) {
-            if (line.trimmed().startsWith("--"))
-                continue;
-            statement += line + '\n';
-            if (line.trimmed().endsWith(';')) {
-                QSqlQuery q(db);
-                if (!q.exec(statement)) {
-                    std::fprintf(stderr, "makedb: %s\n  in: %s\n", qPrintable(q.lastError().text()),
-                                 qPrintable(statement.trimmed()));
-                    rc = 1;
-                    break;
-                }
-                statement.clear();
-            }
-        }
-        if (rc == 0 && !db.commit())
-            rc = 1;
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("makedb");
-    if (rc != 0) {
-        QFile::remove(outPath + ".tmp");
-        return rc;
-    }
-    QFile::remove(outPath);
-    return QFile::rename(outPath + ".tmp", outPath) ? 0 : 1;
+    return 0;
 }

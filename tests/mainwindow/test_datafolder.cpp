@@ -1,0 +1,142 @@
+// The data folder shared with other processes and with the file system's
+// permissions: one running copy per folder (also after a kill), a read-only
+// store, and a read-only folder at close. Runs as an unprivileged user, since
+// root ignores permissions.
+
+#include "ProgramCopy.h"
+#include "TempAppDir.h"
+#include "Unprivileged.h"
+#include "core/DataDirLock.h"
+#include "core/TextListModel.h"
+#include "forward/ForwardTab.h"
+#include "mainwindow/TForm1.h"
+#include "widgets/MessageBox.h"
+
+#include <QFile>
+#include <QTest>
+
+class TestDataFolder : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(runWithoutRoot());
+        MessageBox::setRecording(true);
+    }
+    void init() { MessageBox::takeRecorded(); }
+    void oneCopyPerFolder();
+    void readOnlyStore_data();
+    void readOnlyStore();
+    void readOnlyFolderAtClose();
+    void readOnlyFolderCloseAnyway();
+};
+
+void TestDataFolder::oneCopyPerFolder()
+{
+    TempAppDir dir;
+    ProgramCopy first(dir);
+    QVERIFY(first.start());
+    const QString lockPath = dir.file(DataDirLock::fileName());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lockPath), 20000);
+
+    DataDirLock second{DataDir(dir.path())};
+    const Outcome refused = second.acquire();
+    QVERIFY(!refused);
+    const QString text = refused.failure().message;
+    QVERIFY2(text.contains(dir.dbPath()) && text.contains(QString::number(first.process().processId()))
+                 && text.contains(QStringLiteral("正被另一个运行中的 reviv 使用")),
+             qPrintable(text));
+    QVERIFY(!second.isLocked());
+
+    // A copy that was killed leaves its lock file behind; the next copy takes it over.
+    first.kill();
+    QVERIFY(QFile::exists(lockPath));
+    QVERIFY(second.acquire().ok());
+    QVERIFY(second.isLocked());
+}
+
+void TestDataFolder::readOnlyStore_data()
+{
+    QTest::addColumn<bool>("folderReadOnly");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("file") << false << QStringLiteral("是只读的");
+    QTest::newRow("folder") << true << QStringLiteral("不可写");
+}
+
+void TestDataFolder::readOnlyStore()
+{
+    QFETCH(bool, folderReadOnly);
+    QFETCH(QString, reason);
+    TempAppDir dir;
+    dir.writeList("address.txt", {QStringLiteral("待查地址")});
+    if (folderReadOnly)
+        QVERIFY(QFile::setPermissions(dir.dbPath(), QFile::ReadOwner | QFile::ExeOwner));
+    else
+        QVERIFY(QFile::setPermissions(dir.file("db.dat"), QFile::ReadOwner));
+    TForm1 form(dir.path());
+    form.show();
+    QTRY_VERIFY(form.startupDone());
+    QVERIFY(!form.store()->isOpen());
+    const auto shown = MessageBox::takeRecorded();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.at(0).text.startsWith(QStringLiteral("数据库连接出错\n")) && shown.at(0).text.contains(reason)
+                 && shown.at(0).text.contains(dir.file("db.dat")),
+             qPrintable(shown.at(0).text));
+    QCOMPARE(form.forwardTab()->addresses()->items(), QStringList{QStringLiteral("待查地址")});
+    QFile::setPermissions(dir.dbPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    form.close();
+    MessageBox::takeRecorded();
+}
+
+void TestDataFolder::readOnlyFolderAtClose()
+{
+    TempAppDir dir;
+    dir.writeList("address.txt", {QStringLiteral("北京市")});
+    TForm1 form(dir.path());
+    form.show();
+    QTRY_VERIFY(form.startupDone());
+    form.forwardTab()->addresses()->append(QStringLiteral("上海市"));
+    QVERIFY(QFile::setPermissions(dir.dbPath(), QFile::ReadOwner | QFile::ExeOwner));
+
+    // First "重试" while the folder is still read-only, then the user makes it
+    // writable and tries again: the lists are saved.
+    MessageBox::queueAnswer(0);
+    MessageBox::queueAnswer(
+        0, [&dir] { QFile::setPermissions(dir.dbPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+    form.close();
+    const auto shown = MessageBox::takeRecorded();
+    QCOMPARE(shown.size(), 2);
+    for (const auto& question : shown)
+        QVERIFY2(question.text.contains(dir.file("address.txt")) && question.text.contains(QStringLiteral("丢失")),
+                 qPrintable(question.text));
+    QCOMPARE(dir.readList("address.txt"), QStringList({QStringLiteral("北京市"), QStringLiteral("上海市")}));
+}
+
+void TestDataFolder::readOnlyFolderCloseAnyway()
+{
+    TempAppDir dir;
+    dir.writeList("address.txt", {QStringLiteral("北京市")});
+    dir.writeList("ll.txt", {"116.3,39.9"});
+    TForm1 form(dir.path());
+    form.show();
+    QTRY_VERIFY(form.startupDone());
+    form.forwardTab()->addresses()->append(QStringLiteral("上海市"));
+    QVERIFY(QFile::setPermissions(dir.dbPath(), QFile::ReadOwner | QFile::ExeOwner));
+    form.close(); // no answer queued: "仍然关闭"
+    QFile::setPermissions(dir.dbPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    const auto shown = MessageBox::takeRecorded();
+    QCOMPARE(shown.size(), 3); // one question per list, then the other files together
+    QVERIFY(shown.at(0).text.contains(dir.file("address.txt")));
+    QVERIFY(shown.at(1).text.contains(dir.file("ll.txt")));
+    const QString rest = shown.at(2).text;
+    for (const char* file :
+         {"setposition.ini", "setdbgrid.ini", "setdbgrid2.ini", "setdbgrid3.ini", "DBGridEhaddress.ini"})
+        QVERIFY2(rest.contains(dir.file(file)), qPrintable(rest));
+    QCOMPARE(dir.readList("address.txt"), QStringList{QStringLiteral("北京市")});
+}
+
+QTEST_MAIN(TestDataFolder)
+#include "test_datafolder.moc"
