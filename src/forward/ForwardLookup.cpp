@@ -71,23 +71,28 @@ void resolve(const QString& baseUrl, const QString& queryText, const QString& ke
              std::function<void(const ForwardAnswer&)> done)
 {
     const QString url = addressLookupUrl(baseUrl, queryText, key);
-    LookupReply::sendFor<ForwardAnswer>(url, MapServiceClient::LookupTimeoutMs, context, readAddressReply,
-                                        [baseUrl, key, context, done = std::move(done)](const ForwardAnswer& found) {
-                                            if (!found.found) {
-                                                done(found);
-                                                return;
-                                            }
-                                            // The point lookup never stops the item: without an answer the
-                                            // formatted address stays empty.
-                                            MapServiceClient::getText(
-                                                pointLookupUrl(baseUrl, found.lat, found.lng, key),
-                                                MapServiceClient::LookupTimeoutMs, context,
-                                                [answer = found, done](const ServiceReply& point) mutable {
-                                                    if (point.ok)
-                                                        answer.formattedAddress = readPointReply(point.text);
-                                                    done(answer);
-                                                });
-                                        });
+    LookupReply::sendFor<ForwardAnswer>(
+        url, MapServiceClient::LookupTimeoutMs, context, readAddressReply,
+        [baseUrl, key, context, done = std::move(done)](const ForwardAnswer& found) {
+            if (!found.found) {
+                done(found);
+                return;
+            }
+            const QString pointUrl = pointLookupUrl(baseUrl, found.lat, found.lng, key);
+            LookupReply::send(pointUrl, MapServiceClient::LookupTimeoutMs, context,
+                              [answer = found, done](const LookupReply& point) mutable {
+                                  // The point lookup follows the same rule as the address lookup: a
+                                  // refusal or no answer leaves the item unsettled (it is kept, and
+                                  // the pass stops or tries it again); "无" only when the service
+                                  // answered without an address. A rejected point keeps the row
+                                  // with an empty formatted address.
+                                  if (point.kind == LookupReply::Answer)
+                                      answer.formattedAddress = readPointReply(point.text);
+                                  else if (!point.settlesItem())
+                                      answer.reply = point;
+                                  done(answer);
+                              });
+        });
 }
 
 } // namespace ForwardLookup
