@@ -577,7 +577,8 @@ void TestForwardPass::pointLookupFollowsRefusalRule()
         QCOMPARE(rows().size(), 0);
         QCOMPARE(listItems("sListBox1"), QStringList{QStringLiteral("北京市海淀区中关村")});
         QCOMPARE(listItems("sListBox4"), QStringList{"a"});
-        QVERIFY2(shown.at(0).text.contains("302") && shown.at(0).text.contains("refused"), qPrintable(shown.at(0).text));
+        QVERIFY2(shown.at(0).text.contains("302") && shown.at(0).text.contains("refused"),
+                 qPrintable(shown.at(0).text));
     } else {
         // Tried again: the row gets the formatted address, never "无".
         QCOMPARE(rows().size(), 1);

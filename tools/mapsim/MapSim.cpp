@@ -291,8 +291,9 @@ void Server::Impl::control(const std::string& path, const text::Params& params, 
     if (path == "/_sim/fault") {
         const auto kind = faultKindNamed(param(params, "kind").value_or(""));
         if (!kind) {
-            sendJson(res, 400,
-                     R"({"ok":false,"error":"kind must be delay, http500, httpstatus, redirect, malformed, utf8 or status"})");
+            sendJson(
+                res, 400,
+                R"({"ok":false,"error":"kind must be delay, http500, httpstatus, redirect, malformed, utf8 or status"})");
             return;
         }
         Fault f;
