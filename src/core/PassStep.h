@@ -1,7 +1,8 @@
 #pragma once
 
 // How one item step of a pass ended, and so what the pass does next: arm its
-// timer for the next item, finish with its message, or stop with a reason
+// timer for the next item, try the same item again after a pause (the reason
+// says why it got no answer), finish with its message, or stop with a reason
 // (shown to the user when not empty). Every path of a step ends in exactly one
 // of them, so a pass can never be left half running.
 
@@ -9,11 +10,12 @@
 
 struct PassStep
 {
-    enum Kind { Next, Finished, Stopped };
+    enum Kind { Next, Retry, Finished, Stopped };
     Kind kind = Next;
     QString reason;
 
     static PassStep next() { return {Next, {}}; }
+    static PassStep retry(const QString& reason) { return {Retry, reason}; }
     static PassStep finished() { return {Finished, {}}; }
     static PassStep stopped(const QString& reason) { return {Stopped, reason}; }
 };

@@ -23,8 +23,20 @@ std::optional<QString> extract(const QString& body)
         if (at >= 0)
             text.remove(at, what.size());
     }
-    // Blanks and control characters at both ends (QString::trimmed() covers both).
-    return text.trimmed();
+    return trimmed(text);
+}
+
+QString trimmed(const QString& text)
+{
+    // QString::trimmed() keeps control characters such as "\x01".
+    const auto isEdge = [](QChar c) { return c.isSpace() || c.category() == QChar::Other_Control; };
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isEdge(text.at(begin)))
+        ++begin;
+    while (end > begin && isEdge(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
 }
 
 QString decodePage(const QByteArray& bytes, const QString& contentType)

@@ -13,9 +13,12 @@ namespace CityPrefix {
 
 // The located place name in a page body: from the first "来自" to the first
 // "</" after it, without the first "来自：", "来自", "：", "<center>", "<CENTER>"
-// and carrier names, trimmed. Nothing when the body has no marker or no "</"
+// and carrier names, trimmed of blanks and control characters. Nothing when the body has no marker or no "</"
 // after it, so no markup ever reaches the city box.
 std::optional<QString> extract(const QString& body);
+
+// Without blanks and control characters at both ends.
+QString trimmed(const QString& text);
 
 // Decodes a page by the charset its Content-Type header or its <meta> declares;
 // GBK when it declares none or one we do not know.

@@ -37,8 +37,7 @@ LookupTabDescription forwardTab()
                                   500,
                                   QStringLiteral("sSpeedButton7"),
                                   QStringLiteral("查经纬度"),
-                                  QStringLiteral("您好，经纬度已经查询完毕"),
-                                  true};
+                                  QStringLiteral("您好，经纬度已经查询完毕")};
     return {QStringLiteral("ForwardTab"), addressLists(), Descriptions::forwardGrid(), pass, 420};
 }
 

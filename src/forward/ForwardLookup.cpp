@@ -67,26 +67,36 @@ QString readPointReply(const QString& replyText)
     return memberText(result, QStringLiteral("formatted_address")).value_or(QString());
 }
 
+namespace {
+// The point lookup of a found address. It follows the same rule as the address
+// lookup: a refusal or no answer leaves the item unsettled (it is kept, and the
+// pass stops or tries it again); "无" only when the service answered without an
+// address. A rejected point lookup keeps the row, its formatted address empty.
+void lookUpPoint(const QString& baseUrl, const QString& key, QObject* context, ForwardAnswer found,
+                 std::function<void(const ForwardAnswer&)> done)
+{
+    const QString url = pointLookupUrl(baseUrl, found.lat, found.lng, key);
+    LookupReply::send(url, MapServiceClient::LookupTimeoutMs, context,
+                      [answer = std::move(found), done = std::move(done)](const LookupReply& point) mutable {
+                          if (point.kind == LookupReply::Answer)
+                              answer.formattedAddress = readPointReply(point.text);
+                          else if (!point.settlesItem())
+                              answer.reply = point;
+                          done(answer);
+                      });
+}
+} // namespace
+
 void resolve(const QString& baseUrl, const QString& queryText, const QString& key, QObject* context,
              std::function<void(const ForwardAnswer&)> done)
 {
     const QString url = addressLookupUrl(baseUrl, queryText, key);
     LookupReply::sendFor<ForwardAnswer>(url, MapServiceClient::LookupTimeoutMs, context, readAddressReply,
                                         [baseUrl, key, context, done = std::move(done)](const ForwardAnswer& found) {
-                                            if (!found.found) {
+                                            if (found.found)
+                                                lookUpPoint(baseUrl, key, context, found, done);
+                                            else
                                                 done(found);
-                                                return;
-                                            }
-                                            // The point lookup never stops the item: without an answer the
-                                            // formatted address stays empty.
-                                            MapServiceClient::getText(
-                                                pointLookupUrl(baseUrl, found.lat, found.lng, key),
-                                                MapServiceClient::LookupTimeoutMs, context,
-                                                [answer = found, done](const ServiceReply& point) mutable {
-                                                    if (point.ok)
-                                                        answer.formattedAddress = readPointReply(point.text);
-                                                    done(answer);
-                                                });
                                         });
 }
 

@@ -15,7 +15,7 @@ class QObject;
 
 struct ForwardAnswer
 {
-    LookupReply reply;  // how the address lookup went
+    LookupReply reply;  // how the lookups went: the point lookup's reply when that left the item unsettled
     bool found = false; // an answer with coordinates: a result row, else a failure row
     QString lng;
     QString lat;

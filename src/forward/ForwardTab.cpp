@@ -152,7 +152,7 @@ void ForwardTab::lookUp(PassRun* run, const PassItem& item)
     const QString elseInfo = ForwardRows::elseInfoOf(otherInfo()->items());
     QString query = item.line().trimmed();
     if (cityPrefixCheck->isChecked())
-        query.prepend(cityPrefixBox->currentText().trimmed());
+        query.prepend(CityPrefix::trimmed(cityPrefixBox->currentText()));
 
     const ServiceConfig service = ServiceConfig::load(context().dataDir);
     const RowImages images{service.baseUrl(), RowMapSize::load(context().dataDir), keyText()};

@@ -1,5 +1,7 @@
 #include "ReverseDescription.h"
 
+#include "ReverseLookup.h"
+
 namespace Descriptions {
 
 namespace {
@@ -7,7 +9,7 @@ InputListDescription coordinateList()
 {
     InputListDescription s;
     s.entryBox = QStringLiteral("sComboBox3");
-    s.placeholder = QStringLiteral("格式：纬度值,经度值");
+    s.placeholder = ReverseLookup::entryHint(false); // the tab follows "纬-经"
     s.historyFile = QStringLiteral("inGeocoding.txt");
     s.darkEntryText = true;
     s.add = {QStringLiteral("sSpeedButton10"), {}};
@@ -27,15 +29,13 @@ InputListDescription coordinateList()
 
 LookupTabDescription reverseTab()
 {
-    // The reverse pass leaves its busy label up when a stop ends it.
     const PassBarDescription pass{QStringLiteral("sSpeedButton4"),
                                   QStringLiteral("sLabel8"),
                                   QStringLiteral("Timer5"),
                                   100,
                                   QStringLiteral("sSpeedButton15"),
                                   QStringLiteral("反经纬度查询"),
-                                  QStringLiteral("您好，反经纬度已经查询完毕"),
-                                  false};
+                                  QStringLiteral("您好，反经纬度已经查询完毕")};
     return {QStringLiteral("ReverseTab"), coordinateList(), Descriptions::reverseGrid(), pass, 360};
 }
 

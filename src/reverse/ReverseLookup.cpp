@@ -2,27 +2,44 @@
 
 #include "service/MapServiceClient.h"
 
+#include <QtNumeric>
+
 namespace ReverseLookup {
 
 using MapServiceClient::memberText;
 using MapServiceClient::parse;
 
+namespace {
+bool isNumber(const QString& part)
+{
+    bool ok = false;
+    const double value = part.trimmed().toDouble(&ok);
+    return ok && qIsFinite(value);
+}
+} // namespace
+
 std::optional<CoordinateParts> parseLine(const QString& line, bool latFirst)
 {
     QString text = line.trimmed();
     text.replace(QStringLiteral("，"), QStringLiteral(","));
-    if (!text.contains(QLatin1Char(',')))
-        return std::nullopt;
     const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() < 2 || !isNumber(parts.at(0)) || !isNumber(parts.at(1)))
+        return std::nullopt;
     const QString first = parts.at(0);
-    const QString second = parts.value(1);
+    const QString second = parts.at(1);
     return latFirst ? CoordinateParts{first, second} : CoordinateParts{second, first};
+}
+
+QString entryHint(bool latFirst)
+{
+    return latFirst ? QStringLiteral("格式：纬度值,经度值") : QStringLiteral("格式：经度值,纬度值");
 }
 
 QString requestUrl(const QString& baseUrl, const CoordinateParts& point, const QString& key)
 {
-    return baseUrl + QStringLiteral("/geocoder/v2/?location=") + point.lat + QLatin1Char(',') + point.lng
-           + QStringLiteral("&output=json&ak=") + key;
+    // Encoded, so that no character of a part ("#", "&") can cut the query short.
+    return baseUrl + QStringLiteral("/geocoder/v2/?location=") + MapServiceClient::encodeValue(point.lat)
+           + QLatin1Char(',') + MapServiceClient::encodeValue(point.lng) + QStringLiteral("&output=json&ak=") + key;
 }
 
 ReverseAnswer readReply(const QString& replyText)

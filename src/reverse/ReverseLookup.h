@@ -36,11 +36,15 @@ struct ReverseAnswer
 namespace ReverseLookup {
 
 // The line trimmed, "，" read as ",", the first two parts between commas used
-// unchanged (not trimmed, not checked to be numbers). Longitude first unless
-// `latFirst`. Nothing when the line holds no comma.
+// unchanged (blanks next to a comma stay). Longitude first unless `latFirst`.
+// Nothing unless both parts are numbers: such a line cannot be asked about.
 std::optional<CoordinateParts> parseLine(const QString& line, bool latFirst);
 
-// "http://host/geocoder/v2/?location=" lat "," lng "&output=json&ak=" key
+// The entry box's hint: the order the pass reads a line in.
+QString entryHint(bool latFirst);
+
+// "http://host/geocoder/v2/?location=" lat "," lng "&output=json&ak=" key, the
+// parts percent-encoded
 QString requestUrl(const QString& baseUrl, const CoordinateParts& point, const QString& key);
 
 // Reads the address and its components from a reply text.

@@ -29,4 +29,12 @@ StoreRow of(const CoordinateParts& point, const ReverseAnswer& answer, const Row
     return row;
 }
 
+StoreRow unreadable(const QString& line)
+{
+    StoreRow row{{QStringLiteral("baidulnglat"), line}};
+    appendEmpty(row, {"baiduLatitude", "baiduLongitude", "baiduaddress", "baidubusiness", "baiduprovince", "baiducity",
+                      "baidudistrict", "baidustreet", "baidustreetnumber", "baiducitycode", "baidumap"});
+    return row;
+}
+
 } // namespace ReverseRows

@@ -13,4 +13,8 @@ namespace ReverseRows {
 
 StoreRow of(const CoordinateParts& point, const ReverseAnswer& answer, const RowImages& images);
 
+// The failure row of a line that does not hold two numbers: the line as it
+// stood in the combined coordinate column, so the user sees and can export it.
+StoreRow unreadable(const QString& line);
+
 } // namespace ReverseRows

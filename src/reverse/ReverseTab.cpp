@@ -8,6 +8,7 @@
 #include "service/MapServiceClient.h"
 #include "service/ServiceConfig.h"
 #include "widgets/BatchPass.h"
+#include "widgets/HistoryBox.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -26,13 +27,17 @@ ReverseTab::ReverseTab(const AppContext& context, QWidget* parent)
     latFirstCheck->setObjectName(QStringLiteral("sCheckBox1"));
     latFirstCheck->setToolTip(QStringLiteral("按纬-经格式查询"));
     addToStrip(latFirstCheck);
+    // The entry hint shows the order the pass reads, whoever sets the box.
+    connect(latFirstCheck, &QAbstractButton::toggled, this,
+            [this](bool latFirst) { entry()->setPlaceholder(ReverseLookup::entryHint(latFirst)); });
+    entry()->setPlaceholder(ReverseLookup::entryHint(latFirstCheck->isChecked()));
 }
 
 void ReverseTab::lookUp(PassRun* run, const PassItem& item)
 {
     const auto point = ReverseLookup::parseLine(item.line(), latFirstCheck->isChecked());
     if (!point) {
-        run->finish(item.consume()); // no comma: dropped without a request or a row
+        storeItem(run, item, ReverseRows::unreadable(item.line()));
         return;
     }
     const ServiceConfig service = ServiceConfig::load(context().dataDir);

@@ -5,8 +5,14 @@
 LookupReply LookupReply::fromText(const QString& text)
 {
     LookupReply reply;
+    const auto document = MapServiceClient::parse(text);
+    if (!document) {
+        reply.kind = TransportFailure;
+        reply.errorString = QStringLiteral("地图服务的回复无法读取（不是完整的 JSON）");
+        return reply;
+    }
     reply.text = text;
-    reply.status = ReplyStatus::of(MapServiceClient::parse(text));
+    reply.status = ReplyStatus::of(document);
     switch (reply.status.verdict) {
     case ReplyStatus::Verdict::Refused:
         reply.kind = Refused;
@@ -21,14 +27,24 @@ LookupReply LookupReply::fromText(const QString& text)
     return reply;
 }
 
+bool LookupReply::isRejection(int httpStatus)
+{
+    return httpStatus == 400 || httpStatus == 404 || httpStatus == 413 || httpStatus == 414;
+}
+
 ServiceRequest* LookupReply::send(const QString& url, int timeoutMs, QObject* context,
                                   std::function<void(const LookupReply&)> done)
 {
     return MapServiceClient::getText(url, timeoutMs, context, [done = std::move(done)](const ServiceReply& sent) {
         if (!sent.ok) {
             LookupReply reply;
-            reply.kind = TransportFailure;
-            reply.errorString = sent.errorString;
+            if (isRejection(sent.httpStatus)) {
+                reply.kind = Rejected;
+                reply.errorString = QStringLiteral("地图服务不接受这一请求（%1）").arg(sent.errorString);
+            } else {
+                reply.kind = TransportFailure;
+                reply.errorString = QStringLiteral("地图服务没有回答（%1）").arg(sent.errorString);
+            }
             done(reply);
             return;
         }
@@ -40,11 +56,13 @@ std::optional<PassStep> LookupReply::unansweredStep() const
 {
     switch (kind) {
     case TransportFailure:
+        return PassStep::retry(errorString);
     case Busy:
-        return PassStep::next();
+        return PassStep::retry(status.describe());
     case Refused:
         return PassStep::stopped(status.describe());
     case Answer:
+    case Rejected:
         break;
     }
     return std::nullopt;

@@ -1,10 +1,12 @@
 #pragma once
 
 // One lookup request of a pass, sent and classified by the rule every pass
-// shares: no answer at all (keep the item, try again), too many concurrent
-// requests (keep it, try again), a refusal of the key, permission or quota (keep
-// it, stop the pass and say why), or an answer about the item itself, with or
-// without a result, which the pass stores.
+// shares: no readable answer at all (keep the item, try again after a pause),
+// too many concurrent requests (keep it, try again), a refusal of the key,
+// permission or quota (keep it, stop the pass and say why), a request the
+// service rejects as malformed, which no retry can mend (HTTP 400, 404, 413,
+// 414: the item is stored as a failure row), or an answer about the item
+// itself, with or without a result, which the pass stores.
 
 #include "ReplyStatus.h"
 #include "core/PassStep.h"
@@ -19,15 +21,19 @@ class ServiceRequest;
 
 struct LookupReply
 {
-    enum Kind { Answer, TransportFailure, Busy, Refused };
+    enum Kind { Answer, TransportFailure, Busy, Refused, Rejected };
 
     Kind kind = TransportFailure;
     QString text;        // the decoded reply (Answer only)
-    QString errorString; // why no answer came (TransportFailure only)
+    QString errorString; // why no answer came, for the user (TransportFailure, Rejected)
     ReplyStatus status;
 
-    // Classifies a decoded reply text that arrived.
+    // Classifies a decoded reply text that arrived: a text that is not a JSON
+    // object (cut off, say) is no answer.
     static LookupReply fromText(const QString& text);
+    // HTTP statuses that say the request itself is wrong (bad, unknown path,
+    // too large, address too long): sending it again gives the same.
+    static bool isRejection(int httpStatus);
     // Sends the request; `done` gets what came back, classified. The request
     // belongs to `context` (see ServiceRequest).
     static ServiceRequest* send(const QString& url, int timeoutMs, QObject* context,
@@ -52,9 +58,12 @@ struct LookupReply
         });
     }
 
-    // What a pass step does when the lookup got no answer about the item: try
-    // the item again at the next tick (no answer, or too many concurrent
-    // requests), or stop with the service's refusal. Nothing when the reply
-    // answers the item.
+    // The item is settled by this reply: an answer about it, or a rejection
+    // that no retry can mend. Either way the pass stores its row.
+    bool settlesItem() const { return kind == Answer || kind == Rejected; }
+
+    // What a pass step does when the reply does not settle the item: try the
+    // item again after a pause (no answer, or too many concurrent requests),
+    // or stop with the service's refusal. Nothing when it settles the item.
     std::optional<PassStep> unansweredStep() const;
 };

@@ -48,7 +48,10 @@ ServiceRequest* ServiceRequest::send(const QString& url, int timeoutMs, QObject*
         result.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         result.body = reply->readAll();
         result.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
-        if (reply->error() != QNetworkReply::NoError) {
+        if (result.httpStatus >= 400) {
+            // The status says it all (and Qt's text would repeat the address, key included).
+            result.errorString = QStringLiteral("HTTP %1").arg(result.httpStatus);
+        } else if (reply->error() != QNetworkReply::NoError) {
             // A read time-out shows as OperationCanceledError; every error is a
             // transport failure all the same.
             result.errorString = reply->errorString();
@@ -98,9 +101,9 @@ ServiceRequest* getText(const QString& url, int timeoutMs, QObject* context, Rep
 
 QString decodeBody(const QByteArray& body)
 {
+    // Lenient: one stray byte in a field nobody reads must not void the answer.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-    const QString text = decoder.decode(body);
-    return decoder.hasError() ? QString() : text;
+    return decoder.decode(body);
 }
 
 QString encodeValue(const QString& text)

@@ -25,7 +25,7 @@ struct ServiceReply
     QString errorString; // why ok is false
     QByteArray body;     // the raw body
     QString contentType; // the reply's Content-Type header
-    QString text;        // the body decoded from UTF-8 (fetchReply only); empty when not valid UTF-8
+    QString text;        // the body decoded from UTF-8 (getText only), each invalid byte as U+FFFD
 };
 
 using ReplyHandler = std::function<void(const ServiceReply&)>;
@@ -73,7 +73,7 @@ ServiceRequest* getBytes(const QString& url, int timeoutMs, QObject* context, Re
 ServiceRequest* getText(const QString& url, int timeoutMs, QObject* context, ReplyHandler done,
                         const QString& contentType = QString());
 
-// Strict UTF-8; anything malformed gives empty text.
+// UTF-8, each byte that is not part of a valid sequence read as U+FFFD.
 QString decodeBody(const QByteArray& body);
 
 // UTF-8 percent-encoding of a query value: every byte of 0x80 and above or

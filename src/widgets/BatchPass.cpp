@@ -2,6 +2,7 @@
 
 #include "MessageBox.h"
 #include "core/Failure.h"
+#include "core/RetryPause.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -42,10 +43,20 @@ BatchPass::BatchPass(QAbstractButton* button, QLabel* busyLabel, QTimer* timer, 
     , m_button(button)
     , m_busyLabel(busyLabel)
     , m_timer(timer)
+    , m_pause(new QTimer(this))
     , m_finishMessage(finishMessage)
     , m_window(window)
+    , m_retryBaseMs(RetryPause::DefaultBaseMs)
+    , m_busyText(busyLabel->text())
 {
     m_timer->setSingleShot(true);
+    m_pause->setSingleShot(true);
+    connect(m_pause, &QTimer::timeout, this, &BatchPass::tick);
+}
+
+int BatchPass::retryPauseMs() const
+{
+    return m_pause->isActive() ? m_pause->interval() : 0;
 }
 
 bool BatchPass::isIdle() const
@@ -62,22 +73,27 @@ void BatchPass::startStopClick()
         if (m_startGuard && !m_startGuard())
             return;
         m_stopFlag = false;
+        resetRetries();
         m_button->setText(runningCaption());
         m_timer->start();
         return;
     }
-    // The item under way is finished; the next tick ends the pass.
+    // The item under way is finished; the next tick ends the pass. A pause
+    // before a retry is not waited out: that tick comes at once.
     m_stopFlag = true;
     m_button->setText(stoppingCaption());
+    if (m_pause->isActive())
+        m_pause->start(0);
 }
 
 void BatchPass::tick()
 {
     m_timer->stop();
+    m_pause->stop();
     if (m_stopFlag) {
         m_button->setText(idleCaption());
-        if (m_hideBusyOnStop)
-            m_busyLabel->hide();
+        resetRetries();
+        m_busyLabel->hide();
         return;
     }
     m_busyLabel->show();
@@ -89,6 +105,7 @@ void BatchPass::runStep()
     if (m_run)
         return; // one step at a time: its reply has not come yet
     m_timer->stop();
+    m_pause->stop();
     // Only the step under way can finish: an abandoned one is deleted with its requests.
     m_run = new PassRun(
         [this](const PassStep& step) {
@@ -115,21 +132,39 @@ void BatchPass::abandon()
         m_run = nullptr;
     }
     m_timer->stop();
+    m_pause->stop();
     endIdle();
 }
+
 void BatchPass::endIdle()
 {
     m_stopFlag = true;
+    resetRetries();
     m_button->setText(idleCaption());
     m_busyLabel->hide();
+}
+
+void BatchPass::resetRetries()
+{
+    m_attempts = 0;
+    m_busyLabel->setText(m_busyText);
 }
 
 void BatchPass::apply(const PassStep& step)
 {
     switch (step.kind) {
     case PassStep::Next:
+        resetRetries();
         m_timer->start();
         return;
+    case PassStep::Retry: {
+        ++m_attempts;
+        const int pauseMs = RetryPause::after(m_attempts, m_retryBaseMs);
+        m_busyLabel->setText(RetryPause::describe(step.reason, m_attempts, pauseMs));
+        // A stop clicked while the reply was out ends the pass without the pause.
+        m_pause->start(m_stopFlag ? 0 : pauseMs);
+        return;
+    }
     case PassStep::Finished:
         endIdle();
         MessageBox::information(m_window, m_window ? m_window->window()->windowTitle() : QString(), m_finishMessage,

@@ -14,6 +14,10 @@
 // stores its row), and other passes and jobs go on beside it. An exception
 // escaping a step stops the pass the same way, so the button always returns
 // to "开始查询".
+//
+// An item that got no answer is tried again after a pause that grows with
+// every failed try in a row (RetryPause); the busy label says what failed and
+// how often. A stop click during the pause ends the pass at once.
 
 #include "core/PassStep.h"
 
@@ -80,8 +84,8 @@ public:
     // Asked when the start button is clicked on an idle pass: false keeps the
     // pass idle (the guard has told the user why).
     void setStartGuard(std::function<bool()> guard) { m_startGuard = std::move(guard); }
-    // The reverse pass leaves its busy label up when a stop ends it.
-    void setHideBusyOnStop(bool hide) { m_hideBusyOnStop = hide; }
+    // The first pause before an item is tried again (RetryPause::DefaultBaseMs).
+    void setRetryBaseMs(int ms) { m_retryBaseMs = ms; }
 
     static QString idleCaption() { return QStringLiteral("开始查询"); }
     static QString runningCaption() { return QStringLiteral("停止查询"); }
@@ -91,6 +95,10 @@ public:
     bool isIdle() const;
     // A step is under way (waiting for its reply).
     bool isWaiting() const { return m_run != nullptr; }
+    // Failed tries of the current item in a row, and the pause before the next
+    // one (0 while the pass is not pausing).
+    int attempts() const { return m_attempts; }
+    int retryPauseMs() const;
 
     // The start/stop button's click.
     void startStopClick();
@@ -106,15 +114,20 @@ public:
 private:
     void apply(const PassStep& step);
     void endIdle();
+    // An item settled, or the pass ended: the next failure counts from one again.
+    void resetRetries();
 
     QAbstractButton* m_button;
     QLabel* m_busyLabel;
     QTimer* m_timer;
+    QTimer* m_pause; // the wait before an item is tried again
     QString m_finishMessage;
     QWidget* m_window;
     StepFunction m_step;
     std::function<bool()> m_startGuard;
     PassRun* m_run = nullptr;
     bool m_stopFlag = true; // set while idle; a start clears it
-    bool m_hideBusyOnStop = true;
+    int m_retryBaseMs;
+    int m_attempts = 0;
+    QString m_busyText; // the busy label's own text, shown again after a retry
 };

@@ -27,6 +27,16 @@ bool HistoryBox::showsPlaceholder() const
     return m_box->currentText().trimmed() == m_placeholder;
 }
 
+void HistoryBox::setPlaceholder(const QString& placeholder)
+{
+    const bool shown = showsPlaceholder();
+    m_placeholder = placeholder;
+    if (shown) {
+        m_box->setEditText(placeholder);
+        m_box->lineEdit()->setCursorPosition(0);
+    }
+}
+
 QStringList HistoryBox::history() const
 {
     QStringList items;

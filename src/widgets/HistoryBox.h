@@ -23,6 +23,8 @@ public:
 
     QComboBox* box() const { return m_box; }
     QString placeholder() const { return m_placeholder; }
+    // A new placeholder; the box shows it if it showed the old one.
+    void setPlaceholder(const QString& placeholder);
     // The trimmed text equals the placeholder.
     bool showsPlaceholder() const;
     QStringList history() const;

@@ -9,6 +9,7 @@
 #include "GridDescription.h"
 #include "InputListPanel.h"
 #include "PassBar.h"
+#include "core/PassStep.h"
 #include "core/ResultStore.h"
 
 #include <QWidget>
@@ -49,7 +50,7 @@ public:
     // Deferred load: the result view, then the waiting lines.
     void openView();
     Outcome loadPendingLists();
-    // Close, and before every item: the waiting lines to their files.
+    // Close, and before and after every item: the waiting lines to their files.
     Outcome savePendingLists();
 
     InputListPanel* inputs() const { return m_inputs; }
@@ -63,11 +64,14 @@ public:
     void setImportWindow(QDialog* window);
 
 protected:
-    // The lookup of one item, the first waiting line; ends with finishItem() (or run->finish()).
+    // The lookup of one item, the first waiting line (never blank: blank lines
+    // go without a request); ends with finishItem() or storeItem().
     virtual void lookUp(PassRun* run, const PassItem& item) = 0;
     // Ends the item as its reply says: kept and tried again, or kept and the
-    // pass stopped, when the reply did not answer about it; else its row stored.
+    // pass stopped, when the reply did not settle it; else its row stored.
     void finishItem(PassRun* run, const LookupReply& reply, const PassItem& item, const std::function<StoreRow()>& row);
+    // Ends the item with its row stored, without a request.
+    void storeItem(PassRun* run, const PassItem& item, StoreRow row);
 
     const AppContext& context() const { return m_context; }
     // The key as the key selector holds it (untrimmed).
@@ -77,6 +81,8 @@ protected:
 
 private:
     void itemStep(PassRun* run);
+    // The step of an item that left its lists, once the list files say so too.
+    PassStep settled(const PassStep& step);
 
     LookupTabDescription m_desc;
     AppContext m_context;

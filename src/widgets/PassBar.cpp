@@ -33,7 +33,6 @@ PassBar::PassBar(const PassBarDescription& desc, QWidget* parent)
     layout->addWidget(m_start, 1);
 
     m_pass = new BatchPass(m_start, m_busy, m_timer, desc.finishMessage, this, this);
-    m_pass->setHideBusyOnStop(desc.hideBusyOnStop);
     connect(m_start, &QAbstractButton::clicked, m_pass, &BatchPass::startStopClick);
     connect(m_timer, &QTimer::timeout, m_pass, &BatchPass::tick);
     connect(m_step, &QAbstractButton::clicked, m_pass, &BatchPass::runStep);

@@ -22,7 +22,6 @@ struct PassBarDescription
     QString stepButton;    // "sSpeedButton7"
     QString stepCaption;   // "查经纬度"
     QString finishMessage; // "您好，经纬度已经查询完毕"
-    bool hideBusyOnStop = true;
 };
 
 class PassBar : public QWidget

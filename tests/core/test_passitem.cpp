@@ -4,6 +4,7 @@
 #include "TempAppDir.h"
 #include "TestHelpers.h"
 #include "core/PassItem.h"
+#include "core/RetryPause.h"
 #include "core/TextListModel.h"
 
 #include <QTest>
@@ -20,6 +21,8 @@ private slots:
     void lastItemFinishes();
     void refusedRowKeepsTheLines();
     void consumeWithoutRow();
+    void retryPauseGrows_data();
+    void retryPauseGrows();
 
 private:
     std::unique_ptr<TempAppDir> m_dir;
@@ -92,6 +95,24 @@ void TestPassItem::consumeWithoutRow()
     QCOMPARE(m_list.items(), QStringList({"x", "b", "c"}));
     QCOMPARE(m_info.items(), QStringList({"ia", "ib"}));
     QCOMPARE(storedRows(m_store.get(), "t_geocoding").size(), 0);
+}
+
+void TestPassItem::retryPauseGrows_data()
+{
+    QTest::addColumn<int>("baseMs");
+    QTest::addColumn<QList<int>>("pauses"); // after 1, 2, 3, ... failed tries in a row
+    QTest::newRow("one second") << 1000 << QList<int>{1000, 2000, 4000, 8000, 16000, 30000, 30000};
+    QTest::newRow("tests' short base") << 20 << QList<int>{20, 40, 80, 160};
+    QTest::newRow("base above the cap") << 60000 << QList<int>{30000, 30000};
+}
+
+void TestPassItem::retryPauseGrows()
+{
+    QFETCH(int, baseMs);
+    QFETCH(QList<int>, pauses);
+    for (int i = 0; i < pauses.size(); ++i)
+        QCOMPARE(RetryPause::after(i + 1, baseMs), pauses.at(i));
+    QCOMPARE(RetryPause::after(1000000, baseMs), RetryPause::MaxMs); // no overflow after a long outage
 }
 
 QTEST_GUILESS_MAIN(TestPassItem)

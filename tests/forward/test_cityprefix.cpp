@@ -54,6 +54,8 @@ void TestCityPrefix::extract_data()
                                        << QStringLiteral("北京市 海淀区");
     QTest::newRow("center tag after marker")
         << QStringLiteral("来自<center>上海市 华数宽带</b>") << QStringLiteral("上海市");
+    QTest::newRow("control characters trimmed")
+        << QStringLiteral("来自：\x01\t北京市 联通\x7f\x02</center>") << QStringLiteral("北京市");
     QTest::newRow("no marker") << QStringLiteral("<html><body>您的IP是 1.2.3.4</body></html>") << "<none>";
     QTest::newRow("marker without end tag") << QStringLiteral("来自：北京市 联通") << "<none>";
 }

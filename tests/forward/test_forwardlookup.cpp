@@ -58,8 +58,11 @@ void TestForwardLookup::addressReply_data()
     QTest::newRow("lat missing")
         << R"({"status":0,"result":{"location":{"lng":1},"precise":1,"confidence":80,"level":"x"}})"
         << int(LookupReply::Answer) << false << ",";
-    QTest::newRow("not JSON") << "<html>busy</html>" << int(LookupReply::Answer) << false << ",";
-    QTest::newRow("empty text") << "" << int(LookupReply::Answer) << false << ",";
+    // A reply that cannot be read is no answer: the address is kept and tried again.
+    QTest::newRow("not JSON") << "<html>busy</html>" << int(LookupReply::TransportFailure) << false << ",";
+    QTest::newRow("empty text") << "" << int(LookupReply::TransportFailure) << false << ",";
+    QTest::newRow("cut off") << R"({"status":0,"result":{"location":{"lng":116.3081)"
+                             << int(LookupReply::TransportFailure) << false << ",";
     QTest::newRow("bad parameter") << R"({"status":2,"msg":"Parameter Invalid"})" << int(LookupReply::Answer) << false
                                    << ",";
     QTest::newRow("quota refused") << R"({"status":302,"message":"天配额超限"})" << int(LookupReply::Refused) << false

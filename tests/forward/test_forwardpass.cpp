@@ -4,6 +4,7 @@
 #include "Simulator.h"
 #include "TempAppDir.h"
 #include "TestHelpers.h"
+#include "UserInput.h"
 #include "core/StoreViewModel.h"
 #include "core/TextListModel.h"
 #include "forward/ForwardTab.h"
@@ -78,6 +79,16 @@ private slots:
     void stopDuringLastAddressFinishes();
     void lineInsertedDuringWaitIsKept();
     void passEndsUsableAfterException();
+    void unreadableReplyKeepsAddress_data();
+    void unreadableReplyKeepsAddress();
+    void pointLookupFollowsRefusalRule_data();
+    void pointLookupFollowsRefusalRule();
+    void listFilesFollowStoredRows();
+    void blankLinesGoWithoutRequest();
+    void clientErrorStoresFailureRow_data();
+    void clientErrorStoresFailureRow();
+    void retryPauseGrowsAndResets();
+    void stopDuringRetryPauseEndsAtOnce();
 
 private:
     void start(const QStringList& addresses, const QStringList& infos = {});
@@ -127,6 +138,7 @@ void TestForwardPass::start(const QStringList& addresses, const QStringList& inf
     QCOMPARE(timer->interval(), 500);
     QVERIFY(timer->isSingleShot());
     timer->setInterval(5); // the pass itself, without half a second per address
+    m_form->forwardTab()->pass()->setRetryBaseMs(5);
 }
 
 void TestForwardPass::runToEnd(int timeoutMs)
@@ -253,7 +265,7 @@ void TestForwardPass::latFirstCityPrefixAndKeys()
     start({QStringLiteral("海淀区上地十街10号"), QStringLiteral("北京市海淀区中关村")});
     child<QCheckBox>("sCheckBox2")->setChecked(true);
     child<QCheckBox>("sCheckBox3")->setChecked(true);
-    child<QComboBox>("sComboBox4")->setEditText(QStringLiteral(" 北京市 "));
+    child<QComboBox>("sComboBox4")->setEditText(QStringLiteral("\x01 北京市 \t\x02")); // control characters go too
     child<QComboBox>("sComboBox2")->setEditText(QStringLiteral(" mykey "));
     // The first address is sent with the city in front; then the city box is
     // emptied, so the second goes alone.
@@ -300,7 +312,12 @@ void TestForwardPass::transportFailureRetriesUntilStopped()
     button->click();
     QTRY_VERIFY(m_sim.requests("/geocoder").size() >= 3);
     QCOMPARE(button->text(), QStringLiteral("停止查询"));
-    QVERIFY(child<QLabel>("sLabel3")->isVisible());
+    auto* busy = child<QLabel>("sLabel3");
+    QVERIFY(busy->isVisible());
+    // The busy label says what failed and how often.
+    QTRY_VERIFY(busy->text().contains(QStringLiteral("HTTP 500")));
+    QVERIFY2(busy->text().contains(QStringLiteral("第 %1 次未成功").arg(m_form->forwardTab()->pass()->attempts())),
+             qPrintable(busy->text()));
     QCOMPARE(listItems("sListBox1"), QStringList{QStringLiteral("北京市海淀区中关村")});
     button->click();
     QCOMPARE(button->text(), QStringLiteral("正在停止...."));
@@ -503,6 +520,185 @@ void TestForwardPass::passEndsUsableAfterException()
     QCOMPARE(calls, 3);
     QVERIFY(!pass.isWaiting());
     QVERIFY(MessageBox::takeRecorded().value(0).text.contains("late boom"));
+}
+
+void TestForwardPass::unreadableReplyKeepsAddress_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("addressLookups");
+    // A cut-off body is no answer: the address stays and is asked again.
+    QTest::newRow("cut-off body") << int(mapsim::FaultKind::MalformedJson) << 2;
+    // One stray byte in another field does not void a good answer.
+    QTest::newRow("stray byte") << int(mapsim::FaultKind::InvalidUtf8) << 1;
+}
+
+void TestForwardPass::unreadableReplyKeepsAddress()
+{
+    QFETCH(int, kind);
+    QFETCH(int, addressLookups);
+    m_sim.pushFault(fault(mapsim::FaultKind(kind)));
+    start({QStringLiteral("北京市海淀区中关村")}, {"a"});
+    runToEnd();
+    const auto stored = rows();
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored.at(0)["baiduLongitude"].toString(), QString("116.31985"));
+    QCOMPARE(stored.at(0)["baiduLatitude"].toString(), QString("39.959836"));
+    QCOMPARE(stored.at(0)["baiduelseinfo"].toString(), QString("a"));
+    QCOMPARE(m_sim.targets("/geocoder/v2/?address").size(), addressLookups);
+    QCOMPARE(MessageBox::takeRecorded().value(0).text, Done);
+}
+
+void TestForwardPass::pointLookupFollowsRefusalRule_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("stops");
+    QTest::newRow("quota refused") << 302 << true;
+    QTest::newRow("too many requests") << 401 << false;
+}
+
+void TestForwardPass::pointLookupFollowsRefusalRule()
+{
+    QFETCH(int, status);
+    QFETCH(bool, stops);
+    // The address lookup goes through (a fault without delay answers normally);
+    // the point lookup after it is refused.
+    mapsim::Fault pass = fault(mapsim::FaultKind::Delay);
+    pass.delayMs = 0;
+    m_sim.pushFault(pass);
+    mapsim::Fault refusal = fault(mapsim::FaultKind::ErrorStatus);
+    refusal.status = status;
+    refusal.message = "refused";
+    m_sim.pushFault(refusal);
+    start({QStringLiteral("北京市海淀区中关村")}, {"a"});
+    runToEnd();
+    const auto shown = MessageBox::takeRecorded();
+    QCOMPARE(shown.size(), 1);
+    if (stops) {
+        QCOMPARE(rows().size(), 0);
+        QCOMPARE(listItems("sListBox1"), QStringList{QStringLiteral("北京市海淀区中关村")});
+        QCOMPARE(listItems("sListBox4"), QStringList{"a"});
+        QVERIFY2(shown.at(0).text.contains("302") && shown.at(0).text.contains("refused"),
+                 qPrintable(shown.at(0).text));
+    } else {
+        // Tried again: the row gets the formatted address, never "无".
+        QCOMPARE(rows().size(), 1);
+        QCOMPARE(rows().at(0)["baiduaddressdetail"].toString(), QStringLiteral("北京市海淀区中关村大街27号"));
+        QCOMPARE(m_sim.targets("/geocoder/v2/?location").size(), 2);
+        QCOMPARE(shown.at(0).text, Done);
+    }
+}
+
+void TestForwardPass::listFilesFollowStoredRows()
+{
+    // The list files lose each line as soon as its row is stored, so a crash
+    // right after the pass repeats nothing.
+    start({QStringLiteral("北京市海淀区中关村"), QStringLiteral("火星某地")}, {"a", "b"});
+    runToEnd();
+    QCOMPARE(rows().size(), 2);
+    QCOMPARE(m_dir->readList("address.txt"), QStringList{});
+    QCOMPARE(m_dir->readList("elseinfor.txt"), QStringList{});
+}
+
+void TestForwardPass::blankLinesGoWithoutRequest()
+{
+    start({"", "   ", QStringLiteral("北京市海淀区中关村"), "\t"}, {"x", "y", "z"});
+    child<QCheckBox>("sCheckBox3")->setChecked(true); // a city prefix would make a blank line look like a query
+    child<QComboBox>("sComboBox4")->setEditText(QStringLiteral("北京市"));
+    runToEnd();
+    QCOMPARE(m_sim.targets("/geocoder/v2/?address").size(), 1);
+    const auto stored = rows();
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored.at(0)["baiduaddress"].toString(), QStringLiteral("北京市海淀区中关村"));
+    QCOMPARE(stored.at(0)["baiduelseinfo"].toString(), QString("z")); // each blank took its other info with it
+    QVERIFY(listItems("sListBox1").isEmpty());
+}
+
+void TestForwardPass::clientErrorStoresFailureRow_data()
+{
+    QTest::addColumn<int>("httpStatus"); // 0: no fault, the simulator's own answer to a very long address
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("recorded"); // address lookups that reached the simulator's handler
+    QTest::newRow("400") << 400 << QStringLiteral("北京市海淀区上地十街10号") << 2;
+    QTest::newRow("404") << 404 << QStringLiteral("北京市海淀区上地十街10号") << 2;
+    QTest::newRow("413") << 413 << QStringLiteral("北京市海淀区上地十街10号") << 2;
+    // The HTTP server answers 414 before the handler sees (and records) it.
+    QTest::newRow("414, 10,000 characters") << 0 << QString(10000, u'路') << 1;
+}
+
+void TestForwardPass::clientErrorStoresFailureRow()
+{
+    QFETCH(int, httpStatus);
+    QFETCH(QString, address);
+    QFETCH(int, recorded);
+    if (httpStatus) {
+        mapsim::Fault rejected = fault(mapsim::FaultKind::HttpStatus);
+        rejected.httpStatus = httpStatus;
+        m_sim.pushFault(rejected);
+    }
+    // No retry mends such a request: the address becomes a failure row and the pass goes on.
+    start({address, QStringLiteral("北京市海淀区中关村")}, {"a", "b"});
+    runToEnd();
+    QCOMPARE(m_sim.targets("/geocoder/v2/?address").size(), recorded);
+    const auto stored = rows();
+    QCOMPARE(stored.size(), 2);
+    QCOMPARE(stored.at(0)["baiduaddress"].toString(), address);
+    QCOMPARE(stored.at(0)["baiduelseinfo"].toString(), QString("a"));
+    QVERIFY(stored.at(0)["baiduLongitude"].toString().isEmpty());
+    QCOMPARE(stored.at(1)["baiduLongitude"].toString(), QString("116.31985"));
+    QCOMPARE(MessageBox::takeRecorded().value(0).text, Done);
+}
+
+void TestForwardPass::retryPauseGrowsAndResets()
+{
+    // The pass as the tabs drive it: failures in a row wait longer each time,
+    // an item that settles starts the count afresh, and the label says so.
+    QWidget window;
+    auto* button = new QPushButton(BatchPass::idleCaption(), &window);
+    auto* label = new QLabel(QStringLiteral("正在查询中...."), &window);
+    auto* timer = new QTimer(&window);
+    timer->setInterval(1);
+    BatchPass pass(button, label, timer, Done, &window);
+    pass.setRetryBaseMs(10);
+    const QList<PassStep> script{PassStep::retry("no answer"), PassStep::retry("no answer"), PassStep::next(),
+                                 PassStep::retry("no answer"), PassStep::finished()};
+    QList<int> pauses;
+    QStringList labels;
+    int calls = 0;
+    pass.setStep([&](PassRun* run) {
+        run->finish(script.at(calls++));
+        pauses << pass.retryPauseMs();
+        labels << label->text();
+    });
+    QObject::connect(timer, &QTimer::timeout, &pass, &BatchPass::tick);
+    window.show();
+    pass.startStopClick();
+    QTRY_COMPARE(button->text(), BatchPass::idleCaption());
+    QCOMPARE(pauses, QList<int>({10, 20, 0, 10, 0}));
+    QCOMPARE(labels.at(1), QStringLiteral("正在查询中....第 2 次未成功：no answer，1 秒后重试"));
+    QCOMPARE(labels.at(2), QStringLiteral("正在查询中...."));
+    QVERIFY(labels.at(3).contains(QStringLiteral("第 1 次未成功")));
+    QCOMPARE(label->text(), QStringLiteral("正在查询中...."));
+    MessageBox::takeRecorded();
+}
+
+void TestForwardPass::stopDuringRetryPauseEndsAtOnce()
+{
+    m_sim.pushFault(fault(mapsim::FaultKind::Http500, -1));
+    start({QStringLiteral("北京市海淀区中关村")});
+    BatchPass* pass = m_form->forwardTab()->pass();
+    pass->setRetryBaseMs(60000);
+    auto* button = child<QPushButton>("sSpeedButton1");
+    button->click();
+    // After the first failure the pass waits the longest pause, 30 s ...
+    QTRY_COMPARE(pass->retryPauseMs(), 30000);
+    QCOMPARE(m_sim.requests("/geocoder").size(), size_t(1));
+    // ... which a stop click does not wait out.
+    postClick(button);
+    QTRY_COMPARE(button->text(), QStringLiteral("开始查询"));
+    QVERIFY(!child<QLabel>("sLabel3")->isVisible());
+    QCOMPARE(m_sim.requests("/geocoder").size(), size_t(1));
+    QCOMPARE(listItems("sListBox1"), QStringList{QStringLiteral("北京市海淀区中关村")});
+    QVERIFY(MessageBox::takeRecorded().isEmpty());
 }
 
 QTEST_MAIN(TestForwardPass)

@@ -8,9 +8,11 @@
 #include "mainwindow/TForm1.h"
 #include "reverse/ReverseLookup.h"
 #include "reverse/ReverseTab.h"
+#include "widgets/BatchPass.h"
 #include "widgets/MessageBox.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -56,7 +58,9 @@ private slots:
     void parseLine();
     void storesRowsInBothOrders_data();
     void storesRowsInBothOrders();
-    void dropsLinesWithoutCommaAndKeepsBlanks();
+    void requestEncodesParts();
+    void unreadableLinesBecomeFailureRows();
+    void entryHintFollowsOrder();
     void noResultRow();
     void emptyListFinishesAtOnce();
     void retriesUntilStopped();
@@ -107,6 +111,7 @@ void TestReversePass::start(const QStringList& lines)
     auto* timer = child<QTimer>("Timer5");
     QCOMPARE(timer->interval(), 100);
     QVERIFY(timer->isSingleShot());
+    m_form->reverseTab()->pass()->setRetryBaseMs(5);
 }
 
 void TestReversePass::runToEnd()
@@ -126,7 +131,7 @@ void TestReversePass::parseLine_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<bool>("latFirst");
-    QTest::addColumn<QString>("lat");
+    QTest::addColumn<QString>("lat"); // "<none>": the line cannot be asked about
     QTest::addColumn<QString>("lng");
     QTest::newRow("longitude first") << "116.31985,39.959836" << false << "39.959836"
                                      << "116.31985";
@@ -138,8 +143,12 @@ void TestReversePass::parseLine_data()
                                         << "116.31985";
     QTest::newRow("blank kept") << "116.31985, 39.959836" << false << " 39.959836"
                                 << "116.31985";
-    QTest::newRow("empty second part") << "116.31985," << false << ""
-                                       << "116.31985";
+    QTest::newRow("negative") << "-70.5,-33.4" << false << "-33.4"
+                              << "-70.5";
+    for (const char* unreadable : {"abc", "116.3", "121.5;31.2", "116.3 39.9", "116.31985,", "abc,def",
+                                   "116.31985,39.959836#", ",39.9", "116.3,inf"})
+        QTest::newRow(unreadable) << unreadable << false << "<none>"
+                                  << "<none>";
 }
 
 void TestReversePass::parseLine()
@@ -149,10 +158,15 @@ void TestReversePass::parseLine()
     QFETCH(QString, lat);
     QFETCH(QString, lng);
     const auto parts = ReverseLookup::parseLine(line, latFirst);
-    QVERIFY(parts);
-    QCOMPARE(parts->lat, lat);
-    QCOMPARE(parts->lng, lng);
-    QVERIFY(!ReverseLookup::parseLine("abc", false));
+    QCOMPARE(parts.value_or(CoordinateParts{"<none>", "<none>"}).lat, lat);
+    QCOMPARE(parts.value_or(CoordinateParts{"<none>", "<none>"}).lng, lng);
+}
+
+void TestReversePass::requestEncodesParts()
+{
+    // Nothing in a part can end the query early and cut off the key.
+    QCOMPARE(ReverseLookup::requestUrl("http://h", {"39.9#x", "116.3&y"}, "k"),
+             QString("http://h/geocoder/v2/?location=39.9%23x,116.3%26y&output=json&ak=k"));
 }
 
 void TestReversePass::storesRowsInBothOrders_data()
@@ -204,23 +218,50 @@ void TestReversePass::storesRowsInBothOrders()
     QCOMPARE(child<QTableView>("DBGridEh2")->model()->rowCount(), 1);
 }
 
-void TestReversePass::dropsLinesWithoutCommaAndKeepsBlanks()
+void TestReversePass::unreadableLinesBecomeFailureRows()
 {
-    start({"abc", "116.31985, 39.959836", ""});
+    const QStringList unreadable{"abc", "116.3", "121.5;31.2", " 116.3 39.9"};
+    start(QStringList{unreadable.at(0), unreadable.at(1), "", unreadable.at(2), "116.31985, 39.959836", "   ",
+                      unreadable.at(3)});
     runToEnd();
-    // "abc" and the empty line leave without a request; the blank stays in the part.
+    // Only the line of two numbers is asked about; a blank stays in its part.
     QCOMPARE(m_sim.targets("/geocoder"), QStringList{"/geocoder/v2/?location=%2039.959836,116.31985&output=json"
                                                      "&ak=7c2e19a04fb35d86e1a9c07b42d8f315"});
     const auto stored = rows();
-    QCOMPARE(stored.size(), 1);
-    QCOMPARE(stored.at(0)["baiduLatitude"].toString(), QString(" 39.959836"));
-    QCOMPARE(stored.at(0)["baidulnglat"].toString(), QString("116.31985, 39.959836"));
+    QCOMPARE(stored.size(), 5); // the blank lines go without a row
+    QCOMPARE(stored.at(3)["baiduLatitude"].toString(), QString(" 39.959836"));
+    QCOMPARE(stored.at(3)["baidulnglat"].toString(), QString("116.31985, 39.959836"));
+    // The others show the line as it stood under 经纬度, to be seen and exported.
+    for (int i : {0, 1, 2, 4}) {
+        const QVariantMap& row = stored.at(i);
+        QCOMPARE(row["baidulnglat"].toString(), unreadable.at(i < 3 ? i : 3));
+        QVERIFY(!row["baiduLatitude"].isNull() && row["baiduLatitude"].toString().isEmpty());
+        QVERIFY(row["baiduaddress"].toString().isEmpty());
+        QVERIFY(row["baidupanorama"].isNull());
+    }
+    QCOMPARE(m_form->reverseTab()->lines()->count(), 0);
     QCOMPARE(MessageBox::takeRecorded().at(0).text, Done);
+}
+
+void TestReversePass::entryHintFollowsOrder()
+{
+    start({});
+    auto* entry = child<QComboBox>("sComboBox3");
+    auto* latFirst = child<QCheckBox>("sCheckBox1");
+    QCOMPARE(entry->currentText(), QStringLiteral("格式：经度值,纬度值"));
+    latFirst->click();
+    QCOMPARE(entry->currentText(), QStringLiteral("格式：纬度值,经度值"));
+    latFirst->click();
+    QCOMPARE(entry->currentText(), QStringLiteral("格式：经度值,纬度值"));
+    // What the user typed is kept.
+    entry->setEditText("116.3,39.9");
+    latFirst->click();
+    QCOMPARE(entry->currentText(), QString("116.3,39.9"));
 }
 
 void TestReversePass::noResultRow()
 {
-    start({"abc,def", "116.31985,39.959836"});
+    start({"116.4,39.9", "116.31985,39.959836"});
     m_sim.clearPlaces(); // the service now knows nothing: {"status":0,"result":[]}
     runToEnd();
     const auto stored = rows();
@@ -230,8 +271,8 @@ void TestReversePass::noResultRow()
         QVERIFY(!row["baidumap"].isNull() && row["baidumap"].toString().isEmpty());
         QVERIFY(row["baidupanorama"].isNull());
     }
-    QCOMPARE(stored.at(0)["baiduLatitude"].toString(), QString("def")); // status 2: the parts only
-    QCOMPARE(stored.at(0)["baiduLongitude"].toString(), QString("abc"));
+    QCOMPARE(stored.at(0)["baiduLatitude"].toString(), QString("39.9")); // the parts only
+    QCOMPARE(stored.at(0)["baiduLongitude"].toString(), QString("116.4"));
     QCOMPARE(stored.at(1)["id"].toInt(), 2);
 }
 
@@ -257,7 +298,7 @@ void TestReversePass::retriesUntilStopped()
     button->click();
     QCOMPARE(button->text(), QStringLiteral("正在停止...."));
     QTRY_COMPARE(button->text(), QStringLiteral("开始查询"));
-    QVERIFY(!child<QLabel>("sLabel8")->isHidden()); // a stop leaves the busy label up
+    QVERIFY(child<QLabel>("sLabel8")->isHidden()); // a stop takes the busy label down
     QCOMPARE(rows().size(), 0);
     QCOMPARE(m_form->reverseTab()->lines()->items(), QStringList({"116.31985,39.959836", "116.4,39.9"}));
     QCOMPARE(m_dir->readList("ll.txt"), QStringList({"116.31985,39.959836", "116.4,39.9"}));

@@ -2,6 +2,7 @@
 // real loopback HTTP to the map service simulator.
 
 #include "Simulator.h"
+#include "service/LookupReply.h"
 #include "service/MapServiceClient.h"
 #include "service/ReplyStatus.h"
 
@@ -58,7 +59,9 @@ private slots:
     void fetchTimeout();
     void fetchRedirectLimit();
     void fetchHttpErrorAndRefusedConnection();
-    void fetchInvalidUtf8GivesEmptyText();
+    void fetchInvalidUtf8IsReadLeniently();
+    void lookupReplyKinds_data();
+    void lookupReplyKinds();
     void requestsRunSideBySide();
     void handlerNeverRunsBeforeGetReturns();
     void contextGoneOrAbortEndsWithoutHandler();
@@ -159,9 +162,11 @@ void TestMapServiceClient::decodeBodyTable_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("utf-8") << QByteArray("\xE5\x8C\x97 ok") << QStringLiteral("北 ok");
     QTest::newRow("four bytes") << QByteArray("\xF0\x9F\x98\x80") << QStringLiteral("\U0001F600");
-    QTest::newRow("cut sequence") << QByteArray("ab\xE5\x8C") << QString();
-    QTest::newRow("gbk bytes") << QByteArray("\xB1\xB1\xBE\xA9") << QString();
-    QTest::newRow("invalid byte") << QByteArray("{\"a\":\"\xFF\"}") << QString();
+    // Leniently: a byte that is not part of a valid sequence becomes U+FFFD, the rest stays.
+    QTest::newRow("cut sequence") << QByteArray("ab\xE5\x8C") << QStringLiteral("ab\uFFFD\uFFFD");
+    QTest::newRow("gbk bytes") << QByteArray("\xB1\xB1\xBE\xA9") << QStringLiteral("\uFFFD\uFFFD\uFFFD\uFFFD");
+    QTest::newRow("invalid byte") << QByteArray("{\"a\":\"\xFF\",\"b\":\"\xE5\x8C\x97\"}")
+                                  << QStringLiteral("{\"a\":\"\uFFFD\",\"b\":\"北\"}");
 }
 
 void TestMapServiceClient::decodeBodyTable()
@@ -296,15 +301,75 @@ void TestMapServiceClient::fetchHttpErrorAndRefusedConnection()
     QCOMPARE(dead.httpStatus, 0);
 }
 
-void TestMapServiceClient::fetchInvalidUtf8GivesEmptyText()
+void TestMapServiceClient::fetchInvalidUtf8IsReadLeniently()
 {
+    // One stray byte in a field nobody reads leaves the answer readable.
     mapsim::Fault fault;
     fault.kind = mapsim::FaultKind::InvalidUtf8;
     m_sim.pushFault(fault);
-    const ServiceReply r = fetchReply(m_sim.baseUrl() + "/geocoder/v2/?address=x&output=json&ak=k", 2000);
+    const ServiceReply r = fetchReply(m_sim.baseUrl() + "/geocoder/v2/?address="
+                                          + encodeValue(QStringLiteral("北京市海淀区中关村")) + "&output=json&ak=k",
+                                      2000);
     QVERIFY(r.ok);
-    QVERIFY(!r.body.isEmpty());
-    QVERIFY(r.text.isEmpty());
+    QVERIFY(r.text.contains(QChar(0xFFFD)));
+    const auto result = resultOf(r.text);
+    QVERIFY(result);
+    QCOMPARE(memberText(parse(memberText(result, "location").value_or("")), "lng").value_or(""), QString("116.31985"));
+}
+
+void TestMapServiceClient::lookupReplyKinds_data()
+{
+    // What comes back from the simulator, and what a pass makes of it.
+    QTest::addColumn<int>("faultKind"); // -1: no fault
+    QTest::addColumn<int>("httpStatus");
+    QTest::addColumn<int>("addressLength");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("step"); // -1: the item is settled (its row is stored)
+    const int none = -1;
+    const int status = int(mapsim::FaultKind::HttpStatus);
+    QTest::newRow("answer") << none << 0 << 1 << int(LookupReply::Answer) << none;
+    QTest::newRow("cut-off body") << int(mapsim::FaultKind::MalformedJson) << 0 << 1
+                                  << int(LookupReply::TransportFailure) << int(PassStep::Retry);
+    QTest::newRow("stray byte") << int(mapsim::FaultKind::InvalidUtf8) << 0 << 1 << int(LookupReply::Answer) << none;
+    QTest::newRow("500") << int(mapsim::FaultKind::Http500) << 0 << 1 << int(LookupReply::TransportFailure)
+                         << int(PassStep::Retry);
+    QTest::newRow("503") << status << 503 << 1 << int(LookupReply::TransportFailure) << int(PassStep::Retry);
+    QTest::newRow("400") << status << 400 << 1 << int(LookupReply::Rejected) << none;
+    QTest::newRow("404") << status << 404 << 1 << int(LookupReply::Rejected) << none;
+    QTest::newRow("413") << status << 413 << 1 << int(LookupReply::Rejected) << none;
+    // The simulator's HTTP server answers 414 to a very long request line itself.
+    QTest::newRow("414, 10,000 characters") << none << 0 << 10000 << int(LookupReply::Rejected) << none;
+    QTest::newRow("redirect loop") << int(mapsim::FaultKind::RedirectChain) << 0 << 1
+                                   << int(LookupReply::TransportFailure) << int(PassStep::Retry);
+}
+
+void TestMapServiceClient::lookupReplyKinds()
+{
+    QFETCH(int, faultKind);
+    QFETCH(int, httpStatus);
+    QFETCH(int, addressLength);
+    QFETCH(int, kind);
+    QFETCH(int, step);
+    m_sim.clearFaults();
+    if (faultKind >= 0) {
+        mapsim::Fault fault;
+        fault.kind = mapsim::FaultKind(faultKind);
+        fault.httpStatus = httpStatus;
+        m_sim.pushFault(fault);
+    }
+    const QString address = addressLength == 1 ? QStringLiteral("北京市海淀区中关村") : QString(addressLength, u'路');
+    QObject context;
+    std::optional<LookupReply> reply;
+    LookupReply::send(m_sim.baseUrl() + "/geocoder/v2/?address=" + encodeValue(address) + "&output=json&ak=k",
+                      LookupTimeoutMs, &context, [&](const LookupReply& r) { reply = r; });
+    QTRY_VERIFY_WITH_TIMEOUT(reply.has_value(), 15000);
+    QCOMPARE(int(reply->kind), kind);
+    QCOMPARE(reply->settlesItem(), step < 0);
+    QCOMPARE(int(reply->unansweredStep().value_or(PassStep{PassStep::Kind(-1), {}}).kind), step);
+    if (httpStatus > 0 || addressLength > 1)
+        QVERIFY2(reply->errorString.contains(QString::number(httpStatus > 0 ? httpStatus : 414)),
+                 qPrintable(reply->errorString));
+    m_sim.clearFaults();
 }
 
 void TestMapServiceClient::requestsRunSideBySide()

@@ -24,7 +24,7 @@
 
 namespace {
 const QString AddressPlaceholder = QStringLiteral("地址格式：省市区县街道，支持名胜古迹、标志性建筑名称解析");
-const QString CoordinatePlaceholder = QStringLiteral("格式：纬度值,经度值");
+const QString CoordinatePlaceholder = QStringLiteral("格式：经度值,纬度值"); // "纬-经" not ticked
 } // namespace
 
 class TestInputLists : public QObject

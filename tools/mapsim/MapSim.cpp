@@ -102,6 +102,8 @@ std::optional<FaultKind> faultKindNamed(const std::string& name)
         return FaultKind::Delay;
     if (name == "http500")
         return FaultKind::Http500;
+    if (name == "httpstatus")
+        return FaultKind::HttpStatus;
     if (name == "redirect")
         return FaultKind::RedirectChain;
     if (name == "malformed")
@@ -242,6 +244,11 @@ void Server::Impl::applyFault(const Fault& fault, const std::string& target, con
         res.status = 500;
         res.set_content("<html><body><h1>500 Internal Server Error</h1></body></html>", "text/html; charset=utf-8");
         return;
+    case FaultKind::HttpStatus:
+        res.status = fault.httpStatus;
+        res.set_content("<html><body><h1>" + std::to_string(fault.httpStatus) + "</h1></body></html>",
+                        "text/html; charset=utf-8");
+        return;
     case FaultKind::RedirectChain:
         if (fault.redirects <= 0)
             send(res, normalAnswer(path, params));
@@ -284,8 +291,9 @@ void Server::Impl::control(const std::string& path, const text::Params& params, 
     if (path == "/_sim/fault") {
         const auto kind = faultKindNamed(param(params, "kind").value_or(""));
         if (!kind) {
-            sendJson(res, 400,
-                     R"({"ok":false,"error":"kind must be delay, http500, redirect, malformed, utf8 or status"})");
+            sendJson(
+                res, 400,
+                R"({"ok":false,"error":"kind must be delay, http500, httpstatus, redirect, malformed, utf8 or status"})");
             return;
         }
         Fault f;
@@ -299,6 +307,7 @@ void Server::Impl::control(const std::string& path, const text::Params& params, 
         f.delayMs = integer("delay", f.delayMs);
         f.redirects = integer("redirects", f.redirects);
         f.status = integer("status", f.status);
+        f.httpStatus = integer("http", f.httpStatus);
         if (const auto m = param(params, "message"))
             f.message = text::toUtf8(*m);
         f.useMsg = param(params, "msg").value_or("0") == "1";

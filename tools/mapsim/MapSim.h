@@ -49,6 +49,7 @@ struct Request
 enum class FaultKind {
     Delay,         // wait `delayMs` before sending anything (longer than a read time-out)
     Http500,       // HTTP 500 with a short body
+    HttpStatus,    // HTTP `httpStatus` (e.g. 404, 503) with a short body
     RedirectChain, // `redirects` 302 responses in a row, then the normal answer
     MalformedJson, // HTTP 200, a body that is not JSON
     InvalidUtf8,   // HTTP 200, a JSON body containing bytes that are not UTF-8
@@ -62,7 +63,8 @@ struct Fault
     std::string pathPrefix; // only requests whose path starts with this; empty = any
     int delayMs = 15000;
     int redirects = 16;
-    int status = 302;
+    int status = 302;     // ErrorStatus: the reply's "status"
+    int httpStatus = 404; // HttpStatus: the HTTP status line
     std::string message = "天配额超限，限制访问";
     bool useMsg = false;
     // InvalidUtf8: the bytes put into an otherwise normal JSON reply. The default

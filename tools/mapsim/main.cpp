@@ -3,8 +3,8 @@
 // Runs the map service simulator until SIGINT or SIGTERM, for trying reviv by
 // hand: put the printed host:port into db/service.ini as the service host.
 // Faults and the request log are driven over HTTP:
-//   /_sim/fault?kind=delay|http500|redirect|malformed|utf8|status&count=N&path=/prefix
-//              &delay=ms&redirects=n&status=s&message=text&msg=1&bytes=...
+//   /_sim/fault?kind=delay|http500|httpstatus|redirect|malformed|utf8|status&count=N&path=/prefix
+//              &delay=ms&redirects=n&status=s&http=code&message=text&msg=1&bytes=...
 //   /_sim/requests[?path=/prefix]   the recorded requests as JSON
 //   /_sim/reset                     forget faults and recorded requests
 

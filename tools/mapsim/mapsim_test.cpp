@@ -449,6 +449,8 @@ private slots:
         using K = mapsim::FaultKind;
         const QString quota = "天配额超限，限制访问";
         QTest::newRow("http 500") << K::Http500 << 0 << QString() << false << QByteArray() << 500 << QStringList{};
+        QTest::newRow("http 404") << K::HttpStatus << 0 << QString() << false << QByteArray() << 404 << QStringList{};
+        QTest::newRow("http 503") << K::HttpStatus << 0 << QString() << false << QByteArray() << 503 << QStringList{};
         QTest::newRow("malformed json") << K::MalformedJson << 0 << QString() << false << QByteArray() << 200
                                         << QStringList{"notjson"};
         QTest::newRow("invalid utf8") << K::InvalidUtf8 << 0 << QString() << false << QByteArray() << 200
@@ -478,6 +480,8 @@ private slots:
         fault.status = errorStatus;
         fault.message = message.toStdString();
         fault.useMsg = useMsg;
+        if (kind == mapsim::FaultKind::HttpStatus)
+            fault.httpStatus = httpStatus;
         if (!badBytes.isEmpty())
             fault.badBytes = badBytes.toStdString();
         server->pushFault(fault);
