@@ -1,6 +1,7 @@
 #include "MessageBox.h"
 
 #include <QMessageBox>
+#include <QQueue>
 #include <QWidget>
 
 namespace MessageBox {
@@ -8,6 +9,7 @@ namespace MessageBox {
 namespace {
 bool s_recording = false;
 QList<Shown> s_shown;
+QQueue<bool> s_answers;
 
 void show(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text, bool onTop)
 {
@@ -40,10 +42,26 @@ bool failure(QWidget* parent, const Outcome& outcome)
     return false;
 }
 
+bool question(QWidget* parent, const QString& title, const QString& text)
+{
+    if (s_recording) {
+        s_shown.append(Shown{title, text});
+        return !s_answers.isEmpty() && s_answers.dequeue();
+    }
+    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
 void setRecording(bool on)
 {
     s_recording = on;
     s_shown.clear();
+    s_answers.clear();
+}
+
+void queueAnswer(bool yes)
+{
+    s_answers.enqueue(yes);
 }
 
 QList<Shown> recorded()

@@ -1,8 +1,8 @@
 #pragma once
 
 // Every message box of the program goes through here. In tests the boxes are
-// not shown: their title and text are recorded and the call returns at once, so
-// no test blocks on a modal window.
+// not shown: their title and text are recorded and the call returns at once (a
+// question with the answer the test queued), so no test blocks on a modal window.
 
 #include "core/Failure.h"
 
@@ -27,9 +27,13 @@ void warning(QWidget* parent, const QString& title, const QString& text);
 // window's caption ("类型：" kind, "信息：" message); nothing when it succeeded.
 // Returns whether it succeeded.
 bool failure(QWidget* parent, const Outcome& outcome);
+// A question with the buttons Yes and No; true for Yes.
+bool question(QWidget* parent, const QString& title, const QString& text);
 
-// Test support: record instead of showing.
+// Test support: record instead of showing. A recorded question takes the next
+// queued answer, No when none is queued.
 void setRecording(bool on);
+void queueAnswer(bool yes);
 QList<Shown> recorded();
 QList<Shown> takeRecorded();
 

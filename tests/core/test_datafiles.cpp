@@ -52,11 +52,13 @@ void TestDataFiles::beyondGbk_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("bytes");
     // GBK text keeps its GBK bytes; the rest takes GB18030 four-byte codes.
-    QTest::newRow("ideograph of extension A") << QStringLiteral("四川省䢺村")
-                                              << QByteArray::fromHex("CBC4B4A8CAA1") + QByteArray::fromHex("82348838")
-                                                     + QByteArray::fromHex("B4E5");
+    QTest::newRow("ideograph of extension A")
+        << QStringLiteral("四川省䢺村")
+        << QByteArray::fromHex("CBC4B4A8CAA1") + QByteArray::fromHex("82348838") + QByteArray::fromHex("B4E5");
     QTest::newRow("ideograph beyond the BMP") << QStringLiteral("𠮷家") << QByteArray::fromHex("9534B235BCD2");
-    QTest::newRow("euro sign stays one byte") << QStringLiteral("€1") << QByteArray("\x80" "1");
+    QTest::newRow("euro sign stays one byte") << QStringLiteral("€1")
+                                              << QByteArray("\x80"
+                                                            "1");
     // GB18030 gives these the two-byte codes GBK uses for private-use characters.
     QTest::newRow("radical and description character")
         << QStringLiteral("⺁⿰") << QByteArray::fromHex("8336C9348336C832");
