@@ -1,7 +1,7 @@
 #pragma once
 
-// INI files of the data folder: "[section]" lines, then "key=value" lines, GBK with
-// CR LF. Sections and keys match without regard to letter case. A missing file,
+// INI files of the data folder: "[section]" lines, then "key=value" lines, GBK
+// (GB18030 beyond it) with CR LF. Sections and keys match without regard to letter case. A missing file,
 // section or key gives the caller's default; writing a key keeps every other
 // section, key and line of the file.
 

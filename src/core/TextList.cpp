@@ -25,7 +25,7 @@ QByteArray encode(const QStringList& items)
 
 QStringList decode(const QByteArray& bytes)
 {
-    // Files the program wrote are GBK; a file saved by an editor with a
+    // Files the program wrote are GBK (GB18030 beyond it); a file saved by an editor with a
     // byte-order mark says what it is, and is read that way.
     QString text;
     if (bytes.startsWith("\xEF\xBB\xBF"))
@@ -69,6 +69,12 @@ Outcome save(const QString& path, const QStringList& items)
             return {};
     }
     return {FailureKind::FileCreate, QDir::toNativeSeparators(path) + QStringLiteral("：") + file.errorString()};
+}
+
+QString withTextSuffix(const QString& name)
+{
+    const QString suffix = QStringLiteral(".txt");
+    return name.endsWith(suffix, Qt::CaseInsensitive) ? name : name + suffix;
 }
 
 } // namespace TextList

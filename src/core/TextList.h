@@ -1,8 +1,9 @@
 #pragma once
 
 // Text list files of the data folder: one item per line, CR LF after every line,
-// GBK, no byte-order mark. Loading replaces a whole list with the file's lines in
-// order (empty lines are items); saving rewrites the whole file.
+// GBK (GB18030 for what GBK lacks, see Gbk.h), no byte-order mark. Loading
+// replaces a whole list with the file's lines in order (empty lines are items);
+// saving rewrites the whole file.
 
 #include "Failure.h"
 
@@ -13,13 +14,17 @@ namespace TextList {
 
 // Reads the file's lines. A line break may be CR LF, LF or CR; a break at the
 // very end does not start another item. A UTF-8 or UTF-16 byte-order mark
-// (a list saved by another editor) is honoured; otherwise the text is GBK. A
+// (a list saved by another editor) is honoured; otherwise the text is GBK or GB18030. A
 // failure names the file and the reason.
 Outcome load(const QString& path, QStringList* items);
 
 // Writes every item followed by CR LF, replacing the file in one step so that a
 // failed write never leaves half a list behind.
 Outcome save(const QString& path, const QStringList& items);
+
+// The file a list chosen under `name` is saved to: `name` with ".txt" added
+// unless it ends in ".txt" already (in any letter case).
+QString withTextSuffix(const QString& name);
 
 // The bytes save() writes.
 QByteArray encode(const QStringList& items);

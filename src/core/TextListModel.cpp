@@ -37,17 +37,19 @@ void TextListModel::append(const QString& line)
     insert(count(), line);
 }
 
-void TextListModel::add(const QString& line)
+int TextListModel::add(const QString& line)
 {
     if (!m_sorted) {
         append(line);
-        return;
+        return count() - 1;
     }
     const QCollator collator = listCollator();
     // After any equal lines, as a sorted list box places a new line.
     const auto at = std::upper_bound(m_items.cbegin(), m_items.cend(), line,
                                      [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
-    insert(int(at - m_items.cbegin()), line);
+    const int row = int(at - m_items.cbegin());
+    insert(row, line);
+    return row;
 }
 
 void TextListModel::insert(int row, const QString& line)
@@ -106,6 +108,22 @@ void TextListModel::setSorted()
     for (const Entry& e : entries) {
         items.append(m_items.at(e.row));
         tags.append(m_tags.at(e.row));
+    }
+    beginResetModel();
+    m_items = std::move(items);
+    m_tags = std::move(tags);
+    endResetModel();
+}
+
+void TextListModel::reorder(const QVector<int>& rows)
+{
+    QStringList items;
+    QVector<quint64> tags;
+    items.reserve(rows.size());
+    tags.reserve(rows.size());
+    for (int row : rows) {
+        items.append(m_items.at(row));
+        tags.append(m_tags.at(row));
     }
     beginResetModel();
     m_items = std::move(items);

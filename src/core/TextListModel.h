@@ -25,8 +25,8 @@ public:
 
     void setItems(const QStringList& items);
     void append(const QString& line);
-    // Adds a line at the end, or at its sorted place in sorted mode.
-    void add(const QString& line);
+    // Adds a line at the end, or at its sorted place in sorted mode; returns its row.
+    int add(const QString& line);
     void insert(int row, const QString& line);
     void removeAt(int row);
     void clear();
@@ -38,7 +38,11 @@ public:
     // (case-insensitive), and lines added later go to their sorted place. It
     // lasts for the life of the list.
     void setSorted();
+    // Sorted mode for lines another list has just put in order (see PairedLists).
+    void setSortedMode() { m_sorted = true; }
     bool isSorted() const { return m_sorted; }
+    // Keeps the lines at `rows`, in that order, with their tags; the others go.
+    void reorder(const QVector<int>& rows);
     // Removes every line equal (exactly) to the line just above it.
     void removeAdjacentDuplicates();
     // "去重": sorted mode, then one copy of every line.

@@ -13,6 +13,7 @@
 #include "service/ServiceConfig.h"
 #include "widgets/BatchPass.h"
 #include "widgets/MessageBox.h"
+#include "widgets/WriteFailures.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -111,14 +112,15 @@ Outcome ForwardTab::saveCityItems()
 
 void ForwardTab::sCheckBox2Click()
 {
-    MessageBox::failure(this, IniFile::writeBool(context().dataDir.file(QStringLiteral("setll.ini")), SetSection,
-                                                 QStringLiteral("ll"), latFirstCheck->isChecked()));
+    const QString path = context().dataDir.file(QStringLiteral("setll.ini"));
+    WriteFailures::report(this, path, IniFile::writeBool(path, SetSection, QStringLiteral("ll"), latFirstCheck->isChecked()));
 }
 
 void ForwardTab::sCheckBox3Click()
 {
-    MessageBox::failure(this, IniFile::writeBool(context().dataDir.file(QStringLiteral("setposition.ini")), SetSection,
-                                                 QStringLiteral("position"), cityPrefixCheck->isChecked()));
+    const QString path = context().dataDir.file(QStringLiteral("setposition.ini"));
+    WriteFailures::report(this, path,
+                          IniFile::writeBool(path, SetSection, QStringLiteral("position"), cityPrefixCheck->isChecked()));
     if (cityPrefixCheck->isChecked())
         locate();
 }

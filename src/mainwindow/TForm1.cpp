@@ -137,9 +137,7 @@ void TForm1::Timer8Timer()
         m_reverse->openView();
     }
     const Outcome forward = m_forward->loadPendingLists();
-    m_listsLoaded[0] = forward.ok();
     const Outcome reverse = m_reverse->loadPendingLists();
-    m_listsLoaded[1] = reverse.ok();
     MessageBox::failure(this, forward);
     MessageBox::failure(this, reverse);
     m_startupDone = true;
@@ -193,11 +191,10 @@ void TForm1::FormClose()
     // user chooses between trying again and losing them. A list that was never
     // loaded (its file could not be read) is left alone: writing the empty
     // list would wipe the file.
-    LookupTab* tabs[] = {m_forward, m_reverse};
-    for (int i = 0; i < 2; ++i) {
-        if (!m_listsLoaded[i])
+    for (LookupTab* tab : std::initializer_list<LookupTab*>{m_forward, m_reverse}) {
+        if (!tab->inputs()->isLoaded())
             continue;
-        for (Outcome saved = tabs[i]->savePendingLists(); !saved; saved = tabs[i]->savePendingLists()) {
+        for (Outcome saved = tab->savePendingLists(); !saved; saved = tab->savePendingLists()) {
             const QString question =
                 saved.failure().message + QStringLiteral("\n\n等待查询的行没有保存，仍然关闭会丢失它们。");
             if (MessageBox::ask(this, caption(), question, {QStringLiteral("重试"), QStringLiteral("仍然关闭")}) != 0)

@@ -82,5 +82,4 @@ private:
     QTimer* deferredLoadTimer = nullptr; // Timer8
     bool m_firstShowDone = false;
     bool m_startupDone = false;
-    bool m_listsLoaded[2] = {false, false}; // forward, reverse
 };

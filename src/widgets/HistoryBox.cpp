@@ -1,11 +1,15 @@
 #include "HistoryBox.h"
 
 #include "MessageBox.h"
+#include "WriteFailures.h"
 #include "core/TextList.h"
-#include "core/TextListModel.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFile>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -19,7 +23,17 @@ HistoryBox::HistoryBox(QComboBox* box, const QString& placeholder, const QString
     m_box->setInsertPolicy(QComboBox::NoInsert);
     m_box->setEditText(placeholder);
     m_box->lineEdit()->setCursorPosition(0); // show the start of a long placeholder
+    // History items are offered in a list under the box, never written into
+    // it: what Enter adds is exactly what was typed.
+    m_box->completer()->setCompletionMode(QCompleter::PopupCompletion);
     m_box->installEventFilter(this);
+    m_box->view()->installEventFilter(this);
+    // Enter reaches the line edit also through the completer's list, which
+    // the box's own key handling never sees.
+    connect(m_box->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        m_box->lineEdit()->selectAll();
+        emit enterPressed();
+    });
 }
 
 bool HistoryBox::showsPlaceholder() const
@@ -58,7 +72,15 @@ void HistoryBox::setHistory(const QStringList& items)
 
 void HistoryBox::saveHistory() const
 {
-    MessageBox::failure(m_box, TextList::save(m_historyPath, history()));
+    WriteFailures::report(m_box, m_historyPath, TextList::save(m_historyPath, history()));
+}
+
+void HistoryBox::forget(int index)
+{
+    QStringList items = history();
+    items.removeAt(index);
+    setHistory(items);
+    saveHistory();
 }
 
 void HistoryBox::loadHistory()
@@ -92,14 +114,6 @@ std::optional<QString> HistoryBox::acceptEntry()
     return text.trimmed();
 }
 
-void HistoryBox::addEntryTo(TextListModel* list)
-{
-    if (const auto line = acceptEntry()) {
-        list->add(*line);
-        focusAndSelect();
-    }
-}
-
 void HistoryBox::focusAndSelect()
 {
     m_box->setFocus();
@@ -113,8 +127,29 @@ void HistoryBox::setBackground(const QColor& color)
     m_box->lineEdit()->setPalette(palette);
 }
 
+bool HistoryBox::movesIntoOwnList(const QFocusEvent* event) const
+{
+    // Opening the drop-down (which also gives its list the focus) or the
+    // completer's list is not leaving the box.
+    if (event->reason() == Qt::PopupFocusReason)
+        return true;
+    const QWidget* now = QApplication::focusWidget();
+    return now && (now->window() == m_box->view()->window() || now->window() == m_box->completer()->popup()->window());
+}
+
 bool HistoryBox::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_box->view() && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        // Delete in the open drop-down forgets the highlighted item.
+        const int row = m_box->view()->currentIndex().row();
+        if (row >= 0) {
+            forget(row);
+            if (m_box->count() > 0)
+                m_box->view()->setCurrentIndex(m_box->model()->index(qMin(row, m_box->count() - 1), 0));
+        }
+        return true;
+    }
     if (watched != m_box)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
@@ -124,28 +159,19 @@ bool HistoryBox::eventFilter(QObject* watched, QEvent* event)
             m_box->setEditText(QString());
         break;
     case QEvent::FocusOut:
+        if (movesIntoOwnList(static_cast<QFocusEvent*>(event)))
+            break;
         setBackground(Qt::white);
         remember(m_box->currentText());
         break;
-    case QEvent::KeyPress: {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            m_box->lineEdit()->selectAll();
-            emit enterPressed();
-            return true;
-        }
-        if (key->key() == Qt::Key_Delete) {
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
             // The chosen history item goes; the key still edits the text.
             const int index = m_box->currentIndex();
-            if (index >= 0 && m_box->itemText(index) == m_box->currentText()) {
-                QStringList items = history();
-                items.removeAt(index);
-                setHistory(items);
-                saveHistory();
-            }
+            if (index >= 0 && m_box->itemText(index) == m_box->currentText())
+                forget(index);
         }
         break;
-    }
     default:
         break;
     }

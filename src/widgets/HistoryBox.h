@@ -3,8 +3,11 @@
 // An entry box with a history: an editable drop-down that shows a placeholder
 // text at rest (emptied when the box gains the focus), turns light orange while
 // it has the focus, remembers every distinct text typed into it in its drop-down
-// and in a text list file, and forgets the chosen history item on Delete.
-// Enter selects the text and asks the tab to add it.
+// and in a text list file (when the box is left, not when its drop-down opens),
+// and forgets the chosen history item on Delete, in the box or in the open
+// drop-down. History items that start like the typed text are offered in a list
+// under the box, never filled into it. Enter selects the text and asks the tab to
+// add it. A history file that cannot be written is reported (WriteFailures).
 
 #include <QObject>
 #include <QString>
@@ -12,7 +15,7 @@
 #include <optional>
 
 class QComboBox;
-class TextListModel;
+class QFocusEvent;
 
 class HistoryBox : public QObject
 {
@@ -37,9 +40,6 @@ public:
     // "添加": nothing (and the focus to the box) while it shows the placeholder;
     // otherwise the text is remembered and returned trimmed, to be added.
     std::optional<QString> acceptEntry();
-    // "添加" into a list: the accepted entry becomes a line (at its sorted place
-    // in sorted mode) and the box is ready to be typed over.
-    void addEntryTo(TextListModel* list);
     // Gives the box the focus and selects its text, ready to be typed over.
     void focusAndSelect();
 
@@ -51,9 +51,12 @@ protected:
 
 private:
     void setBackground(const QColor& color);
+    bool movesIntoOwnList(const QFocusEvent* event) const;
     void setHistory(const QStringList& items);
     // A failure to write the history file is said, with the file and the reason.
     void saveHistory() const;
+    // Removes the history item at `index` and writes the history file.
+    void forget(int index);
 
     QComboBox* m_box;
     QString m_placeholder;

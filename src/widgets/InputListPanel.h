@@ -5,6 +5,12 @@
 // the waiting list with its companion lists, their context menu, the Delete
 // key, and the files that keep the waiting lines across a restart. Built from
 // an InputListDescription, so the forward and reverse tabs share one piece of code.
+//
+// The waiting lines are on disk shortly after every change (a few hundred
+// milliseconds, changes in between written together), so typed and pasted lines
+// survive a crash; these writes begin only once the lists have been loaded from
+// their files, so that a list not yet loaded never replaces its file. A file that
+// cannot be written is reported (WriteFailures) and written again at the next change.
 
 #include "core/DataDir.h"
 #include "core/Failure.h"
@@ -20,6 +26,7 @@ class QDialog;
 class QListView;
 class QMenu;
 class QPushButton;
+class QTimer;
 class TextListModel;
 
 struct InputListDescription
@@ -69,25 +76,36 @@ public:
 
     // First show: the entry box's history.
     void loadHistory();
-    // Deferred load: the waiting lines from their files. The first error stops.
+    // Deferred load: the waiting lines from their files. The first error stops;
+    // after a load without error every change is written promptly.
     Outcome loadPending();
-    // Close, and before every pass step: the waiting lines to their files.
+    // Close, and before every pass step: the waiting lines to their files. The
+    // first error stops; the caller reports it.
     Outcome savePending();
+    // The waiting lines came from their files: only then may the files be
+    // written (an unloaded, empty list would wipe them).
+    bool isLoaded() const { return m_loaded; }
 
     void addClick();       // 添加, and Enter in the entry box
     void saveInputClick(); // 保存输入
     void loadClick();      // 载入
-    void dedupeClick();    // 去重: each list sorted and thinned on its own
+    void dedupeClick();    // 去重: sorted and thinned, paired lines together
     void removeClick();    // 删除
     void clearClick();     // 清空
     void saveClick();      // 保存: the waiting list to a text file
-    void deleteKey();      // Delete on the waiting list: its selected lines
+    void deleteKey();      // Delete on the waiting list: its selected lines and their partners
     void listClick(int list, int row);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QVector<TextListModel*> partners() const { return m_lists.mid(1); }
+    QString pendingPath(int list) const;
+    void listChanged(int list);
+    // The prompt write: every list changed since its last write.
+    void writeChanged();
+
     InputListDescription m_desc;
     DataDir m_dataDir;
     HistoryBox* m_entry = nullptr;
@@ -97,4 +115,7 @@ private:
     QMenu* m_menu = nullptr;
     QPushButton* m_saveInput = nullptr;
     QDialog* m_importWindow = nullptr;
+    bool m_loaded = false;   // loadPending() succeeded: changes may be written
+    QVector<bool> m_changed; // per list: changed since its file was last written
+    QTimer* m_writeTimer = nullptr;
 };

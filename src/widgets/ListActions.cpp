@@ -8,6 +8,8 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QDir>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QMenu>
@@ -74,21 +76,18 @@ void popupOnRightPress(QAbstractItemView* view, QMenu* menu)
     new RightPressMenu(view->viewport(), menu);
 }
 
-void removeSelected(QAbstractItemView* view, TextListModel* list)
-{
-    QList<int> rows;
-    for (const QModelIndex& index : view->selectionModel()->selectedRows())
-        rows.append(index.row());
-    list->removeRows(rows);
-}
-
 bool saveAs(QWidget* parent, const QStringList& lines)
 {
-    const QString chosen =
-        FileDialog::getSaveFileName(parent, QStringLiteral("保存"), QStringLiteral("文本文件(*.txt)"));
+    int filterIndex = 1;
+    const QString chosen = FileDialog::getSaveFileName(
+        parent, QStringLiteral("保存"), QStringList{QStringLiteral("文本文件(*.txt)")}, &filterIndex, {});
     if (chosen.isEmpty())
         return false;
-    const QString path = chosen + QStringLiteral(".txt");
+    const QString path = TextList::withTextSuffix(chosen);
+    if (QFileInfo::exists(path)
+        && !MessageBox::question(parent, parent ? parent->window()->windowTitle() : QString(),
+                                 QStringLiteral("文件 %1 已存在，要替换它吗？").arg(QDir::toNativeSeparators(path))))
+        return false;
     return MessageBox::failure(parent, TextList::save(path, lines));
 }
 

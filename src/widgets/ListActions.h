@@ -27,12 +27,10 @@ void addButtonItem(QMenu* menu, const QString& name, QAbstractButton* button);
 // Opens `menu` at the mouse when the right button goes down on the view.
 void popupOnRightPress(QAbstractItemView* view, QMenu* menu);
 
-// Removes every selected line of the view's list.
-void removeSelected(QAbstractItemView* view, TextListModel* list);
-
-// Asks for a file name ("文本文件(*.txt)"), appends ".txt" to it in every case
-// and writes the lines there as a text list. A failure to write is reported.
-// False when cancelled or failed.
+// Asks for a file name ("文本文件(*.txt)"), gives it the suffix ".txt" when it
+// has none, asks before replacing a file that is there, and writes the lines
+// there as a text list. A failure to write is reported. False when cancelled,
+// declined or failed.
 bool saveAs(QWidget* parent, const QStringList& lines);
 
 } // namespace ListActions

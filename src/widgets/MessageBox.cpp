@@ -28,6 +28,17 @@ void show(QWidget* parent, QMessageBox::Icon icon, const QString& title, const Q
         box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     box.exec();
 }
+// A question in a test: recorded, answered by the next queued answer or `fallback`.
+int recordedAnswer(const QString& title, const QString& text, int fallback)
+{
+    s_shown.append(Shown{title, text});
+    if (s_answers.isEmpty())
+        return fallback;
+    const Answer answer = s_answers.takeFirst();
+    if (answer.whenAsked)
+        answer.whenAsked();
+    return answer.button;
+}
 } // namespace
 
 void information(QWidget* parent, const QString& title, const QString& text, bool onTop)
@@ -51,15 +62,8 @@ bool failure(QWidget* parent, const Outcome& outcome)
 int ask(QWidget* parent, const QString& title, const QString& text, const QStringList& buttons)
 {
     const int last = int(buttons.size()) - 1;
-    if (s_recording) {
-        s_shown.append(Shown{title, text});
-        if (s_answers.isEmpty())
-            return last;
-        const Answer answer = s_answers.takeFirst();
-        if (answer.whenAsked)
-            answer.whenAsked();
-        return qBound(0, answer.button, last);
-    }
+    if (s_recording)
+        return qBound(0, recordedAnswer(title, text, last), last);
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
     QList<QAbstractButton*> added;
     for (int i = 0; i < buttons.size(); ++i)
@@ -69,6 +73,14 @@ int ask(QWidget* parent, const QString& title, const QString& text, const QStrin
     box.exec();
     const int chosen = int(added.indexOf(box.clickedButton()));
     return chosen < 0 ? last : chosen;
+}
+
+bool question(QWidget* parent, const QString& title, const QString& text)
+{
+    if (s_recording)
+        return recordedAnswer(title, text, 1) == 0;
+    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+           == QMessageBox::Yes;
 }
 
 void setRecording(bool on)
@@ -81,6 +93,11 @@ void setRecording(bool on)
 void queueAnswer(int button, std::function<void()> whenAsked)
 {
     s_answers.append(Answer{button, std::move(whenAsked)});
+}
+
+void queueAnswer(bool yes)
+{
+    queueAnswer(yes ? 0 : 1);
 }
 
 QList<Shown> recorded()

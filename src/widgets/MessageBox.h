@@ -1,8 +1,8 @@
 #pragma once
 
 // Every message box of the program goes through here. In tests the boxes are
-// not shown: their title and text are recorded and the call returns at once, so
-// no test blocks on a modal window.
+// not shown: their title and text are recorded and the call returns at once (a
+// question with the answer the test queued), so no test blocks on a modal window.
 
 #include "core/Failure.h"
 
@@ -29,16 +29,20 @@ void warning(QWidget* parent, const QString& title, const QString& text);
 // window's caption ("类型：" kind, "信息：" message); nothing when it succeeded.
 // Returns whether it succeeded.
 bool failure(QWidget* parent, const Outcome& outcome);
+// A question with the buttons Yes and No; true for Yes.
+bool question(QWidget* parent, const QString& title, const QString& text);
 
 // A question with its own buttons, the first one the default; gives the index
 // of the button chosen (the last one when the box is closed without a choice).
 int ask(QWidget* parent, const QString& title, const QString& text, const QStringList& buttons);
 
 // Test support: record instead of showing. A recorded question takes the next
-// queued answer, or its last button when none is queued; `whenAsked` runs as
-// the question is asked (what the user did before answering).
+// queued answer (a button of ask(); for question(), true is 是), or the last
+// button (否) when none is queued; `whenAsked` runs as the question is asked
+// (what the user did before answering).
 void setRecording(bool on);
 void queueAnswer(int button, std::function<void()> whenAsked = {});
+void queueAnswer(bool yes);
 QList<Shown> recorded();
 QList<Shown> takeRecorded();
 

@@ -16,8 +16,10 @@ class TestDataFiles : public QObject
 
 private slots:
     void gbkRoundTrip();
-    void gbkUnmappable();
+    void beyondGbk_data();
+    void beyondGbk();
     void gbkMatchesQtConverter();
+    void everyCharacterSurvives();
     void textListBytes_data();
     void textListBytes();
     void textListDecode_data();
@@ -45,33 +47,80 @@ void TestDataFiles::gbkRoundTrip()
     QVERIFY(!ok);
 }
 
-void TestDataFiles::gbkUnmappable()
+void TestDataFiles::beyondGbk_data()
 {
-    bool lossy = false;
-    const QByteArray bytes = Gbk::encode(QStringLiteral("A\U0001F600B"), &lossy);
-    QVERIFY(lossy);
-    QVERIFY(bytes.startsWith('A'));
-    QVERIFY(bytes.endsWith('B'));
-    QVERIFY(bytes.contains('?'));
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    // GBK text keeps its GBK bytes; the rest takes GB18030 four-byte codes.
+    QTest::newRow("ideograph of extension A")
+        << QStringLiteral("四川省䢺村")
+        << QByteArray::fromHex("CBC4B4A8CAA1") + QByteArray::fromHex("82348838") + QByteArray::fromHex("B4E5");
+    QTest::newRow("ideograph beyond the BMP") << QStringLiteral("𠮷家") << QByteArray::fromHex("9534B235BCD2");
+    QTest::newRow("euro sign stays one byte") << QStringLiteral("€1")
+                                              << QByteArray("\x80"
+                                                            "1");
+    // GB18030 gives these the two-byte codes GBK uses for private-use characters.
+    QTest::newRow("radical and description character")
+        << QStringLiteral("⺁⿰") << QByteArray::fromHex("8336C9348336C832");
+    QTest::newRow("private-use character of GBK") << QString(QChar(0xE815)) << QByteArray::fromHex("FE50");
+}
+
+void TestDataFiles::beyondGbk()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    bool lossy = true;
+    QCOMPARE(Gbk::encode(text, &lossy).toHex(), bytes.toHex());
+    QVERIFY(!lossy);
+    bool ok = false;
+    QCOMPARE(Gbk::decode(bytes, &ok), text);
+    QVERIFY(ok);
+    // A four-byte code cut off at the end is an error.
+    Gbk::decode(bytes + QByteArray::fromHex("8234"), &ok);
+    QVERIFY(!ok);
 }
 
 void TestDataFiles::gbkMatchesQtConverter()
 {
-    // Every BMP character, as Qt's own GBK converter writes it (including the
-    // single-byte euro sign and "?" for what GBK lacks).
+    // Every BMP character GBK holds is written as Qt's own GBK converter writes
+    // it (including the single-byte euro sign).
     QString all;
-    for (int u = 1; u < 0x10000; ++u) {
-        if (!QChar(char16_t(u)).isSurrogate())
-            all.append(QChar(char16_t(u)));
-    }
     QStringEncoder reference("GBK", QStringConverter::Flag::Stateless);
+    for (int u = 1; u < 0x10000; ++u) {
+        const QChar c{char16_t(u)};
+        if (c.isSurrogate())
+            continue;
+        const QByteArray b = reference.encode(QStringView(&c, 1));
+        if (!b.isEmpty() && (b != "?" || u == '?'))
+            all.append(c);
+    }
     const QByteArray ours = Gbk::encode(all);
-    const QByteArray theirs = reference.encode(all);
+    const QByteArray theirs = QStringEncoder("GBK", QStringConverter::Flag::Stateless).encode(all);
     qsizetype at = 0;
     while (at < ours.size() && at < theirs.size() && ours.at(at) == theirs.at(at))
         ++at;
     QCOMPARE(ours.mid(at, 8).toHex(), theirs.mid(at, 8).toHex());
     QCOMPARE(ours.size(), theirs.size());
+}
+
+void TestDataFiles::everyCharacterSurvives()
+{
+    QString all;
+    for (char32_t u = 1; u < 0x110000; u += (u < 0x10000 ? 1 : 97)) {
+        if (!QChar::isSurrogate(u))
+            all.append(QString::fromUcs4(&u, 1));
+    }
+    bool lossy = true;
+    const QByteArray bytes = Gbk::encode(all, &lossy);
+    QVERIFY(!lossy);
+    bool ok = false;
+    const QString back = Gbk::decode(bytes, &ok);
+    QVERIFY(ok);
+    qsizetype at = 0;
+    while (at < all.size() && at < back.size() && all.at(at) == back.at(at))
+        ++at;
+    QCOMPARE(back.mid(at, 2), all.mid(at, 2));
+    QCOMPARE(back.size(), all.size());
 }
 
 void TestDataFiles::textListBytes_data()

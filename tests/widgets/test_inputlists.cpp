@@ -2,6 +2,7 @@
 // histories, add, de-duplicate, delete, clear, save, their context menus.
 
 #include "TempAppDir.h"
+#include "UserInput.h"
 #include "core/Gbk.h"
 #include "core/TextListModel.h"
 #include "forward/ForwardTab.h"
@@ -9,11 +10,16 @@
 #include "reverse/ReverseTab.h"
 #include "widgets/FileDialog.h"
 #include "widgets/HistoryBox.h"
+#include "widgets/InputListPanel.h"
+#include "widgets/LookupTab.h"
 #include "widgets/MessageBox.h"
+#include "widgets/WriteFailures.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QCompleter>
+#include <QDir>
 #include <QLineEdit>
 #include <QListView>
 #include <QLocale>
@@ -39,12 +45,17 @@ private slots:
     void addressHistoryAndAdd();
     void placeholderAndEmptyEntry();
     void deleteKeyForgetsHistoryItem();
-    void deduplicateBothAddressLists();
+    void enterAddsWhatWasTyped_data();
+    void enterAddsWhatWasTyped();
+    void historyDropDown();
+    void deduplicateAddressPairs_data();
+    void deduplicateAddressPairs();
     void deduplicateCoordinatesAndSortedInsert();
     void deleteButtonAndDeleteKey();
     void clearAndDeleteWithNothing();
     void saveNames_data();
     void saveNames();
+    void saveAsksBeforeReplacing();
     void menusRunTheButtons();
     void clickCouplesTheLists();
 
@@ -85,6 +96,8 @@ void TestInputLists::init()
     m_form->show();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
     QTRY_VERIFY(m_form->startupDone());
+    MessageBox::takeRecorded();
+    WriteFailures::reset();
 }
 
 void TestInputLists::cleanup()
@@ -182,20 +195,115 @@ void TestInputLists::deleteKeyForgetsHistoryItem()
     QCOMPARE(m_form->forwardTab()->entry()->history(), QStringList({"a", "c"}));
 }
 
-void TestInputLists::deduplicateBothAddressLists()
+void TestInputLists::enterAddsWhatWasTyped_data()
 {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("address") << "sComboBox1" << QStringLiteral("北京市海淀区上地十街10号")
+                             << QStringLiteral("北京市海淀区");
+    QTest::newRow("coordinates") << "sComboBox3"
+                                 << "116.31985,39.959836"
+                                 << "116.3";
+}
+
+void TestInputLists::enterAddsWhatWasTyped()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    const bool forward = box == "sComboBox1";
+    m_dir->writeList(forward ? "Geocoding.txt" : "inGeocoding.txt", {stored});
+    LookupTab* tab = forward ? static_cast<LookupTab*>(m_form->forwardTab()) : m_form->reverseTab();
+    tab->loadHistory();
+    auto* entry = child<QComboBox>(box.toLatin1().constData());
+    entry->setFocus();
+    QTRY_VERIFY(entry->hasFocus());
+    typeText(typed);
+    // The stored text is offered under the box, not written into it.
+    QCOMPARE(entry->currentText(), typed);
+    QTRY_VERIFY(entry->completer()->popup()->isVisible());
+    QCOMPARE(entry->completer()->popup()->model()->index(0, 0).data().toString(), stored);
+    pressKey(Qt::Key_Return);
+    QCOMPARE(tab->inputs()->list(0)->items(), QStringList{typed});
+    QVERIFY(!entry->completer()->popup()->isVisible());
+    QCOMPARE(tab->entry()->history(), QStringList({stored, typed}));
+}
+
+void TestInputLists::historyDropDown()
+{
+    m_dir->writeList("Geocoding.txt", {"a", "b", "c"});
+    m_form->forwardTab()->loadHistory();
+    auto* box = child<QComboBox>("sComboBox1");
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    typeText("zz");
+    QTRY_VERIFY(!box->completer()->popup()->isVisible());
+    // Opening the drop-down is not leaving the box: nothing is remembered.
+    pressKey(Qt::Key_F4);
+    QTRY_VERIFY(box->view()->isVisible());
+    QCOMPARE(m_form->forwardTab()->entry()->history(), QStringList({"a", "b", "c"}));
+    QCOMPARE(m_dir->readList("Geocoding.txt"), QStringList({"a", "b", "c"}));
+    // Delete in the open drop-down forgets the highlighted item.
+    for (int presses = 0; presses < 3 && box->view()->currentIndex().row() != 1; ++presses)
+        pressKey(Qt::Key_Down);
+    QCOMPARE(box->view()->currentIndex().data().toString(), QString("b"));
+    pressKey(Qt::Key_Delete);
+    QCOMPARE(m_form->forwardTab()->entry()->history(), QStringList({"a", "c"}));
+    QCOMPARE(m_dir->readList("Geocoding.txt"), QStringList({"a", "c"}));
+    QVERIFY(box->view()->isVisible());
+    pressKey(Qt::Key_Escape);
+    QTRY_VERIFY(!box->view()->isVisible());
+    QCOMPARE(box->currentText(), QString("zz"));
+}
+
+void TestInputLists::deduplicateAddressPairs_data()
+{
+    QTest::addColumn<QStringList>("addresses");
+    QTest::addColumn<QStringList>("info");
+    QTest::addColumn<QStringList>("sortedAddresses");
+    QTest::addColumn<QStringList>("sortedInfo");
+    const QString bj = QStringLiteral("北京");
+    const QString sh = QStringLiteral("上海");
+    const QString gz = QStringLiteral("广州");
+    // Pinyin order; every other-info line stays beside its address.
+    QTest::newRow("pairs move together") << QStringList{sh, bj} << QStringList{"X", "Y"} << QStringList{bj, sh}
+                                         << QStringList{"Y", "X"};
+    QTest::newRow("repeated pair goes") << QStringList{bj, sh, bj} << QStringList{"A", "B", "A"} << QStringList{bj, sh}
+                                        << QStringList{"A", "B"};
+    QTest::newRow("same address, other info: both stay") << QStringList{bj, sh, bj} << QStringList{"C", "B", "A"}
+                                                         << QStringList{bj, bj, sh} << QStringList{"A", "C", "B"};
+    QTest::newRow("shorter info list") << QStringList{sh, gz, bj} << QStringList{"SH"} << QStringList{bj, gz, sh}
+                                       << QStringList{"", "", "SH"};
+    QTest::newRow("no info: addresses alone")
+        << QStringList{sh, bj, sh} << QStringList{} << QStringList{bj, sh} << QStringList{};
+}
+
+void TestInputLists::deduplicateAddressPairs()
+{
+    QFETCH(QStringList, addresses);
+    QFETCH(QStringList, info);
+    QFETCH(QStringList, sortedAddresses);
+    QFETCH(QStringList, sortedInfo);
     ForwardTab* tab = m_form->forwardTab();
-    tab->addresses()->setItems({QStringLiteral("北京"), QStringLiteral("上海"), QStringLiteral("北京")});
-    tab->otherInfo()->setItems({"C", "B", "A", "B"});
+    tab->addresses()->setItems(addresses);
+    tab->otherInfo()->setItems(info);
     click("sSpeedButton12");
-    QCOMPARE(items(tab->addresses()), QStringList({QStringLiteral("北京"), QStringLiteral("上海")})); // pinyin order
-    QCOMPARE(items(tab->otherInfo()), QStringList({"A", "B", "C"}));
-    // From now on new addresses go to their sorted place.
+    QCOMPARE(items(tab->addresses()), sortedAddresses);
+    QCOMPARE(items(tab->otherInfo()), sortedInfo);
+
+    // From now on new addresses go to their sorted place; a place among paired
+    // lines gets an empty other-info line, so the later pairs stay together.
     auto* box = child<QComboBox>("sComboBox1");
     type(box, QStringLiteral("广州"));
     click("sSpeedButton2");
-    QCOMPARE(items(tab->addresses()),
-             QStringList({QStringLiteral("北京"), QStringLiteral("广州"), QStringLiteral("上海")}));
+    const int at = int(tab->addresses()->items().indexOf(QStringLiteral("广州")));
+    sortedAddresses.insert(at, QStringLiteral("广州"));
+    QCOMPARE(items(tab->addresses()), sortedAddresses);
+    QStringList paired = sortedInfo;
+    if (at < paired.size())
+        paired.insert(at, QString());
+    QCOMPARE(items(tab->otherInfo()), paired);
 }
 
 void TestInputLists::deduplicateCoordinatesAndSortedInsert()
@@ -223,9 +331,9 @@ void TestInputLists::deleteButtonAndDeleteKey()
     tab->addresses()->setItems({"1", "2", "3"});
     tab->otherInfo()->setItems({"a", "b", "c"});
     select("sListBox1", {0, 2});
-    QTest::keyClick(child<QListView>("sListBox1"), Qt::Key_Delete); // the selected lines of the address list only
+    QTest::keyClick(child<QListView>("sListBox1"), Qt::Key_Delete); // the selected lines and their partners
     QCOMPARE(items(tab->addresses()), QStringList{"2"});
-    QCOMPARE(items(tab->otherInfo()), QStringList({"a", "b", "c"}));
+    QCOMPARE(items(tab->otherInfo()), QStringList{"b"});
 
     // A shorter other-info list: only the address goes.
     tab->addresses()->setItems({"1", "2", "3"});
@@ -271,10 +379,16 @@ void TestInputLists::saveNames_data()
                                            << "list.txt";
     QTest::newRow("addresses, .txt given") << "sSpeedButton31"
                                            << "list.txt"
-                                           << "list.txt.txt";
-    QTest::newRow("coordinates, .txt given") << "sSpeedButton33"
-                                             << "list.txt"
-                                             << "list.txt.txt";
+                                           << "list.txt";
+    QTest::newRow("addresses, .TXT given") << "sSpeedButton31"
+                                           << "LIST.TXT"
+                                           << "LIST.TXT";
+    QTest::newRow("coordinates, .Txt given") << "sSpeedButton33"
+                                             << "list.Txt"
+                                             << "list.Txt";
+    QTest::newRow("coordinates, other suffix") << "sSpeedButton33"
+                                               << "list.csv"
+                                               << "list.csv.txt";
 }
 
 void TestInputLists::saveNames()
@@ -289,6 +403,8 @@ void TestInputLists::saveNames()
     click(button.toLatin1().constData());
     QCOMPARE(m_dir->readBytes(written), Gbk::encode(QStringLiteral("北京\r\n\r\n")));
     QVERIFY(written == chosen || !QFile::exists(m_dir->file(chosen)));
+    QVERIFY(!QFile::exists(m_dir->file(written + ".txt")));
+    QVERIFY(MessageBox::recorded().isEmpty()); // a new file: no question
 
     // Cancelled: nothing written. Unwritable: reported, the list unchanged.
     FileDialog::queueAnswer(QString());
@@ -299,6 +415,26 @@ void TestInputLists::saveNames()
     QCOMPARE(shown.size(), 1);
     QVERIFY(shown.at(0).text.startsWith(QStringLiteral("类型：")));
     QCOMPARE(m_form->reverseTab()->lines()->count(), 2);
+}
+
+void TestInputLists::saveAsksBeforeReplacing()
+{
+    m_dir->writeList("list.txt", {"old"});
+    m_form->forwardTab()->addresses()->setItems({"new"});
+    FileDialog::queueAnswer(m_dir->file("list"));
+    MessageBox::queueAnswer(false);
+    click("sSpeedButton31");
+    auto shown = MessageBox::takeRecorded();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.at(0).text.contains(QDir::toNativeSeparators(m_dir->file("list.txt"))),
+             qPrintable(shown.at(0).text));
+    QCOMPARE(m_dir->readList("list.txt"), QStringList{"old"});
+
+    FileDialog::queueAnswer(m_dir->file("list.txt"));
+    MessageBox::queueAnswer(true);
+    click("sSpeedButton31");
+    QCOMPARE(MessageBox::takeRecorded().size(), 1);
+    QCOMPARE(m_dir->readList("list.txt"), QStringList{"new"});
 }
 
 void TestInputLists::menusRunTheButtons()
