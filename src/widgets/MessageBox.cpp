@@ -1,6 +1,8 @@
 #include "MessageBox.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
+#include <QQueue>
 #include <QWidget>
 
 namespace MessageBox {
@@ -8,6 +10,7 @@ namespace MessageBox {
 namespace {
 bool s_recording = false;
 QList<Shown> s_shown;
+QQueue<bool> s_answers;
 
 void show(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text, bool onTop)
 {
@@ -32,6 +35,19 @@ void warning(QWidget* parent, const QString& title, const QString& text)
     show(parent, QMessageBox::Warning, title, text, false);
 }
 
+bool question(QWidget* parent, const QString& title, const QString& text)
+{
+    if (s_recording) {
+        s_shown.append(Shown{title, text});
+        return !s_answers.isEmpty() && s_answers.dequeue();
+    }
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("是"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("否"));
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 bool failure(QWidget* parent, const Outcome& outcome)
 {
     if (outcome)
@@ -44,6 +60,7 @@ void setRecording(bool on)
 {
     s_recording = on;
     s_shown.clear();
+    s_answers.clear();
 }
 
 QList<Shown> recorded()
@@ -56,6 +73,11 @@ QList<Shown> takeRecorded()
     QList<Shown> out = s_shown;
     s_shown.clear();
     return out;
+}
+
+void queueAnswer(bool yes)
+{
+    s_answers.enqueue(yes);
 }
 
 } // namespace MessageBox

@@ -1,8 +1,8 @@
 #pragma once
 
 // Every message box of the program goes through here. In tests the boxes are
-// not shown: their title and text are recorded and the call returns at once, so
-// no test blocks on a modal window.
+// not shown: their title and text are recorded and the call returns at once
+// (a question with the answer queued for it), so no test blocks on a modal window.
 
 #include "core/Failure.h"
 
@@ -23,6 +23,8 @@ struct Shown
 void information(QWidget* parent, const QString& title, const QString& text, bool onTop = false);
 // A warning box with one OK button.
 void warning(QWidget* parent, const QString& title, const QString& text);
+// A yes/no question ("是" / "否", "否" the default); true when the answer is "是".
+bool question(QWidget* parent, const QString& title, const QString& text);
 // The failure of an operation the user started, as a warning titled with the
 // window's caption ("类型：" kind, "信息：" message); nothing when it succeeded.
 // Returns whether it succeeded.
@@ -32,5 +34,7 @@ bool failure(QWidget* parent, const Outcome& outcome);
 void setRecording(bool on);
 QList<Shown> recorded();
 QList<Shown> takeRecorded();
+// The next recorded question answers `yes`; one with no answer queued answers "否".
+void queueAnswer(bool yes);
 
 } // namespace MessageBox
