@@ -1,4 +1,5 @@
 #include "mainwindow/TForm1.h"
+#include "widgets/Translations.h"
 
 #include <QApplication>
 
@@ -6,6 +7,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("reviv"));
+    installChineseTranslations(app);
 
     TForm1 form(QCoreApplication::applicationDirPath());
     form.showMaximized();

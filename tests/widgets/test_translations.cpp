@@ -1,0 +1,50 @@
+// Qt's own texts a user reads (a message box's OK, the file dialog's labels and
+// buttons) are Chinese once the program's translations are installed.
+
+#include "widgets/Translations.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTest>
+
+class TestTranslations : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void qtTextsAreChinese();
+
+private:
+    // What Qt writes on the buttons and labels it captions itself.
+    static QStringList qtTexts();
+};
+
+QStringList TestTranslations::qtTexts()
+{
+    QMessageBox box(QMessageBox::Information, QStringLiteral("标题"), QStringLiteral("内容"), QMessageBox::Ok);
+    QStringList texts{box.button(QMessageBox::Ok)->text()};
+    QFileDialog save(nullptr, QStringLiteral("保存"));
+    save.setOption(QFileDialog::DontUseNativeDialog);
+    save.setAcceptMode(QFileDialog::AcceptSave);
+    for (const char* label : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
+        texts << save.findChild<QLabel*>(label)->text();
+    for (QAbstractButton* b : save.findChild<QDialogButtonBox*>("buttonBox")->buttons())
+        texts << b->text();
+    return texts;
+}
+
+void TestTranslations::qtTextsAreChinese()
+{
+    QCOMPARE(qtTexts().first(), QStringLiteral("OK")); // Qt's own language until then
+    QVERIFY(installChineseTranslations(*qApp));
+    QCOMPARE(qtTexts(), QStringList({"确定", "查找范围：", "文件名称(&N)：", "文件类型：", "保存(&S)", "取消"}));
+    // The catalogue keeps widgets laid out (and scroll bars running) left to right.
+    QCOMPARE(QApplication::layoutDirection(), Qt::LeftToRight);
+}
+
+QTEST_MAIN(TestTranslations)
+#include "test_translations.moc"
