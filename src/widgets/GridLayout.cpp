@@ -90,8 +90,7 @@ Outcome save(const QString& path, ResultGrid* grid)
             parts.append(QString::number(v));
         ini.setValue(Section, keyOf(grid, logical), parts.join(QLatin1Char(',')));
     }
-    ini.setValue(Section, DefaultKey,
-                 QString::number(grid->uniformRowHeight()) + QStringLiteral(",1"));
+    ini.setValue(Section, DefaultKey, QString::number(grid->uniformRowHeight()) + QStringLiteral(",1"));
     return ini.save();
 }
 

@@ -142,8 +142,7 @@ bool ResultGridPanel::eventFilter(QObject* watched, QEvent* event)
             m_replaying = true;
             QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::RightButton, Qt::RightButton, modifiers);
             QApplication::sendEvent(m_grid->viewport(), &press);
-            QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::RightButton, Qt::NoButton,
-                                modifiers);
+            QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::RightButton, Qt::NoButton, modifiers);
             QApplication::sendEvent(m_grid->viewport(), &release);
             m_replaying = false;
         });
@@ -225,9 +224,8 @@ void ResultGridPanel::clearClick()
         return;
     }
     if (*rows > 0) {
-        const QString ask = QStringLiteral("确定清空“%1”表格中的全部 %2 行吗？\n清空后无法恢复。")
-                                .arg(tableCaption())
-                                .arg(*rows);
+        const QString ask =
+            QStringLiteral("确定清空“%1”表格中的全部 %2 行吗？\n清空后无法恢复。").arg(tableCaption()).arg(*rows);
         if (!MessageBox::question(this, window()->windowTitle(), ask))
             return;
     }

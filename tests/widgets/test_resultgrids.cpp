@@ -396,11 +396,15 @@ void TestResultGrids::clearAsksFirst_data()
     QTest::addColumn<int>("tab");
     QTest::addColumn<int>("rows");
     QTest::addColumn<bool>("yes");
-    QTest::newRow("no keeps every row") << "sSpeedButton44" << "t_place" << 2 << 5 << false;
-    QTest::newRow("yes empties the table") << "sSpeedButton44" << "t_place" << 2 << 5 << true;
+    QTest::newRow("no keeps every row") << "sSpeedButton44"
+                                        << "t_place" << 2 << 5 << false;
+    QTest::newRow("yes empties the table") << "sSpeedButton44"
+                                           << "t_place" << 2 << 5 << true;
     // The driving-distance grid shows no rows, but its table has them.
-    QTest::newRow("rows the grid does not show") << "sSpeedButton71" << "t_rm" << 4 << 4 << true;
-    QTest::newRow("an empty table asks nothing") << "sSpeedButton36" << "t_geocoding" << 0 << 0 << false;
+    QTest::newRow("rows the grid does not show") << "sSpeedButton71"
+                                                 << "t_rm" << 4 << 4 << true;
+    QTest::newRow("an empty table asks nothing") << "sSpeedButton36"
+                                                 << "t_geocoding" << 0 << 0 << false;
 }
 
 void TestResultGrids::clearAsksFirst()

@@ -60,8 +60,8 @@ void TestTrayIcon::clickOnTheDockedIconRestores()
 
     const QPoint centre = icon->geometry().center();
     QProcess pointer;
-    pointer.start(QStringLiteral("xdotool"), {"mousemove", "--sync", QString::number(centre.x()),
-                                              QString::number(centre.y()), "click", "1"});
+    pointer.start(QStringLiteral("xdotool"),
+                  {"mousemove", "--sync", QString::number(centre.x()), QString::number(centre.y()), "click", "1"});
     QVERIFY2(pointer.waitForFinished(10000), qPrintable(pointer.errorString()));
     QCOMPARE(pointer.exitCode(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(form.isVisible(), 10000);
