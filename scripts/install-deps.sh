@@ -10,7 +10,11 @@ packages=(
   libzip-dev libfreexl-dev libxlsxwriter-dev libcpp-httplib-dev
   libbenchmark-dev sqlite3 clang-format
   fonts-wqy-microhei
+  # Qt's own Chinese texts (dialog buttons, file dialogs)
+  qt6-translations-l10n
   xvfb xauth imagemagick
+  # the tray test: a notification area under Xvfb and a real pointer click on it
+  trayer xdotool
   # independent readers of what the exports write, and the spreadsheet application for .xls
   python3-openpyxl libreoffice-calc-nogui libreoffice-writer-nogui
 )

@@ -1,6 +1,7 @@
 #include "core/DataDirLock.h"
 #include "mainwindow/TForm1.h"
 #include "widgets/MessageBox.h"
+#include "widgets/Translations.h"
 
 #include <QApplication>
 
@@ -8,6 +9,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("reviv"));
+    installChineseTranslations(app);
 
     const QString appDir = QCoreApplication::applicationDirPath();
     DataDir dataDir(appDir);

@@ -13,7 +13,7 @@ InputListDescription addressLists()
     s.add = {QStringLiteral("sSpeedButton2"), {}};
     s.load = {QStringLiteral("sSpeedButton3"), {}};
     s.dedupe = {QStringLiteral("sSpeedButton12"), QStringLiteral("删除重复数据")};
-    s.remove = {QStringLiteral("sSpeedButton30"), QStringLiteral("Delete")};
+    s.remove = {QStringLiteral("sSpeedButton30"), QStringLiteral("删除当前行")};
     s.clear = {QStringLiteral("sSpeedButton34"), {}};
     s.save = {QStringLiteral("sSpeedButton31"), {}};
     s.saveInput = {QStringLiteral("sSpeedButton8"), {}};

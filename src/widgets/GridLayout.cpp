@@ -77,7 +77,7 @@ bool restore(const QString& path, ResultGrid* grid)
     bool ok = false;
     const int rowHeight = rowDefaults.value(0).trimmed().toInt(&ok);
     if (ok && rowHeight > 0)
-        grid->verticalHeader()->setDefaultSectionSize(rowHeight);
+        grid->setUniformRowHeight(rowHeight);
     return true;
 }
 
@@ -90,8 +90,7 @@ Outcome save(const QString& path, ResultGrid* grid)
             parts.append(QString::number(v));
         ini.setValue(Section, keyOf(grid, logical), parts.join(QLatin1Char(',')));
     }
-    ini.setValue(Section, DefaultKey,
-                 QString::number(grid->verticalHeader()->defaultSectionSize()) + QStringLiteral(",1"));
+    ini.setValue(Section, DefaultKey, QString::number(grid->uniformRowHeight()) + QStringLiteral(",1"));
     return ini.save();
 }
 

@@ -29,7 +29,7 @@ void warning(QWidget* parent, const QString& title, const QString& text);
 // window's caption ("类型：" kind, "信息：" message); nothing when it succeeded.
 // Returns whether it succeeded.
 bool failure(QWidget* parent, const Outcome& outcome);
-// A question with the buttons Yes and No; true for Yes.
+// A yes/no question ("是" / "否", "否" the default); true for "是".
 bool question(QWidget* parent, const QString& title, const QString& text);
 
 // A question with its own buttons, the first one the default; gives the index

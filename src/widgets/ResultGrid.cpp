@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 #include <algorithm>
 
@@ -51,6 +52,11 @@ ResultGrid::ResultGrid(const QString& objectName, StoreViewModel* model, QWidget
         if (size > 0)
             m_widths.insert(logical, size);
     });
+    // A row drawn taller or shorter gives every row that height.
+    connect(rows, &QHeaderView::sectionResized, this, [this](int, int, int size) {
+        if (size > 0 && size != uniformRowHeight())
+            setUniformRowHeight(size);
+    });
 }
 
 int ResultGrid::columnOfField(const QString& field) const
@@ -78,6 +84,26 @@ void ResultGrid::setColumnShown(int logical, bool shown)
     setColumnHidden(logical, !shown);
     if (shown && columnWidth(logical) == 0)
         setColumnWidth(logical, columnWidthOf(logical));
+}
+
+int ResultGrid::uniformRowHeight() const
+{
+    return verticalHeader()->defaultSectionSize();
+}
+
+void ResultGrid::setUniformRowHeight(int height)
+{
+    if (height <= 0)
+        return;
+    QHeaderView* rows = verticalHeader();
+    {
+        // Without a signal per row: a grid of a million rows takes the height at once.
+        const QSignalBlocker quiet(rows);
+        rows->setDefaultSectionSize(height);
+    }
+    updateGeometries();
+    rows->viewport()->update();
+    viewport()->update();
 }
 
 RowRanges ResultGrid::selectedRanges(RangeOrder order) const

@@ -3,7 +3,8 @@
 // A result grid: a read-only table over a StoreViewModel. Whole rows are
 // selected (click, Ctrl, Shift, Ctrl+A) and stay visibly selected without the
 // focus; columns are moved and resized (a double click on a title's edge fits
-// the column to its content), rows resized; typing searches the current column;
+// the column to its content), rows resized (all rows together: the grid has
+// one row height, which its layout file keeps); typing searches the current column;
 // Ctrl+F opens a find dialog; Delete asks the tab to delete the selected rows.
 
 #include "core/GridColumn.h"
@@ -27,6 +28,9 @@ public:
     int columnWidthOf(int logical) const;
     void setColumnWidthOf(int logical, int width); // also while hidden
     void setColumnShown(int logical, bool shown);
+    // The height of every row.
+    int uniformRowHeight() const;
+    void setUniformRowHeight(int height);
     // Layout values the grid does not use itself (sort marker and index,
     // drop-down rows and width), kept so that saving writes back what was read.
     QVector<int> layoutExtras(int logical) const { return m_layoutExtras.value(logical, {0, 0, 7, 0}); }

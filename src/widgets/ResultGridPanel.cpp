@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -105,39 +106,49 @@ void ResultGridPanel::buildMenu()
         m_columnsAction = m_menu->addAction(QStringLiteral("表格列"));
     }
     m_grid->viewport()->installEventFilter(this);
+    // The title row, the row header and the footer open the same menu.
+    m_grid->horizontalHeader()->viewport()->installEventFilter(this);
+    m_grid->verticalHeader()->viewport()->installEventFilter(this);
+    m_footer->installEventFilter(this);
 }
 
 bool ResultGridPanel::eventFilter(QObject* watched, QEvent* event)
 {
-    // A right press opens the menu first; the grid gets the press once the menu
-    // has closed (and its item has run), so the item acts on the row that was
-    // current before.
-    if (watched == m_grid->viewport() && event->type() == QEvent::MouseButtonPress && !m_replaying) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::RightButton) {
-            const QPointF local = mouse->position();
-            const QPointF global = mouse->globalPosition();
-            const Qt::KeyboardModifiers modifiers = mouse->modifiers();
-            QMetaObject::Connection* once = new QMetaObject::Connection;
-            *once = connect(m_menu, &QMenu::aboutToHide, this, [this, local, global, modifiers, once] {
-                disconnect(*once);
-                delete once;
-                QTimer::singleShot(0, this, [this, local, global, modifiers] {
-                    m_replaying = true;
-                    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::RightButton, Qt::RightButton,
-                                      modifiers);
-                    QApplication::sendEvent(m_grid->viewport(), &press);
-                    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::RightButton, Qt::NoButton,
-                                        modifiers);
-                    QApplication::sendEvent(m_grid->viewport(), &release);
-                    m_replaying = false;
-                });
-            });
-            m_menu->popup(global.toPoint());
-            return true;
-        }
+    const bool press = event->type() == QEvent::MouseButtonPress;
+    if ((!press && event->type() != QEvent::MouseButtonRelease)
+        || static_cast<QMouseEvent*>(event)->button() != Qt::RightButton)
+        return QWidget::eventFilter(watched, event);
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (watched != m_grid->viewport()) {
+        // On a title, the row header or the footer the right button only opens
+        // the menu: it neither sorts nor moves a column.
+        if (press)
+            m_menu->popup(mouse->globalPosition().toPoint());
+        return true;
     }
-    return QWidget::eventFilter(watched, event);
+    // On the cells a right press opens the menu first; the grid gets the press
+    // once the menu has closed (and its item has run), so the item acts on the
+    // row that was current before.
+    if (!press || m_replaying)
+        return QWidget::eventFilter(watched, event);
+    const QPointF local = mouse->position();
+    const QPointF global = mouse->globalPosition();
+    const Qt::KeyboardModifiers modifiers = mouse->modifiers();
+    QMetaObject::Connection* once = new QMetaObject::Connection;
+    *once = connect(m_menu, &QMenu::aboutToHide, this, [this, local, global, modifiers, once] {
+        disconnect(*once);
+        delete once;
+        QTimer::singleShot(0, this, [this, local, global, modifiers] {
+            m_replaying = true;
+            QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::RightButton, Qt::RightButton, modifiers);
+            QApplication::sendEvent(m_grid->viewport(), &press);
+            QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::RightButton, Qt::NoButton, modifiers);
+            QApplication::sendEvent(m_grid->viewport(), &release);
+            m_replaying = false;
+        });
+    });
+    m_menu->popup(global.toPoint());
+    return true;
 }
 
 void ResultGridPanel::openView()
@@ -186,11 +197,37 @@ void ResultGridPanel::deleteClick()
         reportFailure(deleted.failure());
 }
 
+QString ResultGridPanel::tableCaption() const
+{
+    // The grid as the user knows it: by the caption of the tab it sits on.
+    for (const QWidget* page = this; page; page = page->parentWidget()) {
+        for (QWidget* up = page->parentWidget(); up; up = up->parentWidget()) {
+            auto* tabs = qobject_cast<QTabWidget*>(up);
+            const int index = tabs ? tabs->indexOf(const_cast<QWidget*>(page)) : -1;
+            if (index >= 0)
+                return tabs->tabText(index).remove(QLatin1Char('&'));
+        }
+    }
+    return m_desc.table;
+}
+
 void ResultGridPanel::clearClick()
 {
     if (!m_context.store->isOpen()) {
         reportFailure(Failure{FailureKind::Connection, QStringLiteral("数据库未连接")});
         return;
+    }
+    // Clearing cannot be undone: the user confirms it, knowing how much goes.
+    const Result<qint64> rows = m_context.store->rowCount(m_desc.table);
+    if (!rows) {
+        reportFailure(rows.failure());
+        return;
+    }
+    if (*rows > 0) {
+        const QString ask =
+            QStringLiteral("确定清空“%1”表格中的全部 %2 行吗？\n清空后无法恢复。").arg(tableCaption()).arg(*rows);
+        if (!MessageBox::question(this, window()->windowTitle(), ask))
+            return;
     }
     const Outcome cleared = m_context.store->deleteAll(m_desc.table);
     openView();

@@ -44,9 +44,11 @@ public:
     // The delete button: deletes the selected rows, in the order they were
     // selected, with the progress panel.
     void deleteClick();
-    // The clear button: deletes every row of the table, without a question; a
-    // failure is reported and the rows stay.
+    // The clear button: asks first, naming the table and its row count; on "是"
+    // deletes every row of the table. A failure is reported and the rows stay.
     void clearClick();
+    // The table as the user knows it: the caption of the grid's tab.
+    QString tableCaption() const;
     // A title click: sorts by that column in the direction of the shared toggle.
     void titleClick(int logicalColumn);
     // A column menu item.

@@ -67,7 +67,9 @@ void TrayBehaviour::windowMinimized()
 
 void TrayBehaviour::iconActivated(QSystemTrayIcon::ActivationReason reason)
 {
-    if (reason != QSystemTrayIcon::DoubleClick)
+    // Qt's D-Bus tray (the notification area of most Linux desktops) and the
+    // XEmbed tray report a click as Trigger; some trays never send DoubleClick.
+    if (reason != QSystemTrayIcon::Trigger && reason != QSystemTrayIcon::DoubleClick)
         return;
     m_window->setWindowState((m_window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     m_window->show();

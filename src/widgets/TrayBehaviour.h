@@ -2,8 +2,9 @@
 
 // The main window in the notification area: an icon with the tip
 // "双击显示主界面"; minimising hides the window and its taskbar entry, leaving
-// only the icon; a double click on the icon brings the window back and raises
-// it; other clicks do nothing, and the icon has no menu. Where the desktop has
+// only the icon; a left click or a double click on the icon brings the window
+// back and raises it (many trays report only the click); other clicks do
+// nothing, and the icon has no menu. Where the desktop has
 // no notification area, minimising stays an ordinary minimise, so the window
 // can never be lost.
 

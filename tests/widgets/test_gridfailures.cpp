@@ -110,13 +110,14 @@ void TestGridFailures::refusedClearIsReportedAndLosesNothing()
 {
     fill(5);
     QVERIFY(refuseDeletes(m_dir->file("db.dat"), "t_geocoding", "rows are kept"));
+    MessageBox::queueAnswer(true);
     click("sSpeedButton36"); // 清空
     const auto shown = MessageBox::takeRecorded();
-    QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown.at(0).title, m_form->windowTitle());
-    QVERIFY2(shown.at(0).text.startsWith(QStringLiteral("类型：")), qPrintable(shown.at(0).text));
-    QVERIFY(shown.at(0).text.contains(QStringLiteral("\n信息：")));
-    QVERIFY(shown.at(0).text.contains("rows are kept"));
+    QCOMPARE(shown.size(), 2); // the question, then the failure
+    QCOMPARE(shown.at(1).title, m_form->windowTitle());
+    QVERIFY2(shown.at(1).text.startsWith(QStringLiteral("类型：")), qPrintable(shown.at(1).text));
+    QVERIFY(shown.at(1).text.contains(QStringLiteral("\n信息：")));
+    QVERIFY(shown.at(1).text.contains("rows are kept"));
     QCOMPARE(stored(), 5);
     QCOMPARE(m_grid->model()->rowCount(), 5);
     QCOMPARE(m_grid->model()->index(4, m_grid->columnOfField("baiduaddress")).data().toString(), QString("row 1"));

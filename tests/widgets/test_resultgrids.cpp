@@ -1,8 +1,10 @@
 // The five result grids on the real main window and a real store: columns,
 // tint, footer, shared sort toggles, deletion with its progress panel and
-// cancel, clearing, menus, column menus, layout files and the tray.
+// cancel, clearing after a question, menus (on the cells, titles, row header
+// and footer), column menus, layout files with the row height, and the tray.
 
 #include "TempAppDir.h"
+#include "TestHelpers.h"
 #include "UserInput.h"
 #include "core/StoreViewModel.h"
 #include "mainwindow/TForm1.h"
@@ -45,11 +47,15 @@ private slots:
     void deleteOverlappingSelections();
     void deleteKeyStaysInItsGrid();
     void deleteErrorHidesPanel();
-    void clearEmptiesTheTable();
+    void clearAsksFirst_data();
+    void clearAsksFirst();
     void rightPressOpensMenuFirst();
+    void rightPressAroundTheCellsOpensMenu_data();
+    void rightPressAroundTheCellsOpensMenu();
     void searchByTypingAndFind();
     void columnMenuAndLayoutSurviveRestart();
     void layoutFileWithFewerValues();
+    void rowHeightSurvivesRestart();
     void trayHidesAndRestores();
     void noTrayMinimisesNormally();
 
@@ -383,13 +389,49 @@ void TestResultGrids::deleteErrorHidesPanel()
     QVERIFY(!panelOf("DBGridEh1")->progress()->isBusy());
 }
 
-void TestResultGrids::clearEmptiesTheTable()
+void TestResultGrids::clearAsksFirst_data()
 {
-    fill("t_place", 5, "place_name");
-    m_form->findChild<QAbstractButton*>("sSpeedButton44")->click();
-    QCOMPARE(rowsIn("t_place"), 0);
-    QCOMPARE(grid("DBGridEh3")->model()->rowCount(), 0);
-    QVERIFY(MessageBox::takeRecorded().isEmpty());
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("no keeps every row") << "sSpeedButton44"
+                                        << "t_place" << 2 << 5 << false;
+    QTest::newRow("yes empties the table") << "sSpeedButton44"
+                                           << "t_place" << 2 << 5 << true;
+    // The driving-distance grid shows no rows, but its table has them.
+    QTest::newRow("rows the grid does not show") << "sSpeedButton71"
+                                                 << "t_rm" << 4 << 4 << true;
+    QTest::newRow("an empty table asks nothing") << "sSpeedButton36"
+                                                 << "t_geocoding" << 0 << 0 << false;
+}
+
+void TestResultGrids::clearAsksFirst()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, table);
+    QFETCH(int, tab);
+    QFETCH(int, rows);
+    QFETCH(bool, yes);
+    fill(table, rows, table == "t_place" ? "place_name" : "baiduaddress");
+    m_form->tabs()->setCurrentIndex(tab);
+    MessageBox::queueAnswer(yes);
+    QTest::mouseClick(childOf<QAbstractButton>(m_form.get(), qPrintable(button)), Qt::LeftButton);
+    const auto shown = MessageBox::takeRecorded();
+    QCOMPARE(rowsIn(table), yes ? 0 : rows);
+    if (rows == 0) {
+        QVERIFY(shown.isEmpty());
+        return;
+    }
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.at(0).title, m_form->windowTitle());
+    // The question names the table by its tab and says how many rows go.
+    const QString tabCaption = m_form->tabs()->tabText(tab);
+    QVERIFY2(shown.at(0).text.contains(QStringLiteral("“%1”").arg(tabCaption)), qPrintable(shown.at(0).text));
+    QVERIFY2(shown.at(0).text.contains(QStringLiteral("全部 %1 行").arg(rows)), qPrintable(shown.at(0).text));
+    if (table == "t_place")
+        QCOMPARE(grid("DBGridEh3")->model()->rowCount(), yes ? 0 : rows);
 }
 
 void TestResultGrids::rightPressOpensMenuFirst()
@@ -412,6 +454,38 @@ void TestResultGrids::rightPressOpensMenuFirst()
     QVERIFY(m_form->findChild<QMenu*>("PopupMenu3"));
     QVERIFY(m_form->findChild<QMenu*>("PopupMenu5"));
     QVERIFY(m_form->findChild<QMenu*>("PopupMenu6"));
+}
+
+void TestResultGrids::rightPressAroundTheCellsOpensMenu_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::newRow("title row") << "title";
+    QTest::newRow("row header") << "rows";
+    QTest::newRow("footer") << "footer";
+}
+
+void TestResultGrids::rightPressAroundTheCellsOpensMenu()
+{
+    QFETCH(QString, where);
+    fill("t_geocoding", 3);
+    ResultGrid* g = grid("DBGridEh1");
+    QWidget* target = g->horizontalHeader()->viewport();
+    QPoint at(g->horizontalHeader()->sectionViewportPosition(g->columnOfField("baiduaddress")) + 5, 5);
+    if (where == "rows") {
+        target = g->verticalHeader()->viewport();
+        at = QPoint(3, g->rowViewportPosition(1) + 3);
+    } else if (where == "footer") {
+        target = panelOf("DBGridEh1")->footer();
+        at = QPoint(target->width() / 2, target->height() / 2);
+    }
+    const QString first = g->model()->index(0, 0).data().toString();
+    auto* menu = m_form->findChild<QMenu*>("PopupMenu1");
+    QTest::mousePress(target, Qt::RightButton, {}, at);
+    QTRY_VERIFY(menu->isVisible());
+    menu->hide();
+    QTest::mouseRelease(target, Qt::RightButton, {}, at);
+    // A right press on a title does not sort.
+    QCOMPARE(g->model()->index(0, 0).data().toString(), first);
 }
 
 void TestResultGrids::searchByTypingAndFind()
@@ -495,6 +569,28 @@ void TestResultGrids::layoutFileWithFewerValues()
     QCOMPARE(GridLayout::parseValues("3,,9", {1, 2, 3, 4, 5, 6, 7}), QVector<int>({3, 2, 9, 4, 5, 6, 7}));
 }
 
+void TestResultGrids::rowHeightSurvivesRestart()
+{
+    fill("t_geocoding", 5);
+    ResultGrid* g = grid("DBGridEh1");
+    const int before = g->rowHeight(1);
+    // Drag the lower edge of the second row down by 17 pixels.
+    QWidget* rows = g->verticalHeader()->viewport();
+    const QPoint edge(rows->width() / 2, g->rowViewportPosition(1) + before - 1);
+    QTest::mousePress(rows, Qt::LeftButton, {}, edge);
+    QTest::mouseMove(rows, edge + QPoint(0, 17));
+    QTest::mouseRelease(rows, Qt::LeftButton, {}, edge + QPoint(0, 17));
+    const int height = g->rowHeight(1);
+    QVERIFY2(height > before, qPrintable(QString("%1 -> %2").arg(before).arg(height)));
+    for (int row : {0, 4}) // every row takes it
+        QCOMPARE(g->rowHeight(row), height);
+    restart();
+    g = grid("DBGridEh1");
+    QCOMPARE(g->rowHeight(0), height);
+    QCOMPARE(g->rowHeight(4), height);
+    QVERIFY(m_dir->readBytes("setdbgrid.ini").contains(QStringLiteral("(Default)=%1,1\r\n").arg(height).toLatin1()));
+}
+
 void TestResultGrids::trayHidesAndRestores()
 {
     TrayBehaviour* tray = m_form->tray();
@@ -505,10 +601,17 @@ void TestResultGrids::trayHidesAndRestores()
     QVERIFY(!tray->icon()->contextMenu());
     m_form->showMinimized();
     QTRY_VERIFY(!m_form->isVisible());
-    tray->iconActivated(QSystemTrayIcon::Trigger);
+    // The right button and the middle button leave it hidden.
     tray->iconActivated(QSystemTrayIcon::Context);
+    tray->iconActivated(QSystemTrayIcon::MiddleClick);
     QTest::qWait(50);
     QVERIFY(!m_form->isVisible());
+    // A click (what most trays report) or a double click brings it back.
+    tray->iconActivated(QSystemTrayIcon::Trigger);
+    QVERIFY(m_form->isVisible());
+    QVERIFY(!(m_form->windowState() & Qt::WindowMinimized));
+    m_form->showMinimized();
+    QTRY_VERIFY(!m_form->isVisible());
     tray->iconActivated(QSystemTrayIcon::DoubleClick);
     QVERIFY(m_form->isVisible());
     QVERIFY(!(m_form->windowState() & Qt::WindowMinimized));
