@@ -92,6 +92,11 @@ QByteArray fourByteCode(const Tables& t, QStringView character)
 }
 } // namespace
 
+bool holds(char16_t unit)
+{
+    return unit < 0x80 || tables().code[unit] != NotGbk;
+}
+
 bool appendEncoded(QByteArray& out, QStringView text)
 {
     const Tables& t = tables();

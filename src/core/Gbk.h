@@ -26,6 +26,10 @@ QByteArray encode(const QString& text, bool* lossy = nullptr);
 // not be held (it is written as "?").
 bool appendEncoded(QByteArray& out, QStringView text);
 
+// The character (one UTF-16 unit) has a one- or two-byte GBK code. Readers
+// that know only GBK (a document declaring code page 936) read nothing else.
+bool holds(char16_t unit);
+
 // Decodes bytes. Bytes that are not valid (including a character cut off at the
 // end) set *ok (when given) to false; they decode to U+FFFD.
 QString decode(const QByteArray& bytes, bool* ok = nullptr);

@@ -316,10 +316,22 @@ QString htmlText(const QString& text)
 
 QString rtfText(const QString& text)
 {
-    QString out = text;
-    out.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    out.replace(QLatin1Char('{'), QStringLiteral("\\{"));
-    out.replace(QLatin1Char('}'), QStringLiteral("\\}"));
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == '\\' || u == '{' || u == '}') {
+            out += QLatin1Char('\\');
+            out += c;
+        } else if (Gbk::holds(u)) {
+            out += c;
+        } else {
+            // The document declares code page 936: a character GBK lacks is
+            // written as its UTF-16 unit(s), a signed number, with "?" for
+            // readers that cannot show it.
+            out += QStringLiteral("\\u%1?").arg(qint16(u));
+        }
+    }
     return out;
 }
 

@@ -23,7 +23,7 @@ Outcome writeFile(const QString& path, ExportFormat format, const ExportSheet& s
 
 // "A&B" -> "A&ampB" (no semicolons), empty -> "&nbsp".
 QString htmlText(const QString& text);
-// "\", "{", "}" escaped with a backslash.
+// "\", "{", "}" escaped with a backslash; a character GBK lacks as "\uN?".
 QString rtfText(const QString& text);
 
 } // namespace GridFileExport

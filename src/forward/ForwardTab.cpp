@@ -113,14 +113,15 @@ Outcome ForwardTab::saveCityItems()
 void ForwardTab::sCheckBox2Click()
 {
     const QString path = context().dataDir.file(QStringLiteral("setll.ini"));
-    WriteFailures::report(this, path, IniFile::writeBool(path, SetSection, QStringLiteral("ll"), latFirstCheck->isChecked()));
+    WriteFailures::report(this, path,
+                          IniFile::writeBool(path, SetSection, QStringLiteral("ll"), latFirstCheck->isChecked()));
 }
 
 void ForwardTab::sCheckBox3Click()
 {
     const QString path = context().dataDir.file(QStringLiteral("setposition.ini"));
-    WriteFailures::report(this, path,
-                          IniFile::writeBool(path, SetSection, QStringLiteral("position"), cityPrefixCheck->isChecked()));
+    WriteFailures::report(
+        this, path, IniFile::writeBool(path, SetSection, QStringLiteral("position"), cityPrefixCheck->isChecked()));
     if (cityPrefixCheck->isChecked())
         locate();
 }

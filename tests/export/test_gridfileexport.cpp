@@ -5,6 +5,9 @@
 #include "export/GridFileExport.h"
 
 #include <QBuffer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -58,6 +61,7 @@ private slots:
     void htmlReplacementsAndFrame();
     void rtfDocument();
     void rtfEscapesAndTint();
+    void rtfKeepsCharactersBeyondGbk();
     void fileNameRules_data();
     void fileNameRules();
 };
@@ -169,6 +173,33 @@ void TestGridFileExport::rtfEscapesAndTint()
     QVERIFY(rtf.contains("\\cb1 \\{x\\}\\cell}"));
     QVERIFY(!rtf.contains("\\red185\\green205\\blue230"));
     QVERIFY(rtf.endsWith("\\pard\\intbl\\row}\r\n}"));
+}
+
+void TestGridFileExport::rtfKeepsCharactersBeyondGbk()
+{
+    // 䢺 is U+48BA; 𠮷 is U+20BB7, the UTF-16 units D842 DFB7 as signed numbers.
+    const QString rare = QStringLiteral("四川省䢺村𠮷家");
+    QCOMPARE(GridFileExport::rtfText(rare), QStringLiteral("四川省\\u18618?村\\u-10174?\\u-8265?家"));
+
+    const QString soffice = QStandardPaths::findExecutable("soffice");
+    if (soffice.isEmpty())
+        QSKIP("LibreOffice is not installed here");
+    QTemporaryDir dir;
+    QFile file(dir.filePath("rare.rtf"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(written(ExportFormat::Rtf, coordinates(), rowsOf({{"1", rare, "39.9"}})));
+    file.close();
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", dir.path());
+    p.setProcessEnvironment(env);
+    p.start(soffice,
+            {"--headless", "--convert-to", "txt:Text (encoded):UTF8", "--outdir", dir.path(), file.fileName()});
+    QVERIFY(p.waitForFinished(120000));
+    QFile txt(dir.filePath("rare.txt"));
+    QVERIFY(txt.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(txt.readAll());
+    QVERIFY2(text.contains(rare), qPrintable(text));
 }
 
 void TestGridFileExport::fileNameRules_data()
