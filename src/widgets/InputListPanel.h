@@ -79,8 +79,8 @@ public:
     // Deferred load: the waiting lines from their files. The first error stops;
     // after a load without error every change is written promptly.
     Outcome loadPending();
-    // Close, and before every pass step: the waiting lines to their files. The
-    // first error stops; the caller reports it.
+    // Close, and around every pass step: the waiting lines to their files
+    // (nothing before loadPending()). The first error stops; the caller reports it.
     Outcome savePending();
     // The waiting lines came from their files: only then may the files be
     // written (an unloaded, empty list would wipe them).

@@ -42,6 +42,7 @@ private slots:
     void storeMendedWhileRunningIsUsedAtStart();
     void secondShowChangesNothing();
     void restoredFromMinimisedRestoresNothing();
+    void startBeforeListsLoadKeepsTheirFiles();
     void cityItemsWrittenOnlyWhenChanged();
     void keyConsoleOpensInBrowser();
 
@@ -309,6 +310,27 @@ void TestStartup::restoredFromMinimisedRestoresNothing()
     form.show();
     QCOMPARE(city->currentText(), QStringLiteral("深圳市"));
     QVERIFY(MessageBox::takeRecorded().isEmpty());
+}
+
+void TestStartup::startBeforeListsLoadKeepsTheirFiles()
+{
+    // "开始查询" pressed in the moment between the first show and the deferred
+    // load: the lists are still empty, and writing them would wipe the files.
+    TempAppDir dir;
+    dir.writeList("address.txt", {QStringLiteral("待查地址")});
+    dir.writeList("ll.txt", {"116.3,39.9"});
+    TForm1 form(dir.path());
+    form.show();
+    QVERIFY(!form.startupDone());
+    postClick(form.findChild<QAbstractButton*>("sSpeedButton1"));
+    postClick(form.findChild<QAbstractButton*>("sSpeedButton4"));
+    QTRY_VERIFY(form.startupDone());
+    QCOMPARE(dir.readList("address.txt"), QStringList{QStringLiteral("待查地址")});
+    QCOMPARE(dir.readList("ll.txt"), QStringList{"116.3,39.9"});
+    QCOMPARE(items(form.findChild<QListView*>("sListBox1")), QStringList{QStringLiteral("待查地址")});
+    form.close();
+    MessageBox::takeRecorded();
+    QCOMPARE(dir.readList("address.txt"), QStringList{QStringLiteral("待查地址")});
 }
 
 void TestStartup::cityItemsWrittenOnlyWhenChanged()
