@@ -71,7 +71,7 @@ GridExporter::GridExporter(ResultGridPanel* panel, ExportState* state)
     QMenu* exportMenu = nullptr;
     if (menu && exports.submenu) {
         exportMenu = new QMenu(QStringLiteral("导出"), menu);
-        menu->insertMenu(panel->columnsAction(), exportMenu);
+        menu->insertMenu(panel->exportItemsAnchor(), exportMenu);
     }
     for (int i = 0; i < m_descs.size(); ++i) {
         const ExportButtonDescription& desc = m_descs.at(i);
@@ -105,11 +105,11 @@ GridExporter::GridExporter(ResultGridPanel* panel, ExportState* state)
             if (exportMenu)
                 exportMenu->addAction(item);
             else
-                menu->insertAction(panel->columnsAction(), item);
+                menu->insertAction(panel->exportItemsAnchor(), item);
         }
     }
     if (menu)
-        menu->insertSeparator(panel->columnsAction());
+        menu->insertSeparator(panel->exportItemsAnchor());
     connect(panel->grid(), &ResultGrid::copyRequested, this, &GridExporter::copySelection);
 }
 

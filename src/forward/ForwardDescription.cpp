@@ -76,6 +76,8 @@ GridDescription forwardGrid()
     g.unsortable = {QStringLiteral("baidumap")};
     g.menu = QStringLiteral("PopupMenu1");
     g.layoutFile = QStringLiteral("setdbgrid.ini");
+    g.buttons.append({QStringLiteral("sSpeedButton24"), QStringLiteral("地图设置"), QStringLiteral("N8"),
+                      QStringLiteral("地图设置")});
     g.columnItems = items({{"序号", "id"},
                            {"地址", "baiduaddress"},
                            {"参考地址", "baiduaddressdetail"},

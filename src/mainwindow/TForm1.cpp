@@ -79,7 +79,10 @@ TForm1::TForm1(const QString& appDir, QWidget* parent)
     connect(deferredLoadTimer, &QTimer::timeout, this, &TForm1::Timer8Timer);
 
     // The secondary windows, created hidden, in their order.
-    new TForm2(this);
+    auto* mapSettings = new TForm2(m_dataDir, this);
+    m_forward->gridPanel()->showOnClick(QStringLiteral("sSpeedButton24"), mapSettings);
+    m_reverse->gridPanel()->showOnClick(QStringLiteral("sSpeedButton25"), mapSettings);
+    m_place->gridPanel()->showOnClick(QStringLiteral("sSpeedButton47"), mapSettings);
     new TForm3(this);
     m_reverse->setImportWindow(new TForm5(this));
     m_forward->setImportWindow(new TForm6(this));

@@ -1,17 +1,12 @@
 #include "RowImageAddress.h"
 
-#include "core/DataDir.h"
-#include "core/IniFile.h"
+#include "StaticMapSettings.h"
 
 RowMapSize RowMapSize::load(const DataDir& dataDir)
 {
-    RowMapSize size;
-    const IniFile ini(dataDir.file(QStringLiteral("setmap.ini")));
-    const QString section = QStringLiteral("set");
-    size.width = ini.value(section, QStringLiteral("width"), size.width);
-    size.height = ini.value(section, QStringLiteral("height"), size.height);
-    size.zoom = ini.value(section, QStringLiteral("zoom"), size.zoom);
-    return size;
+    const StaticMapSettings settings =
+        StaticMapSettings::load(dataDir, StaticMapSettings::readerDefaults(dataDir));
+    return {settings.width, settings.height, settings.zoom};
 }
 
 namespace RowImageAddress {

@@ -2,8 +2,7 @@
 
 // The image addresses every lookup pass stores with a row: a static map centred
 // on the point with a marker on it, and a panorama at the point. The size and
-// zoom come from the map settings file db/setmap.ini ("width", "height", "zoom"
-// in section "set", taken as text).
+// zoom come from the map settings (StaticMapSettings, with the passes' defaults).
 
 #include <QString>
 
@@ -15,7 +14,7 @@ struct RowMapSize
     QString height = QStringLiteral("500");
     QString zoom = QStringLiteral("11");
 
-    // Missing file or keys keep the defaults.
+    // Missing file or keys give the passes' defaults 500, 500 and 11.
     static RowMapSize load(const DataDir& dataDir);
 };
 

@@ -60,6 +60,8 @@ GridDescription placeGrid()
     g.sortGroup = 2;
     g.menu = QStringLiteral("PopupMenu5");
     g.layoutFile = QStringLiteral("setdbgrid3.ini");
+    g.buttons.append({QStringLiteral("sSpeedButton47"), QStringLiteral("设置地图"), QStringLiteral("N84"),
+                      QStringLiteral("地图设置")});
     g.columnMenu = false; // its columns are chosen in the column settings window
     return g;
 }

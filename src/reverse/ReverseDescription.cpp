@@ -74,6 +74,8 @@ GridDescription reverseGrid()
     g.unsortable = {QStringLiteral("baidumap")};
     g.menu = QStringLiteral("PopupMenu3");
     g.layoutFile = QStringLiteral("setdbgrid2.ini");
+    g.buttons.append({QStringLiteral("sSpeedButton25"), QStringLiteral("地图设置"), QStringLiteral("N28"),
+                      QStringLiteral("地图设置")});
     g.columnItems = items({{"序号", "id"},
                            {"", ""},
                            {"经度", "baiduLongitude"},

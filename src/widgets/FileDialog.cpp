@@ -1,5 +1,6 @@
 #include "FileDialog.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QQueue>
 
@@ -64,6 +65,16 @@ QString getSaveFileName(QWidget* parent, const QString& caption, const QStringLi
     if (chosen >= 0)
         *filterIndex = chosen + 1;
     return dialog.selectedFiles().first();
+}
+
+QString getExistingDirectory(QWidget* parent, const QString& caption, const QString& startFolder)
+{
+    const QString start = !startFolder.isEmpty() && QDir(startFolder).exists() ? startFolder : QString();
+    s_lastCaption = caption;
+    s_lastProposed = start;
+    if (s_testing)
+        return takeAnswer();
+    return QFileDialog::getExistingDirectory(parent, caption, start, QFileDialog::ShowDirsOnly);
 }
 
 QString lastCaption()

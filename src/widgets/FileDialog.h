@@ -21,10 +21,14 @@ QString getOpenFileName(QWidget* parent, const QString& caption, const QString& 
 QString getSaveFileName(QWidget* parent, const QString& caption, const QStringList& filters, int* filterIndex,
                         const QString& proposedName);
 
+// The folder picker: the chosen folder, empty when the user cancelled.
+// `startFolder` is preselected when it exists; otherwise nothing is.
+QString getExistingDirectory(QWidget* parent, const QString& caption, const QString& startFolder);
+
 // Test support: the next dialogs answer these names in order, without a window.
 void setTesting(bool on);
 void queueAnswer(const QString& fileName, int filterIndex = 0); // 0: keep the index
-// The caption and proposed name of the last dialog asked for.
+// The caption and proposed name (a picker's start folder) of the last dialog asked for.
 QString lastCaption();
 QString lastProposedName();
 void clearAnswers();

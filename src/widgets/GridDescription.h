@@ -21,6 +21,16 @@ struct ColumnMenuItem
     QString field;
 };
 
+// A button of the grid's strip that a feature answers, with the context-menu
+// item that clicks it while the grid is disabled.
+struct GridButton
+{
+    QString name;    // "sSpeedButton24"
+    QString caption; // "地图设置"
+    QString menuItem;
+    QString menuCaption;
+};
+
 struct GridDescription
 {
     QString name;        // "DBGridEh1"
@@ -44,6 +54,8 @@ struct GridDescription
     QString layoutFile;     // in the data folder; empty: none
     bool columnMenu = true; // "表格列" lists the columns (else a later window chooses them)
     QVector<ColumnMenuItem> columnItems;
+    // After the export buttons in the strip; their items after the export items in the menu.
+    QVector<GridButton> buttons;
 };
 
 namespace Descriptions {

@@ -10,6 +10,7 @@
 #include "core/StoreViewModel.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
@@ -36,6 +37,12 @@ ResultGridPanel::ResultGridPanel(const GridDescription& desc, const AppContext& 
     m_strip = new QHBoxLayout;
     m_strip->addWidget(m_deleteButton);
     m_strip->addWidget(m_clearButton);
+    for (const GridButton& described : desc.buttons) {
+        auto* button = new QPushButton(described.caption, this);
+        button->setObjectName(described.name);
+        m_strip->addWidget(button);
+        m_buttons.append(button);
+    }
     m_strip->addStretch(1);
 
     auto* panel = new QWidget(this);
@@ -87,6 +94,12 @@ void ResultGridPanel::buildMenu()
     addButtonItem(QStringLiteral("删除"), m_deleteButton);
     addButtonItem(m_desc.clearCaption, m_clearButton);
     m_menu->addSeparator();
+    for (int i = 0; i < m_buttons.size(); ++i) {
+        addButtonItem(m_desc.buttons.at(i).menuCaption, m_buttons.at(i));
+        m_menu->actions().last()->setObjectName(m_desc.buttons.at(i).menuItem);
+        m_buttonItems.append(m_menu->actions().last());
+        m_menu->addSeparator();
+    }
     if (m_desc.columnMenu) {
         m_columnMenu = new QMenu(QStringLiteral("表格列"), m_menu);
         m_columnMenu->setObjectName(m_desc.menu + QStringLiteral("Columns"));
@@ -149,6 +162,25 @@ bool ResultGridPanel::eventFilter(QObject* watched, QEvent* event)
     });
     m_menu->popup(global.toPoint());
     return true;
+}
+
+QPushButton* ResultGridPanel::button(const QString& name) const
+{
+    for (QPushButton* b : m_buttons) {
+        if (b->objectName() == name)
+            return b;
+    }
+    return nullptr;
+}
+
+void ResultGridPanel::showOnClick(const QString& name, QDialog* window)
+{
+    if (QPushButton* b = button(name)) {
+        connect(b, &QAbstractButton::clicked, window, [window] {
+            window->setWindowModality(Qt::ApplicationModal);
+            window->show();
+        });
+    }
 }
 
 void ResultGridPanel::openView()

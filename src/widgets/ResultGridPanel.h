@@ -15,6 +15,7 @@
 class GridFooter;
 class ProgressPanel;
 class QAction;
+class QDialog;
 class QHBoxLayout;
 class QMenu;
 class QPushButton;
@@ -37,6 +38,12 @@ public:
     QMenu* menu() const { return m_menu; }
     // The menu item "表格列"; items of later features go before it.
     QAction* columnsAction() const { return m_columnsAction; }
+    // Where the export items go: before the items of the described buttons, else before "表格列".
+    QAction* exportItemsAnchor() const { return m_buttonItems.isEmpty() ? m_columnsAction : m_buttonItems.first(); }
+    // A described button of the strip.
+    QPushButton* button(const QString& name) const;
+    // The described button `name` shows `window` modally.
+    void showOnClick(const QString& name, QDialog* window);
 
     // Opens (again) the grid's view; the grid without a view stays empty.
     void openView();
@@ -81,5 +88,7 @@ private:
     QMenu* m_menu = nullptr;
     QMenu* m_columnMenu = nullptr;
     QAction* m_columnsAction = nullptr;
+    QVector<QPushButton*> m_buttons;
+    QVector<QAction*> m_buttonItems;
     bool m_replaying = false;
 };
