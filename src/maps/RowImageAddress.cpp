@@ -4,8 +4,7 @@
 
 RowMapSize RowMapSize::load(const DataDir& dataDir)
 {
-    const StaticMapSettings settings =
-        StaticMapSettings::load(dataDir, StaticMapSettings::readerDefaults(dataDir));
+    const StaticMapSettings settings = StaticMapSettings::load(dataDir, StaticMapSettings::readerDefaults(dataDir));
     return {settings.width, settings.height, settings.zoom};
 }
 

@@ -132,7 +132,9 @@ StaticMapSettings StaticMapSettings::load(const DataDir& dataDir, const StaticMa
 Outcome StaticMapSettings::save(const DataDir& dataDir) const
 {
     IniFile ini(dataDir.file(fileName()));
-    const auto text = [&ini](const char* key, const QString& value) { ini.setValue(section, QLatin1String(key), value); };
+    const auto text = [&ini](const char* key, const QString& value) {
+        ini.setValue(section, QLatin1String(key), value);
+    };
     const auto flag = [&ini](const char* key, bool value) { ini.setBool(section, QLatin1String(key), value); };
     const auto colour = [&](const ColourKeys& keys) {
         text(keys.text, MapColour::colourText(this->*keys.colour));

@@ -98,7 +98,6 @@ TForm2::TForm2(const DataDir& dataDir, QWidget* parent)
         panel->setCursor(Qt::PointingHandCursor);
         panel->installEventFilter(this);
     }
-    sColorDialog1 = named(new QColorDialog(this), "sColorDialog1");
 
     sEdit1 = named(new QLineEdit(this), "sEdit1");
     sEdit2 = named(new QLineEdit(this), "sEdit2");
@@ -321,6 +320,9 @@ void TForm2::endPreview()
 
 void TForm2::colourPanelClick(QLabel* panel)
 {
+    // Made at first use: Qt's colour dialog is a large window most showings never need.
+    if (!sColorDialog1)
+        sColorDialog1 = named(new QColorDialog(this), "sColorDialog1");
     if (const auto chosen = ColourDialog::choose(sColorDialog1, MapColour::toColor(panelColour(panel))))
         setPanelColour(panel, MapColour::fromColor(*chosen));
 }

@@ -7,14 +7,15 @@
 #include "TempAppDir.h"
 #include "TestHelpers.h"
 #include "UserInput.h"
+#include "mainwindow/TForm1.h"
 #include "maps/MapPreview.h"
 #include "maps/TForm2.h"
-#include "mainwindow/TForm1.h"
 #include "widgets/ColourDialog.h"
 #include "widgets/FileDialog.h"
 #include "widgets/MessageBox.h"
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -127,6 +128,7 @@ void TestMapSettingsWindow::keptAcrossClosingAndOpening()
     postClick(control<QLabel>("sPanel4"));
     QTRY_COMPARE(panelColour(control<QLabel>("sPanel4")), QColor(255, 0, 0));
     QCOMPARE(ColourDialog::lastInitial(), QColor(0x18, 0x18, 0x18)); // the dialog starts from the panel's colour
+    QVERIFY(m_window->findChild<QColorDialog*>("sColorDialog1"));
 
     // Esc closes the window, and closing saves.
     m_window->activateWindow();
@@ -194,10 +196,14 @@ void TestMapSettingsWindow::folderPicker_data()
 {
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("stored"); // "<tmp>" stands for a real folder
-    QTest::newRow("deeper folder gets one separator") << "<tmp>/maps" << "<tmp>/maps/";
-    QTest::newRow("a separator already there") << "<tmp>/maps/" << "<tmp>/maps/";
-    QTest::newRow("the root stays as it is") << "/" << "/";
-    QTest::newRow("short name still gets its separator") << "/ab" << "/ab/";
+    QTest::newRow("deeper folder gets one separator") << "<tmp>/maps"
+                                                      << "<tmp>/maps/";
+    QTest::newRow("a separator already there") << "<tmp>/maps/"
+                                               << "<tmp>/maps/";
+    QTest::newRow("the root stays as it is") << "/"
+                                             << "/";
+    QTest::newRow("short name still gets its separator") << "/ab"
+                                                         << "/ab/";
 }
 
 void TestMapSettingsWindow::folderPicker()
@@ -286,9 +292,12 @@ void TestMapSettingsWindow::openedFromButtonAndMenuItem_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QString>("item");
-    QTest::newRow("forward") << 0 << "sSpeedButton24" << QStringLiteral("地图设置") << "PopupMenu1" << "N8";
-    QTest::newRow("reverse") << 1 << "sSpeedButton25" << QStringLiteral("地图设置") << "PopupMenu3" << "N28";
-    QTest::newRow("places") << 2 << "sSpeedButton47" << QStringLiteral("设置地图") << "PopupMenu5" << "N84";
+    QTest::newRow("forward") << 0 << "sSpeedButton24" << QStringLiteral("地图设置") << "PopupMenu1"
+                             << "N8";
+    QTest::newRow("reverse") << 1 << "sSpeedButton25" << QStringLiteral("地图设置") << "PopupMenu3"
+                             << "N28";
+    QTest::newRow("places") << 2 << "sSpeedButton47" << QStringLiteral("设置地图") << "PopupMenu5"
+                            << "N84";
 }
 
 void TestMapSettingsWindow::openedFromButtonAndMenuItem()

@@ -35,14 +35,22 @@ void TestStaticMapSettings::colourForms_data()
     QTest::addColumn<quint32>("value");
     QTest::addColumn<QString>("rgbHex");
     QTest::addColumn<QString>("colourText");
-    QTest::newRow("red is the lowest byte") << quint32(0x0000FF) << "FF0000" << "clRed";
-    QTest::newRow("line default") << quint32(0x0045FF) << "FF4500" << "$000045FF";
-    QTest::newRow("label background") << quint32(0x09FF09) << "09FF09" << "$0009FF09";
-    QTest::newRow("blue") << quint32(0xFF0000) << "0000FF" << "clBlue";
-    QTest::newRow("sky blue") << quint32(0xF0CAA6) << "A6CAF0" << "clSkyBlue";
-    QTest::newRow("black") << quint32(0) << "000000" << "clBlack";
-    QTest::newRow("white") << quint32(0xFFFFFF) << "FFFFFF" << "clWhite";
-    QTest::newRow("lowercase digits go up") << quint32(0xabcdef) << "EFCDAB" << "$00ABCDEF";
+    QTest::newRow("red is the lowest byte") << quint32(0x0000FF) << "FF0000"
+                                            << "clRed";
+    QTest::newRow("line default") << quint32(0x0045FF) << "FF4500"
+                                  << "$000045FF";
+    QTest::newRow("label background") << quint32(0x09FF09) << "09FF09"
+                                      << "$0009FF09";
+    QTest::newRow("blue") << quint32(0xFF0000) << "0000FF"
+                          << "clBlue";
+    QTest::newRow("sky blue") << quint32(0xF0CAA6) << "A6CAF0"
+                              << "clSkyBlue";
+    QTest::newRow("black") << quint32(0) << "000000"
+                           << "clBlack";
+    QTest::newRow("white") << quint32(0xFFFFFF) << "FFFFFF"
+                           << "clWhite";
+    QTest::newRow("lowercase digits go up") << quint32(0xabcdef) << "EFCDAB"
+                                            << "$00ABCDEF";
 }
 
 void TestStaticMapSettings::colourForms()
@@ -88,8 +96,9 @@ void TestStaticMapSettings::readerDefaults()
     QCOMPARE(QStringList({readers.width, readers.height, readers.zoom}), QStringList({"500", "500", "11"}));
     QCOMPARE(readers.names, QStringLiteral("address"));
     QCOMPARE(readers.labelsFontSize, QStringLiteral("14"));
-    QCOMPARE(QStringList({readers.labelsFontColor, readers.labelsFillColor, readers.pathsColor, readers.pathsFillColor}),
-             QStringList({"000000", "5aff00", "ff4400", "000000"}));
+    QCOMPARE(
+        QStringList({readers.labelsFontColor, readers.labelsFillColor, readers.pathsColor, readers.pathsFillColor}),
+        QStringList({"000000", "5aff00", "ff4400", "000000"}));
     QCOMPARE(readers.labelsContent, QStringLiteral("内容"));
     QVERIFY(readers.labelsContentAddress);
     QVERIFY(!readers.labels && !readers.paths && !readers.pathsFill && !readers.panorama && !readers.content);
@@ -106,9 +115,9 @@ void TestStaticMapSettings::readerDefaults()
     QCOMPARE(QStringList({window.width, window.height, window.zoom}), QStringList({"400", "300", "15"}));
     QCOMPARE(window.mapPaths, dir.path() + QStringLiteral("/db/map"));
     QCOMPARE(window.names, QStringLiteral("name"));
-    QCOMPARE(QList<quint32>({window.labelsFontColour, window.labelsFillColour, window.pathsColour,
-                             window.pathsFillColour}),
-             QList<quint32>({0x181818, 0x09FF09, 0x0045FF, 0xFDFDFD}));
+    QCOMPARE(
+        QList<quint32>({window.labelsFontColour, window.labelsFillColour, window.pathsColour, window.pathsFillColour}),
+        QList<quint32>({0x181818, 0x09FF09, 0x0045FF, 0xFDFDFD}));
     QVERIFY(!window.labelsContentAddress && !window.labels);
     QCOMPARE(window.pathsFillOpacity, QStringLiteral("0.8"));
 }
@@ -117,9 +126,9 @@ void TestStaticMapSettings::windowAndReadersReadTheirKeys()
 {
     // The ColourText and RgbHex keys disagree on purpose: each side reads only its own.
     TempAppDir dir;
-    dir.writeList("setmap.ini", {"[set]", "width=640", "height=480", "zoom=13", "names=ll",
-                                 "labelsfontcolortemp=clRed", "labelsfontcolor=abcdef", "pathscolortmp=$00123456",
-                                 "pathscolor=00ff00", "labelscontent=门店", "mappaths=/data/maps/"});
+    dir.writeList("setmap.ini", {"[set]", "width=640", "height=480", "zoom=13", "names=ll", "labelsfontcolortemp=clRed",
+                                 "labelsfontcolor=abcdef", "pathscolortmp=$00123456", "pathscolor=00ff00",
+                                 "labelscontent=门店", "mappaths=/data/maps/"});
     const DataDir data(dir.path());
     for (const StaticMapSettings& s : {StaticMapSettings::load(data, StaticMapSettings::readerDefaults(data)),
                                        StaticMapSettings::load(data, StaticMapSettings::pageDefaults(data)),
@@ -243,11 +252,11 @@ void TestStaticMapSettings::previewAddress_data()
                           "&pathStyles=FF4500,5,0.3";
 
     QTest::newRow("nothing") << false << false << false << false << QString();
-    QTest::newRow("labels by district")
-        << true << true << false << false
-        << "&labels=" + names + "&labelStyles="
-               + QStringList({haidian + style, fengtai + style, fengtai + style, chaoyang + style, chaoyang + style})
-                     .join('|');
+    QTest::newRow("labels by district") << true << true << false << false
+                                        << "&labels=" + names + "&labelStyles="
+                                               + QStringList({haidian + style, fengtai + style, fengtai + style,
+                                                              chaoyang + style, chaoyang + style})
+                                                     .join('|');
     QTest::newRow("labels with the fixed text")
         << true << false << false << false
         << "&labels=" + names + "&labelStyles=" + QStringList(5, fixed + style).join('|');
