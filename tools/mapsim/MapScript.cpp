@@ -32,6 +32,11 @@ std::string mapScriptStandIn()
     errors.push(String(e.message) + " @" + e.lineno);
     flush();
   });
+  // A dialog would hold a headless browser until it is killed; markup that
+  // got into the page and calls one is recorded as an error instead.
+  ["alert", "confirm", "prompt"].forEach(function (name) {
+    window[name] = function (message) { errors.push(name + ": " + message); flush(); };
+  });
   function textOf(html) {
     var d = document.createElement("div");
     d.innerHTML = html;
