@@ -326,8 +326,8 @@ QStringList MapPageBuilder::fields(MapPageTab tab)
     case MapPageTab::Places:
         break;
     }
-    return {"place_longitude_latitude", "place_address",      "place_name",          "place_telephone",
-            "place_price",              "place_overall_rating", "place_detail_url"};
+    return {"place_longitude_latitude", "place_address",   "place_name", "place_telephone", "place_price",
+            "place_overall_rating",     "place_detail_url"};
 }
 
 std::optional<MapPageTab> MapPageBuilder::tabOfTable(const QString& table)
@@ -396,10 +396,11 @@ std::optional<MapPage> MapPageBuilder::build(const QStringList& values, qint64 p
     // The summary's own markup stays; its values are already HTML text.
     const QString jsContent = MapPageText::jsString(content, false);
     const QString icon = QStringLiteral(",isOpen:0,icon:{w:23,h:25,l:46,t:21,x:9,lb:12}}");
-    const QString markers = QStringLiteral("        var markerArr = [{title:") + q + js1 + q + QStringLiteral(",content:")
-                            + q + jsContent + q + QStringLiteral(",point:") + q + markerPoint + q + icon
-                            + QStringLiteral(",{title:") + q + js2 + q + QStringLiteral(",content:") + q + jsContent
-                            + q + QStringLiteral(",point:") + q + markerPoint + q + icon + QStringLiteral("];");
+    const QString markers = QStringLiteral("        var markerArr = [{title:") + q + js1 + q
+                            + QStringLiteral(",content:") + q + jsContent + q + QStringLiteral(",point:") + q
+                            + markerPoint + q + icon + QStringLiteral(",{title:") + q + js2 + q
+                            + QStringLiteral(",content:") + q + jsContent + q + QStringLiteral(",point:") + q
+                            + markerPoint + q + icon + QStringLiteral("];");
 
     MapPage page;
     page.baseName = Naming::withoutReserved(Naming::baseName(m_naming, names));

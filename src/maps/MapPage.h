@@ -33,9 +33,9 @@ struct MapPageLook
     QString width = QStringLiteral("697");
     QString height = QStringLiteral("550");
     QString zoom = QStringLiteral("12");
-    bool content = false;                  // forward pages show the reference address
+    bool content = false;                      // forward pages show the reference address
     QString names = QStringLiteral("address"); // NamingMode as written
-    QString mapPaths;                      // empty: db/map
+    QString mapPaths;                          // empty: db/map
 
     // Missing file or keys keep the defaults; a size or zoom that is not a
     // whole number does too.

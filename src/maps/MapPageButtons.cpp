@@ -82,10 +82,10 @@ void MapPageButtons::mapPageClick()
     qint64 left = n;
     Outcome written;
     const QDateTime started = QDateTime::currentDateTime();
-    const Outcome read = model->query().forEachRow(
-        ranges, columns, [&](qint64 position, const ViewQuery::Values& values) {
-            grid->selectionModel()->setCurrentIndex(model->index(int(position - 1), qMax(0, grid->currentIndex().column())),
-                                                     QItemSelectionModel::NoUpdate);
+    const Outcome read =
+        model->query().forEachRow(ranges, columns, [&](qint64 position, const ViewQuery::Values& values) {
+            grid->selectionModel()->setCurrentIndex(
+                model->index(int(position - 1), qMax(0, grid->currentIndex().column())), QItemSelectionModel::NoUpdate);
             QStringList cells;
             for (const QVariant& v : values)
                 cells.append(v.toString());

@@ -18,9 +18,9 @@ NamingMode parse(const QString& names);
 // What a row offers for its base name.
 struct RowNames
 {
-    QString address; // the tab's address column
-    QString point;   // lng "," lat
-    QString name;    // the tab's name column
+    QString address;     // the tab's address column
+    QString point;       // lng "," lat
+    QString name;        // the tab's name column
     qint64 position = 0; // in the selection, counted from 0
     QDateTime now;
 };

@@ -94,18 +94,21 @@ void TestMapPage::pageLayout()
                                           "src=\"http://js.example/api?key=&v=1.1&services=true\"></script>"));
     QCOMPARE(lines.at(18), QStringLiteral("  <!--百度地图容器-->"));
     QCOMPARE(lines.at(19), QString());
-    QCOMPARE(lines.at(20),
-             QStringLiteral("  <div style=\"width:697px;height:550px;border:#ccc solid 1px;\" id=\"dituContent\"></div>"));
+    QCOMPARE(
+        lines.at(20),
+        QStringLiteral("  <div style=\"width:697px;height:550px;border:#ccc solid 1px;\" id=\"dituContent\"></div>"));
     QCOMPARE(lines.at(22), QStringLiteral("</body>"));
-    QCOMPARE(lines.at(34), QStringLiteral("        var map = new BMap.Map(\"dituContent\");//在百度地图容器中创建一个地图"));
+    QCOMPARE(lines.at(34),
+             QStringLiteral("        var map = new BMap.Map(\"dituContent\");//在百度地图容器中创建一个地图"));
     QCOMPARE(lines.at(35), QString());
     QCOMPARE(lines.at(36),
              QStringLiteral("        var point = new BMap.Point(116.30815,40.056878);map.centerAndZoom(point,12);"));
     QCOMPARE(lines.at(37), QStringLiteral("        window.map = map;//将map变量存储在全局"));
     QCOMPARE(lines.at(61), QStringLiteral("    //标注点数组"));
     QCOMPARE(lines.at(62), QString());
-    const QString entry = QStringLiteral("{title:\"北京市海淀区上地十街10号\",content:\"北京市海淀区上地十街10号\",point:"
-                                         "\"116.30815|40.056878\",isOpen:0,icon:{w:23,h:25,l:46,t:21,x:9,lb:12}}");
+    const QString entry =
+        QStringLiteral("{title:\"北京市海淀区上地十街10号\",content:\"北京市海淀区上地十街10号\",point:"
+                       "\"116.30815|40.056878\",isOpen:0,icon:{w:23,h:25,l:46,t:21,x:9,lb:12}}");
     QCOMPARE(lines.at(63), QStringLiteral("        var markerArr = [") + entry + "," + entry + "];");
     QCOMPARE(lines.at(64), QStringLiteral("    //创建marker"));
     QVERIFY(lines.at(114).contains("new BMap.Icon(\"http://js.example/us_mk_icon.png\", new BMap.Size(json.w,json.h)"));
@@ -125,16 +128,16 @@ void TestMapPage::titlesAndContents_data()
     const QStringList forward = {"116.3", "40.05", "北京市海淀区", "海淀区上地十街", "软件园"};
     QTest::newRow("forward by address") << MapPageTab::Forward << "address" << false << forward
                                         << QStringList{"北京市海淀区", "北京市海淀区", "北京市海淀区", "北京市海淀区"};
-    QTest::newRow("forward reference address") << MapPageTab::Forward << "address" << true << forward
-                                               << QStringList{"北京市海淀区", "海淀区上地十街", "北京市海淀区",
-                                                              "海淀区上地十街"};
+    QTest::newRow("forward reference address")
+        << MapPageTab::Forward << "address" << true << forward
+        << QStringList{"北京市海淀区", "海淀区上地十街", "北京市海淀区", "海淀区上地十街"};
     QTest::newRow("forward by name") << MapPageTab::Forward << "name" << false << forward
                                      << QStringList{"软件园", "北京市海淀区", "软件园", "北京市海淀区"};
-    QTest::newRow("forward by number: no title") << MapPageTab::Forward << "number" << false << forward
-                                                 << QStringList{"", "北京市海淀区", "", "北京市海淀区"};
-    QTest::newRow("forward blank address") << MapPageTab::Forward << "address" << false
-                                           << QStringList{"116.3", "40.05", "  ", "", "软件园"}
-                                           << QStringList{"", "  ", "", "  "};
+    QTest::newRow("forward by number: no title")
+        << MapPageTab::Forward << "number" << false << forward << QStringList{"", "北京市海淀区", "", "北京市海淀区"};
+    QTest::newRow("forward blank address")
+        << MapPageTab::Forward << "address" << false << QStringList{"116.3", "40.05", "  ", "", "软件园"}
+        << QStringList{"", "  ", "", "  "};
     QTest::newRow("reverse by address") << MapPageTab::Reverse << "address" << false
                                         << QStringList{"116.3", "40.05", "北京市海淀区"}
                                         << QStringList{"北京市海淀区", "北京市海淀区", "北京市海淀区", "北京市海淀区"};
@@ -192,11 +195,16 @@ void TestMapPage::valuesAreEscapedForTheirPlace_data()
 {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("written");
-    QTest::newRow("plain") << "海淀区" << "海淀区";
-    QTest::newRow("quote") << "a\"b" << "a&quot;b";
-    QTest::newRow("apostrophe") << "a'b" << "a&#39;b";
-    QTest::newRow("backslash") << "C:\\x" << "C:\\\\x";
-    QTest::newRow("line breaks") << "a\r\nb\u2028" << "a\\r\\nb\\u2028";
+    QTest::newRow("plain") << "海淀区"
+                           << "海淀区";
+    QTest::newRow("quote") << "a\"b"
+                           << "a&quot;b";
+    QTest::newRow("apostrophe") << "a'b"
+                                << "a&#39;b";
+    QTest::newRow("backslash") << "C:\\x"
+                               << "C:\\\\x";
+    QTest::newRow("line breaks") << "a\r\nb\u2028"
+                                 << "a\\r\\nb\\u2028";
     QTest::newRow("control character") << QString("a") + QChar(1) << "a\\x01";
     QTest::newRow("script end") << "</script><script>alert(1)</script>"
                                 << "&lt;/script&gt;&lt;script&gt;alert(1)&lt;/script&gt;";
@@ -243,8 +251,8 @@ void TestMapPage::baseNames_data()
     QTest::addColumn<QString>("baseName");
     QTest::newRow("address") << MapPageTab::Forward << "address" << QStringList{"116.3", "40.05", "福田区:1/2", "", "n"}
                              << "福田区12";
-    QTest::newRow("blank address: point") << MapPageTab::Forward << "address"
-                                          << QStringList{" 116.3 ", "40.05", " ", "", "n"} << "116.3,40.05";
+    QTest::newRow("blank address: point")
+        << MapPageTab::Forward << "address" << QStringList{" 116.3 ", "40.05", " ", "", "n"} << "116.3,40.05";
     QTest::newRow("ll") << MapPageTab::Reverse << "ll" << QStringList{"116.3", "40.05", "a"} << "116.3,40.05";
     QTest::newRow("number") << MapPageTab::Places << "number" << QStringList{"116.3,40.05", "a", "b", "", "", "", ""}
                             << "7";
@@ -294,8 +302,9 @@ void TestMapPage::lookAndSourcesFromTheDataFolder()
     QCOMPARE(sim.loader, QStringLiteral("http://127.0.0.1:9/api"));
     const auto page = MapPageBuilder(MapPageTab::Reverse, look, sim).build({"1", "2", "a"}, 0, Noon);
     QVERIFY(page);
-    QCOMPARE(linesOf(*page).at(14), QStringLiteral("<script type=\"text/javascript\" "
-                                                   "src=\"http://127.0.0.1:9/api?key=&v=1.1&services=true\"></script>"));
+    QCOMPARE(linesOf(*page).at(14),
+             QStringLiteral("<script type=\"text/javascript\" "
+                            "src=\"http://127.0.0.1:9/api?key=&v=1.1&services=true\"></script>"));
     QVERIFY(linesOf(*page).at(20).startsWith("  <div style=\"width:800px;height:550px;"));
     QVERIFY(Gbk::decode(page->bytes).contains("new BMap.Icon(\"http://127.0.0.1:9/s.png\""));
 }

@@ -112,9 +112,9 @@ void TestMapPageBrowser::pageRunsInTheBrowser_data()
 {
     QTest::addColumn<MapPageTab>("tab");
     QTest::addColumn<QStringList>("values");
-    QTest::addColumn<QStringList>("titles");     // label texts of the two markers
-    QTest::addColumn<QString>("infoText");       // the first info window as text
-    QTest::addColumn<QJsonArray>("links");       // its links: address, target
+    QTest::addColumn<QStringList>("titles"); // label texts of the two markers
+    QTest::addColumn<QString>("infoText");   // the first info window as text
+    QTest::addColumn<QJsonArray>("links");   // its links: address, target
     QTest::addColumn<QJsonArray>("point");
     QTest::addColumn<int>("elements"); // in the info window: no markup but the page's own
 
@@ -166,7 +166,8 @@ void TestMapPageBrowser::pageRunsInTheBrowser()
     QVERIFY(m_sim.targets("/api").contains("/api?key=&v=1.1&services=true"));
 
     // The map in its container, centred on the row's point at the zoom of the settings.
-    QCOMPARE(ops(calls, "Map"), QJsonArray({QJsonObject{{"op", "Map"}, {"container", "dituContent"}, {"found", true}}}));
+    QCOMPARE(ops(calls, "Map"),
+             QJsonArray({QJsonObject{{"op", "Map"}, {"container", "dituContent"}, {"found", true}}}));
     QCOMPARE(ops(calls, "centerAndZoom"),
              QJsonArray({QJsonObject{{"op", "centerAndZoom"}, {"point", point}, {"zoom", 15}}}));
     for (const char* event : {"enableDragging", "enableScrollWheelZoom", "enableDoubleClickZoom", "enableKeyboard"})
@@ -185,11 +186,11 @@ void TestMapPageBrowser::pageRunsInTheBrowser()
     const QJsonArray icons = ops(calls, "Icon");
     QCOMPARE(icons.size(), 2);
     QCOMPARE(icons.at(0).toObject(), (QJsonObject{{"op", "Icon"},
-                                                   {"url", sprite},
-                                                   {"size", pair(23, 25)},
-                                                   {"imageOffset", pair(-46, -21)},
-                                                   {"infoWindowOffset", pair(17, 1)},
-                                                   {"offset", pair(9, 25)}}));
+                                                  {"url", sprite},
+                                                  {"size", pair(23, 25)},
+                                                  {"imageOffset", pair(-46, -21)},
+                                                  {"infoWindowOffset", pair(17, 1)},
+                                                  {"offset", pair(9, 25)}}));
     for (int i = 0; i < 2; ++i) {
         QCOMPARE(overlays.at(i)["point"].toArray(), point);
         QCOMPARE(overlays.at(i)["label"]["text"].toString(), titles.at(i));

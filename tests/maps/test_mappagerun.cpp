@@ -59,10 +59,7 @@ private:
             .entryList({"*.html"}, QDir::Files, QDir::Name);
     }
     QUrl mapFolderUrl() const { return QUrl::fromLocalFile(m_dir->dbPath() + "/map/"); }
-    ResultGridPanel* panelOf(const QString& grid) const
-    {
-        return m_form->findChild<ResultGridPanel*>(grid + "Panel");
-    }
+    ResultGridPanel* panelOf(const QString& grid) const { return m_form->findChild<ResultGridPanel*>(grid + "Panel"); }
     void insert(const QStringList& statements, const QString& grid);
 
     std::unique_ptr<TempAppDir> m_dir;
@@ -114,9 +111,9 @@ void TestMapPageRun::onePagePerRowWithAPoint_data()
     QTest::addColumn<QString>("menu"); // run through this menu's item; empty: the button
     QTest::addColumn<QString>("settings");
     QTest::addColumn<QStringList>("rows");
-    QTest::addColumn<QStringList>("expected");  // page files
-    QTest::addColumn<QString>("page");  // one of them
-    QTest::addColumn<QString>("title"); // its title
+    QTest::addColumn<QStringList>("expected"); // page files
+    QTest::addColumn<QString>("page");         // one of them
+    QTest::addColumn<QString>("title");        // its title
 
     // Forward rows show newest (highest id) first.
     const QStringList forward = {
@@ -124,22 +121,31 @@ void TestMapPageRun::onePagePerRowWithAPoint_data()
         "(1, '北京市海淀区:1号', '116.3', '40.05')",
         "insert into t_geocoding (id, baiduaddress, baiduLongitude, baiduLatitude) values (2, ' ', '116.4', '39.9')",
         "insert into t_geocoding (id, baiduaddress, baiduLongitude, baiduLatitude) values (3, '无点', ' ', '')"};
-    QTest::newRow("forward, by address") << "DBGridEh1" << "sSpeedButton55" << "" << "" << forward
-                                         << QStringList{"116.4,39.9.html", "北京市海淀区1号.html"}
-                                         << "北京市海淀区1号.html" << "北京市海淀区:1号";
+    QTest::newRow("forward, by address") << "DBGridEh1"
+                                         << "sSpeedButton55"
+                                         << ""
+                                         << "" << forward << QStringList{"116.4,39.9.html", "北京市海淀区1号.html"}
+                                         << "北京市海淀区1号.html"
+                                         << "北京市海淀区:1号";
     const QStringList reverse = {
         "insert into t_ingeocoding (id, baiduaddress, baiduLongitude, baiduLatitude) values (1, '甲', '116.3', '40')",
         "insert into t_ingeocoding (id, baiduaddress, baiduLongitude, baiduLatitude) values (2, '乙', '', '')",
         "insert into t_ingeocoding (id, baiduaddress, baiduLongitude, baiduLatitude) values (3, '丙', '116.5', '40')",
         "insert into t_ingeocoding (id, baiduaddress, baiduLongitude, baiduLatitude) values (4, '丁', '116.6', '40')"};
     QTest::newRow("reverse, by number, from the menu")
-        << "DBGridEh2" << "sSpeedButton56" << "PopupMenu3" << "names=number" << reverse
-        << QStringList{"0.html", "2.html", "3.html"} << "2.html" << "丙";
+        << "DBGridEh2"
+        << "sSpeedButton56"
+        << "PopupMenu3"
+        << "names=number" << reverse << QStringList{"0.html", "2.html", "3.html"} << "2.html"
+        << "丙";
     const QStringList place = {"insert into t_place (id, place_name, place_address, place_longitude_latitude) "
                                "values (1, '百度大厦', '上地十街10号', '116.30815,40.056878')"};
-    QTest::newRow("places, by name, from the menu") << "DBGridEh3" << "sSpeedButton57" << "PopupMenu5"
-                                                    << "names=name" << place << QStringList{"百度大厦.html"}
-                                                    << "百度大厦.html" << "百度大厦";
+    QTest::newRow("places, by name, from the menu")
+        << "DBGridEh3"
+        << "sSpeedButton57"
+        << "PopupMenu5"
+        << "names=name" << place << QStringList{"百度大厦.html"} << "百度大厦.html"
+        << "百度大厦";
 }
 
 void TestMapPageRun::onePagePerRowWithAPoint()
