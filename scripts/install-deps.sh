@@ -17,6 +17,8 @@ packages=(
   trayer xdotool
   # independent readers of what the exports write, and the spreadsheet application for .xls
   python3-openpyxl libreoffice-calc-nogui libreoffice-writer-nogui
+  # a real browser that runs the generated map pages headless
+  chromium
 )
 
 missing=()

@@ -69,6 +69,9 @@ GridDescription forwardGrid()
     g.columns = forward();
     g.deleteButton = QStringLiteral("sSpeedButton16");
     g.clearButton = QStringLiteral("sSpeedButton36");
+    g.mapPageButton = QStringLiteral("sSpeedButton55");
+    g.busyLabel = QStringLiteral("sLabel9");
+    g.busyText = QStringLiteral("正在生成地图，请稍后....");
     g.panel = QStringLiteral("sPanel11");
     g.cancelButton = QStringLiteral("sSpeedButton5");
     g.gauge = QStringLiteral("sGauge1");

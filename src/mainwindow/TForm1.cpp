@@ -12,6 +12,7 @@
 #include "forward/ForwardTab.h"
 #include "import/TForm5.h"
 #include "import/TForm6.h"
+#include "maps/MapPageButtons.h"
 #include "maps/TForm2.h"
 #include "places/PlaceTab.h"
 #include "places/TForm3.h"
@@ -67,8 +68,10 @@ TForm1::TForm1(const QString& appDir, QWidget* parent)
     m_exportState.extensionField = new QLineEdit(this);
     m_exportState.extensionField->setObjectName(QStringLiteral("sEdit4"));
     m_exportState.extensionField->hide();
-    for (ResultGridPanel* panel : gridPanels())
+    for (ResultGridPanel* panel : gridPanels()) {
         new GridExporter(panel, &m_exportState);
+        new MapPageButtons(panel, m_context);
+    }
 
     m_tray = new TrayBehaviour(this, this);
 

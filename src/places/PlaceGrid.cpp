@@ -54,6 +54,9 @@ GridDescription placeGrid()
     g.columns = place();
     g.deleteButton = QStringLiteral("sSpeedButton43");
     g.clearButton = QStringLiteral("sSpeedButton44");
+    g.mapPageButton = QStringLiteral("sSpeedButton57");
+    g.busyLabel = QStringLiteral("sLabel30");
+    g.busyText = QStringLiteral("正在查询");
     g.panel = QStringLiteral("sPanel18");
     g.cancelButton = QStringLiteral("sSpeedButton51");
     g.gauge = QStringLiteral("sGauge3");

@@ -67,6 +67,9 @@ GridDescription reverseGrid()
     g.columns = reverse();
     g.deleteButton = QStringLiteral("sSpeedButton20");
     g.clearButton = QStringLiteral("sSpeedButton37");
+    g.mapPageButton = QStringLiteral("sSpeedButton56");
+    g.busyLabel = QStringLiteral("sLabel10");
+    g.busyText = QStringLiteral("正在生成地图，请稍后....");
     g.panel = QStringLiteral("sPanel12");
     g.cancelButton = QStringLiteral("sSpeedButton9");
     g.gauge = QStringLiteral("sGauge2");

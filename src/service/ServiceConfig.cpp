@@ -9,8 +9,8 @@ ServiceConfig ServiceConfig::defaults()
     c.host = QStringLiteral("api.map.baidu.com");
     c.ipLocation = QStringLiteral("http://www.ip138.com/ips138.asp");
     c.keyConsole = QStringLiteral("http://lbsyun.baidu.com/apiconsole/key");
-    c.jsApi = QStringLiteral("http://api.map.baidu.com/api?v=2.0");
-    c.sprite = QStringLiteral("http://api.map.baidu.com/images/marker_red_sprite.png");
+    c.jsApi = QStringLiteral("http://api.map.baidu.com/api");
+    c.sprite = QStringLiteral("http://api.map.baidu.com/lbsapi/createmap/images/us_mk_icon.png");
     return c;
 }
 

@@ -14,7 +14,7 @@ struct ServiceConfig
     QString host;       // ServiceHost, e.g. "api.map.baidu.com" or "127.0.0.1:18080"
     QString ipLocation; // the IP-location page of the city prefix
     QString keyConsole; // the page where access keys are issued
-    QString jsApi;      // the map script loader of the interactive map pages
+    QString jsApi;      // the map script loader of the interactive map pages (they add its query)
     QString sprite;     // the marker sprite image of the interactive map pages
 
     // "http://" + host, the base of every request address.

@@ -39,9 +39,12 @@ struct GridDescription
     QString orderField;  // the view's own order; empty: store order
     bool descending = false;
     GridColumns columns;
-    QString deleteButton; // "删除"
-    QString clearButton;  // "清空"
-    QString panel;        // the progress panel, its cancel button and gauge
+    QString deleteButton;  // "删除"
+    QString clearButton;   // "清空"
+    QString mapPageButton; // "动态地图": one map page per selected row; empty: none
+    QString busyLabel;     // said while the tab makes maps ("正在生成地图，请稍后....")
+    QString busyText;
+    QString panel; // the progress panel, its cancel button and gauge
     QString cancelButton;
     QString gauge;
     bool cancellable = true;

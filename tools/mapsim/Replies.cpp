@@ -559,6 +559,19 @@ Reply answer(const std::string& path, const Params& params, const Catalogue& dat
         return panorama(params);
     if (p == "/iplocation")
         return ipLocation(data);
+    if (p == "/api") {
+        // The map script of the interactive map pages, whatever version they ask for.
+        Reply r;
+        r.contentType = "application/javascript; charset=utf-8";
+        r.body = mapScriptStandIn();
+        return r;
+    }
+    if (p == "/lbsapi/createmap/images/us_mk_icon.png") {
+        Reply r;
+        r.contentType = "image/png";
+        r.body = staticMapPng(69, 25, 12, nullptr, {});
+        return r;
+    }
     Reply r;
     r.status = 404;
     r.contentType = "text/plain; charset=utf-8";

@@ -36,6 +36,8 @@ inline constexpr int kDefaultPlaceTotal = 45;
 Reply answer(const std::string& path, const text::Params& params, const Catalogue& data);
 
 std::vector<Place> builtinPlaces();
+// The stand-in for the vendor's map script (MapScript.cpp).
+std::string mapScriptStandIn();
 std::string defaultIpLocationBody();
 
 // Distance in metres along the earth's surface (sphere of the WGS84 equator radius).

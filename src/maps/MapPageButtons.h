@@ -1,0 +1,31 @@
+#pragma once
+
+// The button "动态地图" of a result grid (and its menu item): writes one
+// interactive map page per selected row into the map folder, with the tab's
+// progress panel, and opens the folder in the file browser when it is done.
+
+#include "widgets/AppContext.h"
+
+#include <QObject>
+
+class QLabel;
+class QPushButton;
+class ResultGridPanel;
+
+class MapPageButtons : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Adds the button to the panel's strip when its grid has one.
+    MapPageButtons(ResultGridPanel* panel, const AppContext& context);
+
+    // The run: nothing while another long job of the tab runs or no row is selected.
+    void mapPageClick();
+
+private:
+    ResultGridPanel* m_panel;
+    AppContext m_context;
+    QPushButton* m_button = nullptr;
+    QLabel* m_busy = nullptr;
+};

@@ -1,0 +1,278 @@
+// "动态地图" on the three result tabs, in the real window: one page per selected
+// row with a point, named as the settings say, the map folder opened when the
+// run ends, the menu items, a cancel click seen between rows, and a folder that
+// cannot be written reported with the panel hidden and the button usable again.
+
+#include "TempAppDir.h"
+#include "Unprivileged.h"
+#include "UserInput.h"
+#include "core/Gbk.h"
+#include "mainwindow/TForm1.h"
+#include "widgets/MessageBox.h"
+#include "widgets/ProgressPanel.h"
+#include "widgets/ResultGrid.h"
+#include "widgets/ResultGridPanel.h"
+
+#include <QAbstractButton>
+#include <QDesktopServices>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTest>
+
+#include <memory>
+
+class FolderCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+class TestMapPageRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void onePagePerRowWithAPoint_data();
+    void onePagePerRowWithAPoint();
+    void nothingSelectedOrBusyWritesNothing();
+    void cancelIsSeenBetweenRows();
+    void unwritableFolderIsReported();
+
+private:
+    QStringList pages(const QString& folder = QString()) const
+    {
+        return QDir(folder.isEmpty() ? m_dir->dbPath() + "/map" : folder)
+            .entryList({"*.html"}, QDir::Files, QDir::Name);
+    }
+    QUrl mapFolderUrl() const { return QUrl::fromLocalFile(m_dir->dbPath() + "/map/"); }
+    ResultGridPanel* panelOf(const QString& grid) const { return m_form->findChild<ResultGridPanel*>(grid + "Panel"); }
+    void insert(const QStringList& statements, const QString& grid);
+
+    std::unique_ptr<TempAppDir> m_dir;
+    std::unique_ptr<TForm1> m_form;
+    FolderCatcher m_catcher;
+};
+
+void TestMapPageRun::initTestCase()
+{
+    QVERIFY(runWithoutRoot());
+    MessageBox::setRecording(true);
+    QDesktopServices::setUrlHandler("file", &m_catcher, "open");
+}
+
+void TestMapPageRun::cleanupTestCase()
+{
+    QDesktopServices::unsetUrlHandler("file");
+}
+
+void TestMapPageRun::init()
+{
+    m_dir = std::make_unique<TempAppDir>();
+    m_form = std::make_unique<TForm1>(m_dir->path());
+    m_form->show();
+    QTRY_VERIFY(m_form->startupDone());
+    m_catcher.urls.clear();
+}
+
+void TestMapPageRun::cleanup()
+{
+    m_form.reset();
+    QFile::setPermissions(m_dir->dbPath() + "/map", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_dir.reset();
+    MessageBox::takeRecorded();
+}
+
+void TestMapPageRun::insert(const QStringList& statements, const QString& grid)
+{
+    QSqlQuery q(m_form->store()->database());
+    for (const QString& s : statements)
+        QVERIFY2(q.exec(s), qPrintable(s));
+    panelOf(grid)->openView();
+}
+
+void TestMapPageRun::onePagePerRowWithAPoint_data()
+{
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("menu"); // run through this menu's item; empty: the button
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("expected"); // page files
+    QTest::addColumn<QString>("page");         // one of them
+    QTest::addColumn<QString>("title");        // its title
+
+    // Forward rows show newest (highest id) first.
+    const QStringList forward = {
+        "insert into t_geocoding (id, baiduaddress, baiduLongitude, baiduLatitude) values "
+        "(1, '北京市海淀区:1号', '116.3', '40.05')",
+        "insert into t_geocoding (id, baiduaddress, baiduLongitude, baiduLatitude) values (2, ' ', '116.4', '39.9')",
+        "insert into t_geocoding (id, baiduaddress, baiduLongitude, baiduLatitude) values (3, '无点', ' ', '')"};
+    QTest::newRow("forward, by address") << "DBGridEh1"
+                                         << "sSpeedButton55"
+                                         << ""
+                                         << "" << forward << QStringList{"116.4,39.9.html", "北京市海淀区1号.html"}
+                                         << "北京市海淀区1号.html"
+                                         << "北京市海淀区:1号";
+    const QStringList reverse = {
+        "insert into t_ingeocoding (id, baiduaddress, baiduLongitude, baiduLatitude) values (1, '甲', '116.3', '40')",
+        "insert into t_ingeocoding (id, baiduaddress, baiduLongitude, baiduLatitude) values (2, '乙', '', '')",
+        "insert into t_ingeocoding (id, baiduaddress, baiduLongitude, baiduLatitude) values (3, '丙', '116.5', '40')",
+        "insert into t_ingeocoding (id, baiduaddress, baiduLongitude, baiduLatitude) values (4, '丁', '116.6', '40')"};
+    QTest::newRow("reverse, by number, from the menu")
+        << "DBGridEh2"
+        << "sSpeedButton56"
+        << "PopupMenu3"
+        << "names=number" << reverse << QStringList{"0.html", "2.html", "3.html"} << "2.html"
+        << "丙";
+    const QStringList place = {"insert into t_place (id, place_name, place_address, place_longitude_latitude) "
+                               "values (1, '百度大厦', '上地十街10号', '116.30815,40.056878')"};
+    QTest::newRow("places, by name, from the menu")
+        << "DBGridEh3"
+        << "sSpeedButton57"
+        << "PopupMenu5"
+        << "names=name" << place << QStringList{"百度大厦.html"} << "百度大厦.html"
+        << "百度大厦";
+}
+
+void TestMapPageRun::onePagePerRowWithAPoint()
+{
+    QFETCH(QString, grid);
+    QFETCH(QString, button);
+    QFETCH(QString, menu);
+    QFETCH(QString, settings);
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, page);
+    QFETCH(QString, title);
+    m_dir->writeBytes("setmap.ini", Gbk::encode("[set]\r\n" + settings + "\r\n"));
+    insert(rows, grid);
+    for (int i = 0; i < m_form->tabs()->count(); ++i)
+        if (m_form->tabs()->widget(i)->isAncestorOf(panelOf(grid)))
+            m_form->tabs()->setCurrentIndex(i);
+    auto* view = m_form->findChild<ResultGrid*>(grid);
+    view->selectAll();
+    if (menu.isEmpty()) {
+        m_form->findChild<QAbstractButton*>(button)->click();
+    } else {
+        QAction* item = nullptr;
+        for (QAction* a : m_form->findChild<QMenu*>(menu)->actions())
+            if (a->text() == QStringLiteral("生成动态地图"))
+                item = a;
+        QVERIFY(item);
+        item->trigger();
+    }
+    QCOMPARE(pages(), expected);
+    QCOMPARE(m_catcher.urls, QList<QUrl>{mapFolderUrl()});
+    QVERIFY(panelOf(grid)->progress() && !panelOf(grid)->progress()->isBusy());
+    QVERIFY(MessageBox::takeRecorded().isEmpty());
+    // The page carries its row's title.
+    const QString text = Gbk::decode(m_dir->readBytes("map/" + page));
+    QVERIFY(text.contains("var markerArr = [{title:\"" + title + "\""));
+    QVERIFY(text.contains("map.centerAndZoom(point,12);"));
+}
+
+void TestMapPageRun::nothingSelectedOrBusyWritesNothing()
+{
+    insert({"insert into t_geocoding (id, baiduaddress, baiduLongitude, baiduLatitude) values (1, 'a', '1', '2')"},
+           "DBGridEh1");
+    auto* button = m_form->findChild<QAbstractButton*>("sSpeedButton55");
+    button->click();
+    QVERIFY(pages().isEmpty());
+    QVERIFY(m_catcher.urls.isEmpty());
+
+    // Another long job of the tab holds the panel: the run does not start.
+    m_form->findChild<ResultGrid*>("DBGridEh1")->selectAll();
+    ProgressPanel* progress = panelOf("DBGridEh1")->progress();
+    progress->begin();
+    button->click();
+    QVERIFY(pages().isEmpty());
+    progress->end();
+    button->click();
+    QCOMPARE(pages(), QStringList{"a.html"});
+}
+
+void TestMapPageRun::cancelIsSeenBetweenRows()
+{
+    // Enough rows that the run outlasts the 15 ms between two looks at the input queue.
+    const int rows = 3000;
+    insert({QString("insert into t_geocoding (id, baiduaddress, baiduLongitude, baiduLatitude) with recursive "
+                    "n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                    "select i, 'row ' || i, '116.' || i, '40.' || i from n")
+                .arg(rows)},
+           "DBGridEh1");
+    m_form->findChild<ResultGrid*>("DBGridEh1")->selectAll();
+    auto* gauge = m_form->findChild<QProgressBar*>("sGauge1");
+    auto* cancel = m_form->findChild<QAbstractButton*>("sSpeedButton5");
+    auto* busy = m_form->findChild<QLabel*>("sLabel9");
+    QCOMPARE(busy->text(), QStringLiteral("正在生成地图，请稍后...."));
+    bool posted = false;
+    bool busyShown = false;
+    connect(gauge, &QProgressBar::valueChanged, this, [&](int v) {
+        busyShown = busyShown || !busy->isHidden();
+        if (v >= 10 && !posted) {
+            posted = true;
+            postClick(cancel);
+        }
+    });
+    int gaugeAtClick = -1;
+    connect(cancel, &QAbstractButton::clicked, this, [&] {
+        if (gaugeAtClick < 0)
+            gaugeAtClick = gauge->value();
+    });
+    m_form->findChild<QAbstractButton*>("sSpeedButton55")->click();
+    const int written = pages().size();
+    QVERIFY2(gaugeAtClick >= 10 && gaugeAtClick < 100, qPrintable(QString::number(gaugeAtClick)));
+    // The click was seen at the next row: the page under way was still written, no other.
+    QCOMPARE(100 * (written - 2) / rows, gaugeAtClick);
+    QVERIFY(written < rows);
+    QVERIFY(busyShown);
+    QVERIFY(busy->isHidden());
+    QVERIFY(m_form->findChild<QWidget*>("sPanel11")->isHidden());
+    // A cancel is no error: the folder is opened.
+    QCOMPARE(m_catcher.urls, QList<QUrl>{mapFolderUrl()});
+    QVERIFY(MessageBox::takeRecorded().isEmpty());
+    // The newest rows come first in the grid.
+    QVERIFY(pages().contains(QString("row %1.html").arg(rows)));
+}
+
+void TestMapPageRun::unwritableFolderIsReported()
+{
+    insert({"insert into t_ingeocoding (id, baiduaddress, baiduLongitude, baiduLatitude) values (1, '甲', '1', '2')"},
+           "DBGridEh2");
+    const QString folder = m_dir->dbPath() + "/map";
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    m_form->findChild<ResultGrid*>("DBGridEh2")->selectAll();
+    auto* button = m_form->findChild<QAbstractButton*>("sSpeedButton56");
+    button->click();
+    const QList<MessageBox::Shown> shown = MessageBox::takeRecorded();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.at(0).title, m_form->windowTitle());
+    QVERIFY2(shown.at(0).text.startsWith(QStringLiteral("类型：EFCreateError\n信息：") + folder + "/甲.html"),
+             qPrintable(shown.at(0).text));
+    QVERIFY(m_form->findChild<QWidget*>("sPanel12")->isHidden());
+    QVERIFY(m_form->findChild<QLabel*>("sLabel10")->isHidden());
+    QVERIFY(m_catcher.urls.isEmpty());
+
+    // Writable again: the same button runs.
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    button->click();
+    QCOMPARE(pages(), QStringList{"甲.html"});
+    QCOMPARE(m_catcher.urls, QList<QUrl>{mapFolderUrl()});
+}
+
+QTEST_MAIN(TestMapPageRun)
+#include "test_mappagerun.moc"
