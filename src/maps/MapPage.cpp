@@ -1,9 +1,9 @@
 #include "MapPage.h"
 
 #include "MapFolder.h"
+#include "StaticMapSettings.h"
 #include "core/DataDir.h"
 #include "core/Gbk.h"
-#include "core/IniFile.h"
 #include "service/ServiceConfig.h"
 
 #include <QFile>
@@ -285,15 +285,14 @@ QString placeSummary(const QString& telephone, const QString& price, const QStri
 
 MapPageLook MapPageLook::load(const DataDir& dataDir)
 {
+    const StaticMapSettings settings = StaticMapSettings::load(dataDir, StaticMapSettings::pageDefaults(dataDir));
     MapPageLook look;
-    const IniFile ini(dataDir.file(QStringLiteral("setmap.ini")));
-    const QString set = QStringLiteral("set");
-    look.width = wholeNumber(ini.value(set, QStringLiteral("width")), look.width);
-    look.height = wholeNumber(ini.value(set, QStringLiteral("height")), look.height);
-    look.zoom = wholeNumber(ini.value(set, QStringLiteral("zoom")), look.zoom);
-    look.content = ini.boolValue(set, QStringLiteral("content"), false);
-    look.names = ini.value(set, QStringLiteral("names"), look.names);
-    look.mapPaths = ini.value(set, QStringLiteral("mappaths"));
+    look.width = wholeNumber(settings.width, look.width);
+    look.height = wholeNumber(settings.height, look.height);
+    look.zoom = wholeNumber(settings.zoom, look.zoom);
+    look.content = settings.content;
+    look.names = settings.names;
+    look.mapPaths = settings.mapPaths;
     return look;
 }
 
