@@ -91,7 +91,9 @@ TForm1::TForm1(const QString& appDir, QWidget* parent)
     m_forward->setImportWindow(new TForm6(this));
     new TForm7(this);
     new TForm8(this);
-    new TForm9(this);
+    auto* conversion = new TForm9(m_dataDir, this);
+    conversion->setReverseList(m_reverse->lines(), [reverse = m_reverse] { return reverse->latFirst(); });
+    m_reverse->setConvertWindow(conversion);
     new TForm10(this);
 }
 
