@@ -1,5 +1,6 @@
 #include "CoordTransform.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -108,7 +109,9 @@ GeoPoint convert(GeoPoint p, CoordSystem from, CoordSystem to)
 
 QString text(double degrees)
 {
-    return QString::number(degrees, 'f', 6);
+    char digits[48];
+    const auto end = std::to_chars(digits, digits + sizeof digits, degrees, std::chars_format::fixed, 6).ptr;
+    return QString::fromLatin1(digits, end - digits);
 }
 
 } // namespace CoordTransform

@@ -55,8 +55,7 @@ void ListConversion::start(const QStringList& lines, const Settings& settings)
                 result.note = QStringLiteral("不是经纬度");
             } else {
                 result.state = ConvertedPoint::State::Converted;
-                result.point =
-                    CoordTransform::convert({parts->lng.toDouble(), parts->lat.toDouble()}, from, CoordSystem::Bd09);
+                result.point = CoordTransform::convert({parts->lngValue, parts->latValue}, from, CoordSystem::Bd09);
             }
             m_results[i] = result;
             result.state == ConvertedPoint::State::Converted ? ++m_converted : ++m_failed;

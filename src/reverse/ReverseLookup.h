@@ -15,8 +15,10 @@ class QObject;
 
 struct CoordinateParts
 {
-    QString lat;
+    QString lat; // as the line has them
     QString lng;
+    double latValue = 0;
+    double lngValue = 0;
 };
 
 struct ReverseAnswer
