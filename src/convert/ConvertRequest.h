@@ -8,6 +8,8 @@
 #include "CoordTransform.h"
 
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 struct ServiceReply;
 
@@ -40,5 +42,16 @@ struct Answer
 // Reads a reply: the transport's failure, the service's refusal (a non-zero
 // "error"), or the point decoded from base64.
 Answer read(const ServiceReply& reply);
+
+// The current generation converts up to 100 points in one request:
+// base "/geoconv/v1/?coords=" lng "," lat (";" between points) "&from=" F
+// "&to=5&ak=" key, where F is 1 for a receiver's points and 3 for other maps'.
+constexpr int BatchSize = 100;
+QString batchUrl(const QString& baseUrl, int from, const QStringList& coords, const QString& key);
+// The batch's source code for a source of the single request (0 or 2).
+int batchSource(int from);
+// One answer per point of the batch, in order: the converted points, or the
+// same failure for each ("status 24：…", "HTTP 500", "回复无法读取").
+QVector<Answer> readBatch(const ServiceReply& reply, int count);
 
 } // namespace ConvertRequest

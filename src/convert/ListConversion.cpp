@@ -96,6 +96,10 @@ void ListConversion::next()
         emit finished(stopped);
         return;
     }
+    if (m_settings.api == ApiGeneration::V3) {
+        nextBatch();
+        return;
+    }
     const int index = m_next++;
     const auto parts = ReverseLookup::parseLine(m_lines.at(index), m_settings.latFirst);
     if (!parts) {
@@ -120,11 +124,59 @@ void ListConversion::next()
         MapServiceClient::formContentType());
 }
 
-void ListConversion::settle(int index, ConvertedPoint result)
+void ListConversion::record(int index, ConvertedPoint result)
 {
     result.state == ConvertedPoint::State::Converted ? ++m_converted : ++m_failed;
     m_results[index] = std::move(result);
     emit pointDone(index);
+}
+
+void ListConversion::settle(int index, ConvertedPoint result)
+{
+    record(index, std::move(result));
     emit progress(m_next, m_lines.size());
     QTimer::singleShot(0, this, &ListConversion::next);
+}
+
+void ListConversion::nextBatch()
+{
+    // The next up to 100 points in one request; lines that are not points
+    // are settled on the way and take no place in it.
+    QVector<int> indices;
+    QStringList coords;
+    while (m_next < m_lines.size() && indices.size() < ConvertRequest::BatchSize) {
+        const int index = m_next++;
+        const auto parts = ReverseLookup::parseLine(m_lines.at(index), m_settings.latFirst);
+        if (!parts) {
+            ConvertedPoint result;
+            result.state = ConvertedPoint::State::NotAPoint;
+            result.note = QStringLiteral("不是经纬度");
+            record(index, result);
+            continue;
+        }
+        indices.append(index);
+        coords.append(parts->lng.trimmed() + QLatin1Char(',') + parts->lat.trimmed());
+    }
+    if (indices.isEmpty()) {
+        emit progress(m_next, m_lines.size());
+        QTimer::singleShot(0, this, &ListConversion::next);
+        return;
+    }
+    const QString url = ConvertRequest::batchUrl(
+        m_settings.baseUrl, ConvertRequest::batchSource(m_settings.serviceSource), coords, m_settings.key);
+    m_request =
+        MapServiceClient::getBytes(url, ConvertRequest::TimeoutMs, this, [this, indices](const ServiceReply& reply) {
+            const QVector<ConvertRequest::Answer> answers = ConvertRequest::readBatch(reply, int(indices.size()));
+            for (int k = 0; k < indices.size(); ++k) {
+                ConvertedPoint result;
+                result.state =
+                    answers.at(k).converted ? ConvertedPoint::State::Converted : ConvertedPoint::State::Failed;
+                result.point = answers.at(k).point;
+                result.note =
+                    answers.at(k).converted ? QString() : QStringLiteral("转换失败：") + answers.at(k).failure;
+                record(indices.at(k), result);
+            }
+            emit progress(m_next, m_lines.size());
+            QTimer::singleShot(0, this, &ListConversion::next);
+        });
 }

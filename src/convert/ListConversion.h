@@ -9,6 +9,7 @@
 // is ever dropped.
 
 #include "CoordTransform.h"
+#include "service/ServiceEndpoint.h"
 
 #include <QObject>
 #include <QPointer>
@@ -39,9 +40,11 @@ public:
     struct Settings
     {
         ConvertMethod method = ConvertMethod::Service;
-        int serviceSource = 0; // 0 receiver (WGS-84), 2 other maps (GCJ-02)
-        QString baseUrl;       // the service, for the service method
-        bool latFirst = false; // how the lines are read
+        int serviceSource = 0;                 // 0 receiver (WGS-84), 2 other maps (GCJ-02)
+        QString baseUrl;                       // the service, for the service method
+        bool latFirst = false;                 // how the lines are read
+        ApiGeneration api = ApiGeneration::V2; // the current one converts 100 points per request
+        QString key;                           // the access key (the current generation needs one)
     };
 
     explicit ListConversion(QObject* parent = nullptr);
@@ -68,6 +71,8 @@ signals:
 
 private:
     void next();
+    void nextBatch();
+    void record(int index, ConvertedPoint result);
     void settle(int index, ConvertedPoint result);
 
     Settings m_settings;

@@ -146,6 +146,11 @@ void TForm9::setReverseList(TextListModel* list, std::function<bool()> latFirst)
     m_latFirst = std::move(latFirst);
 }
 
+void TForm9::setKeyText(std::function<QString()> keyText)
+{
+    m_keyText = std::move(keyText);
+}
+
 bool TForm9::latFirst() const
 {
     return m_latFirst && m_latFirst();
@@ -187,7 +192,8 @@ void TForm9::sSpeedButton2Click()
         sSpeedButton2->setText(QStringLiteral("正在停止...."));
         return;
     }
-    const QString baseUrl = ServiceConfig::load(m_dataDir).baseUrl();
+    const ServiceConfig service = ServiceConfig::load(m_dataDir);
+    const QString baseUrl = service.baseUrl();
     if (m_lines->rowCount() == 0) {
         // No list: the service is asked about its fixed point, and whatever
         // happens, nothing changes.
@@ -203,6 +209,8 @@ void TForm9::sSpeedButton2Click()
     settings.serviceSource = sourceCode();
     settings.baseUrl = baseUrl;
     settings.latFirst = latFirst();
+    settings.api = service.api;
+    settings.key = MapServiceClient::accessKey(m_keyText ? m_keyText() : QString());
     m_results->setStringList(QStringList(m_lines->rowCount(), QString()));
     setBusy(true);
     m_conversion->start(m_lines->stringList(), settings);

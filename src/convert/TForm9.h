@@ -34,6 +34,8 @@ public:
 
     // The reverse tab's waiting list and how its lines are read (latitude first or not).
     void setReverseList(TextListModel* list, std::function<bool()> latFirst);
+    // The access key as the key selector holds it (the current generation sends it).
+    void setKeyText(std::function<QString()> keyText);
 
     void sSpeedButton1Click(); // "载入经纬度": a text file
     void sSpeedButton2Click(); // "开始转换" / "停止转换"
@@ -57,6 +59,7 @@ private:
     DataDir m_dataDir;
     TextListModel* m_reverseList = nullptr;
     std::function<bool()> m_latFirst;
+    std::function<QString()> m_keyText;
     ListConversion* m_conversion = nullptr;
     QPointer<ServiceRequest> m_fixedRequest;
     int m_saveFilter = 1;

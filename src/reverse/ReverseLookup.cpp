@@ -67,11 +67,12 @@ QString entryHint(bool latFirst)
     return latFirst ? QStringLiteral("格式：纬度值,经度值") : QStringLiteral("格式：经度值,纬度值");
 }
 
-QString requestUrl(const QString& baseUrl, const CoordinateParts& point, const QString& key)
+QString requestUrl(const ServiceEndpoint& service, const CoordinateParts& point, const QString& key)
 {
     // Encoded, so that no character of a part ("#", "&") can cut the query short.
-    return baseUrl + QStringLiteral("/geocoder/v2/?location=") + MapServiceClient::encodeValue(point.lat)
-           + QLatin1Char(',') + MapServiceClient::encodeValue(point.lng) + QStringLiteral("&output=json&ak=") + key;
+    return service.baseUrl + service.pointLookupPath() + QStringLiteral("?location=")
+           + MapServiceClient::encodeValue(point.lat) + QLatin1Char(',') + MapServiceClient::encodeValue(point.lng)
+           + QStringLiteral("&output=json&ak=") + key;
 }
 
 ReverseAnswer readReply(const QString& replyText)
@@ -108,11 +109,14 @@ ReverseAnswer readReply(const QString& replyText)
     return answer;
 }
 
-void resolve(const QString& baseUrl, const CoordinateParts& point, const QString& key, QObject* context,
+void resolve(const ServiceEndpoint& service, const CoordinateParts& point, const QString& key, QObject* context,
              std::function<void(const ReverseAnswer&)> done)
 {
-    LookupReply::sendFor<ReverseAnswer>(requestUrl(baseUrl, point, key), MapServiceClient::LookupTimeoutMs, context,
-                                        readReply, std::move(done));
+    LookupReply::sendFor<ReverseAnswer>(requestUrl(service, point, key), MapServiceClient::LookupTimeoutMs, context,
+                                        readReply, [service, done = std::move(done)](ReverseAnswer answer) {
+                                            service.explainRefusal(answer.reply);
+                                            done(answer);
+                                        });
 }
 
 } // namespace ReverseLookup

@@ -62,7 +62,7 @@ void ReverseTab::lookUp(PassRun* run, const PassItem& item)
     }
     const ServiceConfig service = ServiceConfig::load(context().dataDir);
     const RowImages images{service.baseUrl(), RowMapSize::load(context().dataDir), keyText()};
-    ReverseLookup::resolve(service.baseUrl(), *point, MapServiceClient::accessKey(keyText()), run,
+    ReverseLookup::resolve(service.endpoint(), *point, MapServiceClient::accessKey(keyText()), run,
                            run->guard([this, run, item, point = *point, images](const ReverseAnswer& answer) {
                                // Unanswered, the line stays first: tried again, or the pass stops.
                                finishItem(run, answer.reply, item,

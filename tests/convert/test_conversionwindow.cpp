@@ -58,6 +58,7 @@ private slots:
     void listThroughService();
     void offlineInLatitudeFirstOrder();
     void stopBetweenPoints();
+    void currentGenerationInBatches();
     void savesResults();
 
 private:
@@ -229,6 +230,32 @@ void TestConversionWindow::stopBetweenPoints()
     // The point under way got its answer; none after it was asked.
     QCOMPARE(column("sListBox2"), QStringList({WuhanBd, QString(), QString()}));
     QCOMPARE(m_sim.requests("/ag/").size(), size_t(1));
+}
+
+void TestConversionWindow::currentGenerationInBatches()
+{
+    // 150 points and one line that is not a point: two requests, 100 and 50 points.
+    QStringList lines;
+    for (int i = 0; i < 150; ++i)
+        lines.append(i == 120 ? QStringLiteral("abc") : i % 2 ? Beijing : Wuhan);
+    lines.append(Shanghai);
+    m_dir->writeBytes("service.ini", ("[set]\r\nhost=" + m_sim.host() + "\r\napi=v3\r\n").toUtf8());
+    open(lines);
+    QTest::mouseClick(child<QPushButton>("sSpeedButton6"), Qt::LeftButton);
+    convert();
+    const auto sent = m_sim.requests("/geoconv/");
+    QCOMPARE(sent.size(), size_t(2));
+    QCOMPARE(QString::fromStdString(sent.at(0).params.find("coords")->second).count(';'), 99);
+    QCOMPARE(QString::fromStdString(sent.at(1).params.find("coords")->second).count(';'), 49);
+    QCOMPARE(QString::fromStdString(sent.at(0).params.find("from")->second), QStringLiteral("1"));
+    QVERIFY(!sent.at(0).params.find("ak")->second.empty());
+    const QStringList results = column("sListBox2");
+    QCOMPARE(results.size(), 151);
+    QCOMPARE(results.at(0), WuhanBd);
+    QCOMPARE(results.at(1), BeijingBd);
+    QCOMPARE(results.at(120), QStringLiteral("不是经纬度"));
+    QCOMPARE(results.at(149), BeijingBd);
+    QCOMPARE(results.at(150), ShanghaiBd);
 }
 
 void TestConversionWindow::savesResults()

@@ -172,7 +172,7 @@ void TestReversePass::parseLine()
 void TestReversePass::requestEncodesParts()
 {
     // Nothing in a part can end the query early and cut off the key.
-    QCOMPARE(ReverseLookup::requestUrl("http://h", {"39.9#x", "116.3&y"}, "k"),
+    QCOMPARE(ReverseLookup::requestUrl(ServiceEndpoint(QStringLiteral("http://h")), {"39.9#x", "116.3&y"}, "k"),
              QString("http://h/geocoder/v2/?location=39.9%23x,116.3%26y&output=json&ak=k"));
 }
 
