@@ -1,7 +1,6 @@
 #include "MapImages.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QUrl>
 
 std::optional<MapImageColumns> MapImageColumns::ofTable(const QString& table)
@@ -96,8 +95,8 @@ QByteArray panoramaBytes(const QByteArray& body, const QByteArray& placeholder)
 
 Outcome writePicture(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
         return Outcome(FailureKind::FileCreate, path + QStringLiteral("：") + file.errorString());
     return {};
 }

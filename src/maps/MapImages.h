@@ -73,8 +73,9 @@ constexpr int NoPanoramaBytes = 1000;
 // no picture.
 QByteArray panoramaBytes(const QByteArray& body, const QByteArray& placeholder);
 
-// Writes a picture whole or not at all (an older file of the name is replaced
-// only by a complete one); a failure names the file and the reason.
+// Writes a picture, replacing a file of its name; a failure names the file and
+// the reason. (No sync to disk per picture: it would cost more than the rest of
+// a row together.)
 Outcome writePicture(const QString& path, const QByteArray& bytes);
 
 // An address as a message shows it: without the query, which may carry the access key.
