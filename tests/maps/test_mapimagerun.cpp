@@ -9,6 +9,7 @@
 #include "Simulator.h"
 #include "TempAppDir.h"
 #include "TestHelpers.h"
+#include "Unprivileged.h"
 #include "UserInput.h"
 #include "core/Gbk.h"
 #include "core/StoreViewModel.h"
@@ -74,6 +75,8 @@ private slots:
     void mapFolder();
     void cancelIsSeenBetweenRows();
     void failedServiceLeavesTheTabUsable();
+    void unwritableFolderEndsTheRun();
+    void generatorFailureIsSaid();
 
     void multiPointNeedsTwoRows_data();
     void multiPointNeedsTwoRows();
@@ -131,6 +134,7 @@ private:
 
 void TestMapImageRun::initTestCase()
 {
+    QVERIFY(runWithoutRoot());
     MessageBox::setRecording(true);
     QDesktopServices::setUrlHandler("file", &m_catcher, "open");
     m_sim = std::make_unique<Simulator>();
@@ -158,6 +162,7 @@ void TestMapImageRun::init()
 void TestMapImageRun::cleanup()
 {
     m_form.reset();
+    QFile::setPermissions(mapDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     m_dir.reset();
     MessageBox::takeRecorded();
 }
@@ -458,6 +463,58 @@ void TestMapImageRun::failedServiceLeavesTheTabUsable()
     QTRY_COMPARE_WITH_TIMEOUT(done.size(), 2, 10000);
     QCOMPARE(pictures(), (QStringList{"乙.jpg", "甲.jpg"}));
     QVERIFY(MessageBox::takeRecorded().isEmpty());
+}
+
+void TestMapImageRun::unwritableFolderEndsTheRun()
+{
+    insert({forwardRow(1, "甲", "", "116.3", "40", mapAddress("116.3,40")),
+            forwardRow(2, "乙", "", "116.4", "40", mapAddress("116.4,40"))},
+           "DBGridEh1");
+    QVERIFY(QFile::setPermissions(mapDir(), QFile::ReadOwner | QFile::ExeOwner));
+    m_form->findChild<ResultGrid*>("DBGridEh1")->selectAll();
+    auto* button = childOf<QAbstractButton>(m_form.get(), "sSpeedButton17");
+    QSignalSpy done(runOf("DBGridEh1"), &SinglePointImages::finished);
+    button->click();
+    QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 10000);
+    // The first file that cannot be written ends the run: every other would fail the same way.
+    QCOMPARE(m_sim->targets().size(), 1);
+    const QList<MessageBox::Shown> shown = MessageBox::takeRecorded();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.at(0).text.startsWith(QStringLiteral("类型：EFCreateError\n信息：") + mapDir() + "/乙.jpg："),
+             qPrintable(shown.at(0).text));
+    QVERIFY(childOf<QWidget>(m_form.get(), "sPanel11")->isHidden());
+    QVERIFY(childOf<QLabel>(m_form.get(), "sLabel9")->isHidden());
+    QVERIFY(m_catcher.urls.isEmpty());
+
+    QVERIFY(QFile::setPermissions(mapDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    button->click();
+    QTRY_COMPARE_WITH_TIMEOUT(done.size(), 2, 10000);
+    QCOMPARE(pictures(), (QStringList{"乙.jpg", "甲.jpg"}));
+}
+
+void TestMapImageRun::generatorFailureIsSaid()
+{
+    insert({forwardRow(1, "甲", "", "116.3", "40", ""), forwardRow(2, "乙", "", "116.4", "40", "")}, "DBGridEh1");
+    m_form->findChild<ResultGrid*>("DBGridEh1")->selectAll();
+    mapsim::Fault fault;
+    fault.kind = mapsim::FaultKind::Http500;
+    m_sim->pushFault(fault);
+    childOf<QLineEdit>(m_form.get(), "Edit1")->setText("116.35,40");
+    childOf<QLineEdit>(m_form.get(), "Edit3")->setText("中心");
+    auto* generator = childOf<QAbstractButton>(m_form.get(), "sSpeedButton38");
+    QCOMPARE(generator->text(), QStringLiteral("生成多点地图"));
+    QVERIFY(generator->isHidden());
+    generator->click();
+    QTRY_COMPARE(MessageBox::recorded().size(), 1);
+    QCOMPARE(MessageBox::takeRecorded().at(0).text,
+             "类型：NetworkError\n信息：" + m_sim->baseUrl() + "/staticimage：HTTP 500");
+    QVERIFY(pictures().isEmpty());
+    QVERIFY(m_catcher.urls.isEmpty());
+    // No progress panel for the generator: the tab's single-point run is free all along.
+    QVERIFY(!panelOf("DBGridEh1")->progress()->isBusy());
+    generator->click();
+    QTRY_COMPARE(m_catcher.urls.size(), 1);
+    QCOMPARE(pictures(), QStringList{"中心.jpg"});
 }
 
 void TestMapImageRun::multiPointNeedsTwoRows_data()
