@@ -51,7 +51,7 @@ void SinglePointImages::nextRow()
 {
     while (m_next < m_rows.size()) {
         const qint64 i = m_next++;
-        const Row& row = m_rows.at(int(i));
+        const Row& row = m_rows.at(i);
         m_run.makeCurrent(row.viewPosition);
         // No address stored: no picture, no step.
         if (row.values.mapAddress.trimmed().isEmpty())
@@ -60,29 +60,29 @@ void SinglePointImages::nextRow()
         const QString image = MapFolder::file(m_folder, MapImages::imageFile(m_naming, row.values, i, now));
         m_panoramaFile = MapFolder::file(m_folder, MapImages::panoramaFile(m_naming, row.values, i, now));
         const QString url = row.values.mapAddress.trimmed();
-        m_request = MapServiceClient::getBytes(url, TimeoutMs, this, [this, image, url](const ServiceReply& reply) {
+        MapServiceClient::getBytes(url, TimeoutMs, this, [this, image, url](const ServiceReply& reply) {
             if (!reply.ok) {
                 missing(url, reply.errorString);
             } else if (const Outcome written = MapImages::writePicture(image, reply.body); !written) {
                 finish(written);
                 return;
             }
-            imageArrived(reply);
+            afterImage();
         });
         return;
     }
     finish(Outcome());
 }
 
-void SinglePointImages::imageArrived(const ServiceReply&)
+void SinglePointImages::afterImage()
 {
-    const Row& row = m_rows.at(int(m_next - 1));
+    const Row& row = m_rows.at(m_next - 1);
     const QString url = row.values.panoramaAddress.trimmed();
     if (!m_panorama || url.isEmpty()) {
         rowDone();
         return;
     }
-    m_request = MapServiceClient::getBytes(url, TimeoutMs, this, [this, url](const ServiceReply& reply) {
+    MapServiceClient::getBytes(url, TimeoutMs, this, [this, url](const ServiceReply& reply) {
         if (!reply.ok)
             missing(url, reply.errorString);
         else
@@ -122,13 +122,12 @@ void SinglePointImages::finish(const Outcome& outcome)
     m_running = false;
     m_rows.clear();
     m_run.end();
-    if (outcome && m_missing > 0) {
-        m_run.report(outcome, m_folder);
+    // A file that cannot be written is said and the folder stays shut; pictures
+    // the service did not deliver are said after the folder with the others opened.
+    m_run.report(outcome, m_folder);
+    if (outcome && m_missing > 0)
         m_run.report(Outcome(FailureKind::Network,
                              QStringLiteral("%1 张图片未能获取，第一张：%2").arg(m_missing).arg(m_firstMissing)),
-                     m_folder);
-    } else {
-        m_run.report(outcome, m_folder);
-    }
+                     QString());
     emit finished();
 }

@@ -16,10 +16,8 @@
 #include "core/DataDir.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QVector>
 
-class ServiceRequest;
 struct ServiceReply;
 
 class SinglePointImages : public QObject
@@ -49,7 +47,7 @@ private:
     };
 
     void nextRow();
-    void imageArrived(const ServiceReply& reply);
+    void afterImage();
     void panoramaArrived(const ServiceReply& reply);
     void rowDone();
     void missing(const QString& url, const QString& reason);
@@ -62,8 +60,8 @@ private:
 
     // The run under way.
     QVector<Row> m_rows;
-    qint64 m_next = 0; // the next row's place in the selection
-    qint64 m_left = 0; // rows with an address not yet done, counted down
+    qsizetype m_next = 0; // the next row's place in the selection
+    qint64 m_left = 0;    // rows with an address not yet done, counted down
     qint64 m_steps = 0;
     NamingMode m_naming = NamingMode::Address;
     bool m_panorama = false;
@@ -72,5 +70,4 @@ private:
     QByteArray m_placeholder;
     int m_missing = 0;
     QString m_firstMissing;
-    QPointer<ServiceRequest> m_request;
 };
