@@ -2,7 +2,7 @@
 // which answers each picture at once: the time per row the program spends
 // outside the request (reading the rows, naming, writing the file, the gauge),
 // found as the whole run less the same 1,000 requests sent back to back through
-// the same client.
+// the same client (median of three of each, as loopback timing is noisy).
 //
 // Usage: bench_mapimages [rows]   (QT_QPA_PLATFORM=offscreen)
 
@@ -103,7 +103,7 @@ int main(int argc, char** argv)
     FolderCatcher catcher;
     QDesktopServices::setUrlHandler("file", &catcher, "open");
     int written = 0;
-    double run = 0;
+    QVector<double> runs;
     QStringList urls;
     {
         TForm1 form(dir.path());
@@ -115,22 +115,29 @@ int main(int argc, char** argv)
         SinglePointImages* single = panel->findChild<MapImageButtons*>()->singlePoint();
         QEventLoop loop;
         QObject::connect(single, &SinglePointImages::finished, &loop, &QEventLoop::quit);
-        QElapsedTimer t;
-        t.start();
-        form.findChild<QAbstractButton*>("sSpeedButton17")->click();
-        if (single->running())
-            loop.exec();
-        run = t.nsecsElapsed() / 1e9;
+        for (int round = 0; round < 3; ++round) {
+            sim.clearRequests();
+            QElapsedTimer t;
+            t.start();
+            form.findChild<QAbstractButton*>("sSpeedButton17")->click();
+            if (single->running())
+                loop.exec();
+            runs << t.nsecsElapsed() / 1e9;
+        }
         written = int(QDir(dir.path() + "/db/map").entryList({"*.jpg"}, QDir::Files).size());
         for (const mapsim::Request& r : sim.requests("/staticimage"))
             urls << base + QString::fromStdString(r.target);
     }
-    const double alone = requestsAlone(urls);
+    QVector<double> alones;
+    for (int round = 0; round < 3; ++round)
+        alones << requestsAlone(urls);
+    const double run = BenchData::median(runs);
+    const double alone = BenchData::median(alones);
     QDesktopServices::unsetUrlHandler("file");
     std::printf("单点地图 on %d selected forward rows: %d pictures in %.3f s (%.2f ms per row); the same requests "
                 "alone %.3f s; outside the request %.2f ms per row (target <= 5 ms)\n",
                 rows, written, run, 1000 * run / rows, alone, 1000 * (run - alone) / rows);
-    return written == rows && catcher.urls.size() == 1 ? 0 : 1;
+    return written == rows && catcher.urls.size() == 3 ? 0 : 1;
 }
 
 #include "bench_mapimages.moc"
