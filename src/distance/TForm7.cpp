@@ -55,8 +55,11 @@ TForm7::TForm7(CentreHandOver* centre, QWidget* parent)
     layout->addLayout(buttons);
     setFixedSize(420, 360);
 
+    // A click, or the arrow keys, which select as they move. The list taking
+    // the focus makes an entry current without selecting it: that is no choice
+    // and must not overwrite a preset centre.
     connect(sListBox1, &QListWidget::itemClicked, this, &TForm7::sListBox1Click);
-    connect(sListBox1, &QListWidget::currentRowChanged, this, &TForm7::sListBox1Click);
+    connect(sListBox1, &QListWidget::itemSelectionChanged, this, &TForm7::sListBox1Click);
     connect(sListBox1, &QListWidget::itemDoubleClicked, this, &TForm7::sListBox1DblClick);
     connect(sSpeedButton1, &QAbstractButton::clicked, this, &TForm7::sSpeedButton1Click);
 }
@@ -97,7 +100,7 @@ void TForm7::showEvent(QShowEvent* event)
 void TForm7::sListBox1Click()
 {
     const int row = sListBox1->currentRow();
-    if (row < 0 || row >= sListBox2->count())
+    if (row < 0 || row >= sListBox2->count() || !sListBox1->item(row)->isSelected())
         return;
     const QStringList parts = sListBox2->item(row)->text().split(QLatin1Char(','));
     sEdit1->setText(parts.value(0));

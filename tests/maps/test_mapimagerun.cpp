@@ -24,6 +24,7 @@
 #include "widgets/ResultGridPanel.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QDir>
@@ -736,6 +737,10 @@ void TestMapImageRun::placeCircleCentrePresetsTheChooser()
     circle->setChecked(true);
     button->click();
     QTRY_VERIFY(chooser->isVisible());
+    // The list taking the focus makes its first entry current, unselected: the boxes keep the preset.
+    QApplication::setActiveWindow(chooser);
+    chooserList()->setFocus();
+    QTRY_VERIFY(chooserList()->currentItem());
     QCOMPARE(lng->text(), QString("116.3"));
     QCOMPARE(chooser->findChild<QLineEdit*>("sEdit2")->text(), QString("40.05"));
     QCOMPARE(chooser->findChild<QLineEdit*>("sEdit3")->text(), QString("上地 十街"));
