@@ -12,6 +12,7 @@
 #include "forward/ForwardTab.h"
 #include "import/TForm5.h"
 #include "import/TForm6.h"
+#include "maps/MapImageButtons.h"
 #include "maps/MapPageButtons.h"
 #include "maps/TForm2.h"
 #include "places/PlaceTab.h"
@@ -20,6 +21,7 @@
 #include "service/RequestSigning.h"
 #include "service/ServiceConfig.h"
 #include "widgets/BatchPass.h"
+#include "widgets/CentreHandOver.h"
 #include "widgets/MessageBox.h"
 #include "widgets/PassBar.h"
 #include "widgets/ResultGridPanel.h"
@@ -71,8 +73,12 @@ TForm1::TForm1(const QString& appDir, QWidget* parent)
     m_exportState.extensionField = new QLineEdit(this);
     m_exportState.extensionField->setObjectName(QStringLiteral("sEdit4"));
     m_exportState.extensionField->hide();
+    // The centre of a multi-point map travels from the chooser in Edit1 to Edit3.
+    auto* centre = new CentreHandOver(this);
+    auto* centreChooser = new TForm7(centre, this);
     for (ResultGridPanel* panel : gridPanels()) {
         new GridExporter(panel, &m_exportState);
+        new MapImageButtons(panel, m_context, centreChooser, centre);
         new MapPageButtons(panel, m_context);
     }
 
@@ -92,7 +98,6 @@ TForm1::TForm1(const QString& appDir, QWidget* parent)
     new TForm3(this);
     m_reverse->setImportWindow(new TForm5(this));
     m_forward->setImportWindow(new TForm6(this));
-    new TForm7(this);
     new TForm8(this);
     auto* conversion = new TForm9(m_dataDir, this);
     conversion->setReverseList(m_reverse->lines(), [reverse = m_reverse] { return reverse->latFirst(); });

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QCryptographicHash>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <chrono>
@@ -115,6 +116,8 @@ std::optional<FaultKind> faultKindNamed(const std::string& name)
         return FaultKind::InvalidUtf8;
     if (name == "status")
         return FaultKind::ErrorStatus;
+    if (name == "sized")
+        return FaultKind::SizedBody;
     return std::nullopt;
 }
 
@@ -283,6 +286,12 @@ void Server::Impl::applyFault(const Fault& fault, const std::string& target, con
         sendJson(res, 200,
                  Object().integer("status", fault.status).str(fault.useMsg ? "msg" : "message", fault.message));
         return;
+    case FaultKind::SizedBody: {
+        Reply reply = normalAnswer(path, params);
+        reply.body.resize(size_t(std::max(0, fault.bodySize)), '\0');
+        send(res, reply);
+        return;
+    }
     }
 }
 
@@ -303,7 +312,7 @@ void Server::Impl::control(const std::string& path, const text::Params& params, 
         if (!kind) {
             sendJson(
                 res, 400,
-                R"({"ok":false,"error":"kind must be delay, http500, httpstatus, redirect, malformed, utf8 or status"})");
+                R"({"ok":false,"error":"kind must be delay, http500, httpstatus, redirect, malformed, utf8, status or sized"})");
             return;
         }
         Fault f;
@@ -318,6 +327,7 @@ void Server::Impl::control(const std::string& path, const text::Params& params, 
         f.redirects = integer("redirects", f.redirects);
         f.status = integer("status", f.status);
         f.httpStatus = integer("http", f.httpStatus);
+        f.bodySize = integer("size", f.bodySize);
         if (const auto m = param(params, "message"))
             f.message = text::toUtf8(*m);
         f.useMsg = param(params, "msg").value_or("0") == "1";

@@ -54,6 +54,7 @@ enum class FaultKind {
     MalformedJson, // HTTP 200, a body that is not JSON
     InvalidUtf8,   // HTTP 200, a JSON body containing bytes that are not UTF-8
     ErrorStatus,   // HTTP 200, {"status":status,"message":message} (or "msg" when useMsg)
+    SizedBody,     // HTTP 200, the normal answer cut, or padded with zero bytes, to `bodySize` bytes
 };
 
 struct Fault
@@ -70,6 +71,8 @@ struct Fault
     // InvalidUtf8: the bytes put into an otherwise normal JSON reply. The default
     // is plainly broken; "\xF0\x9F\x98\x80" (a four-byte sequence) is another case.
     std::string badBytes = "\xFF\xFE\xC3\x28";
+    // SizedBody: the exact length of the body (a panorama of 1000 bytes is "none" to the program).
+    int bodySize = 1000;
 };
 
 class Server

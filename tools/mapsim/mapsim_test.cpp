@@ -389,6 +389,39 @@ private slots:
         QCOMPARE(fetch(target.toStdString()).body, got.body);  // deterministic
     }
 
+    void sizedBodies_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::newRow("no panorama, at the limit") << 1000;
+        QTest::newRow("a panorama one byte over") << 1001;
+        QTest::newRow("longer than the picture") << 200000;
+    }
+
+    // A panorama body of an exact length, set by a call or by the control path;
+    // the next request gets the whole picture again.
+    void sizedBodies()
+    {
+        QFETCH(int, size);
+        const std::string target =
+            "/panorama?width=500&height=300&location=116.31985,39.959836&poiid=&panoid=&fov=180&ak="
+            + std::string(kKey);
+        const QByteArray whole = fetch(target).body;
+        mapsim::Fault fault;
+        fault.kind = mapsim::FaultKind::SizedBody;
+        fault.bodySize = size;
+        fault.pathPrefix = "/panorama";
+        server->pushFault(fault);
+        const Got sized = fetch(target);
+        QCOMPARE(sized.status, 200);
+        QCOMPARE(sized.body.size(), size);
+        QCOMPARE(sized.body.left(qMin(size, int(whole.size()))), whole.left(size));
+        QCOMPARE(fetch(target).body, whole);
+
+        verifyBody(fetch("/_sim/fault?kind=sized&size=" + std::to_string(size) + "&path=/panorama").body, {"ok=true"});
+        QCOMPARE(fetch(target).body.size(), size);
+        QCOMPARE(server->requests("/panorama").size(), size_t(4));
+    }
+
     void ipLocationPageIsGbk()
     {
         Got got = fetch("/iplocation");
