@@ -150,6 +150,16 @@ void PlaceTab::countStep(PassRun* run, const QString& baseUrl, const PlaceQuery&
     }));
 }
 
+PassStep PlaceTab::storePage(const QVector<StoreRow>& rows)
+{
+    for (const StoreRow& row : rows) {
+        if (const Outcome stored = m_context.store->insertWithNextId(m_gridPanel->description().table, row); !stored)
+            return PassStep::stopped(stored.failure().text());
+        m_gridPanel->viewModel()->refresh();
+    }
+    return PassStep::next();
+}
+
 void PlaceTab::pageStep(PassRun* run)
 {
     const ServiceConfig service = ServiceConfig::load(m_context.dataDir);
@@ -170,14 +180,10 @@ void PlaceTab::pageStep(PassRun* run)
                               run->finish(*step);
                               return;
                           }
-                          for (const StoreRow& row : page.rows) {
-                              if (const Outcome stored =
-                                      m_context.store->insertWithNextId(m_gridPanel->description().table, row);
-                                  !stored) {
-                                  run->finish(PassStep::stopped(stored.failure().text()));
-                                  return;
-                              }
-                              m_gridPanel->viewModel()->refresh();
+                          const PassStep stored = storePage(page.rows);
+                          if (stored.kind == PassStep::Stopped) {
+                              run->finish(stored);
+                              return;
                           }
                           ++m_page;
                           run->finish(PassStep::next());

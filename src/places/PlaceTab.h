@@ -6,6 +6,7 @@
 // (the hidden step sSpeedButton50), each entry a row of t_place shown at once.
 
 #include "PlaceSearch.h"
+#include "core/PassStep.h"
 #include "widgets/AppContext.h"
 
 #include <QWidget>
@@ -21,7 +22,6 @@ class QPushButton;
 class QTimer;
 class ResultGridPanel;
 class StoreViewModel;
-struct PassStep;
 
 class PlaceTab : public QWidget
 {
@@ -44,6 +44,9 @@ public:
     void takeCentre(const StoreViewModel* view, int row);
 
     void sSpeedButton42Click();
+    // Stores a page's rows one by one, each with the next id and the grid
+    // refreshed at once; stops at the first row the store refuses.
+    PassStep storePage(const QVector<StoreRow>& rows);
 
 private:
     bool startGuard();
