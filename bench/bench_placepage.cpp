@@ -27,16 +27,17 @@ QString replyPage(int page)
     QStringList entries;
     for (int i = 0; i < 20; ++i) {
         const int n = page * 20 + i;
-        entries.append(QStringLiteral(
-                           R"({"name":"酒店(解放路%1店)","location":{"lat":39.9%1,"lng":116.4%1},"address":"解放路%1号",)"
-                           R"("telephone":"(010)62750001","uid":"a%1b","detail":1,"detail_info":{"distance":%1,)"
-                           R"("type":"hotel","tag":"酒店;快捷酒店","detail_url":"http://api.map.baidu.com/place/detail?uid=a%1b",)"
-                           R"("price":"150.0","shop_hours":"10:00-22:00","overall_rating":"4.5","service_rating":"4.4",)"
-                           R"("facility_rating":"4.3","hygiene_rating":"4.2","image_num":"11","groupon_num":2,)"
-                           R"("comment_num":"53","favorite_num":"17","checkin_num":"97"}})")
-                           .arg(n));
+        entries.append(
+            QStringLiteral(
+                R"J({"name":"酒店(解放路%1店)","location":{"lat":39.9%1,"lng":116.4%1},"address":"解放路%1号",)J"
+                R"J("telephone":"(010)62750001","uid":"a%1b","detail":1,"detail_info":{"distance":%1,)J"
+                R"J("type":"hotel","tag":"酒店;快捷酒店","detail_url":"http://api.map.baidu.com/place/detail?uid=a%1b",)J"
+                R"J("price":"150.0","shop_hours":"10:00-22:00","overall_rating":"4.5","service_rating":"4.4",)J"
+                R"J("facility_rating":"4.3","hygiene_rating":"4.2","image_num":"11","groupon_num":2,)J"
+                R"J("comment_num":"53","favorite_num":"17","checkin_num":"97"}})J")
+                .arg(n));
     }
-    return QStringLiteral(R"({"status":0,"message":"ok","total":400,"results":[%1]})").arg(entries.join(','));
+    return QStringLiteral(R"J({"status":0,"message":"ok","total":400,"results":[%1]})J").arg(entries.join(','));
 }
 
 } // namespace

@@ -152,12 +152,10 @@ void PlaceTab::countStep(PassRun* run, const QString& baseUrl, const PlaceQuery&
 
 PassStep PlaceTab::storePage(const QVector<StoreRow>& rows)
 {
-    for (const StoreRow& row : rows) {
-        if (const Outcome stored = m_context.store->insertWithNextId(m_gridPanel->description().table, row); !stored)
-            return PassStep::stopped(stored.failure().text());
-        m_gridPanel->viewModel()->refresh();
-    }
-    return PassStep::next();
+    StoreViewModel* view = m_gridPanel->viewModel();
+    const Outcome stored =
+        m_context.store->insertEachWithNextId(m_gridPanel->description().table, rows, [view] { view->refresh(); });
+    return stored ? PassStep::next() : PassStep::stopped(stored.failure().text());
 }
 
 void PlaceTab::pageStep(PassRun* run)

@@ -45,7 +45,8 @@ public:
 
     void sSpeedButton42Click();
     // Stores a page's rows one by one, each with the next id and the grid
-    // refreshed at once; stops at the first row the store refuses.
+    // refreshed at once, in one transaction; stops at the first row the store
+    // refuses, the rows before it kept.
     PassStep storePage(const QVector<StoreRow>& rows);
 
 private:

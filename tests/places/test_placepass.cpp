@@ -24,6 +24,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -419,10 +421,22 @@ void TestPlacePass::refusedCount()
 
 void TestPlacePass::failedInsertStops()
 {
-    QVERIFY(refuseInserts(m_dir->file("db.dat"), "t_place", "disk full"));
+    // The third entry of the first page cannot be stored.
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "refuseThird");
+        other.setDatabaseName(m_dir->file("db.dat"));
+        QVERIFY(other.open());
+        QVERIFY(QSqlQuery(other).exec("create trigger refuse_third before insert on t_place "
+                                      "when (select count(*) from t_place) >= 2 "
+                                      "begin select raise(fail, 'disk full'); end"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("refuseThird");
     start();
     runToEnd();
     QCOMPARE(placeTargets().size(), 2); // the count and the first page, no more
+    QCOMPARE(rows().size(), 2);         // the rows before stay
+    QCOMPARE(m_form->placeTab()->gridPanel()->viewModel()->rowCount(), 2);
     const auto shown = MessageBox::takeRecorded();
     QCOMPARE(shown.size(), 1); // one message, not one per entry
     QVERIFY(shown.at(0).text.startsWith(QStringLiteral("类型：")));
