@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -99,12 +100,17 @@ PlaceInputs::PlaceInputs(const QString& historyPath, QWidget* parent)
     grid->addWidget(sCheckBox6, 2, 0);
     grid->addWidget(label("城市："), 2, 1);
     grid->addWidget(sComboBox7, 2, 2);
-    grid->addWidget(label("关键词："), 2, 3);
-    grid->addWidget(sComboBox5, 2, 4);
-    grid->addWidget(sCheckBox9, 2, 5, 1, 2);
-    grid->addWidget(label("排序："), 2, 7);
-    grid->addWidget(sCheckBox4, 2, 8);
-    grid->addWidget(sCheckBox5, 2, 9);
+    // The keyword and the order run on from the city, each beside its label.
+    auto* options = new QHBoxLayout;
+    options->addWidget(label("关键词："));
+    options->addWidget(sComboBox5, 1);
+    options->addSpacing(12);
+    options->addWidget(sCheckBox9);
+    options->addSpacing(12);
+    options->addWidget(label("排序："));
+    options->addWidget(sCheckBox4);
+    options->addWidget(sCheckBox5);
+    grid->addLayout(options, 2, 3, 1, 6);
     grid->setColumnStretch(11, 1);
 }
 
