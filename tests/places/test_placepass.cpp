@@ -472,10 +472,20 @@ void TestPlacePass::keywordHistory()
     QTest::mouseClick(child<QPushButton>("sSpeedButton54"), Qt::LeftButton);
     QVERIFY(keywords->isHidden());
 
+    // Delete forgets the chosen item, in the list and in the file.
+    box->setCurrentIndex(1);
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    pressKey(Qt::Key_Delete);
+    const QStringList left{QStringLiteral("酒店"), QStringLiteral("苏州街"), QStringLiteral("咖啡")};
+    QCOMPARE(m_form->placeTab()->inputs()->keywordHistory()->history(), left);
+    QCOMPARE(m_dir->readList("sComboBox5.txt"), left);
+    box->setEditText(QString()); // leaving the box with the text would remember it again
+
     // The next run starts with the file's items.
     m_form.reset();
     start();
-    QCOMPARE(m_form->placeTab()->inputs()->keywordHistory()->history(), expected);
+    QCOMPARE(m_form->placeTab()->inputs()->keywordHistory()->history(), left);
 }
 
 void TestPlacePass::enterStarts()
