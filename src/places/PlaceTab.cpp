@@ -31,7 +31,8 @@ PlaceTab::PlaceTab(const AppContext& context, QWidget* parent)
     sSpeedButton42 = new QPushButton(BatchPass::idleCaption(), this);
     sSpeedButton42->setObjectName(QStringLiteral("sSpeedButton42"));
     sSpeedButton42->setMinimumHeight(48);
-    sSpeedButton50 = new QPushButton(QStringLiteral("查询place"), this);
+    // The hidden page step; its caption is Chinese like every other one.
+    sSpeedButton50 = new QPushButton(QStringLiteral("查询周边"), this);
     sSpeedButton50->setObjectName(QStringLiteral("sSpeedButton50"));
     sSpeedButton50->hide();
     Timer9 = new QTimer(this);
