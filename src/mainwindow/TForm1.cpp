@@ -24,11 +24,14 @@
 #include "widgets/CentreHandOver.h"
 #include "widgets/MessageBox.h"
 #include "widgets/PassBar.h"
+#include "widgets/ResultGrid.h"
 #include "widgets/ResultGridPanel.h"
 #include "widgets/TrayBehaviour.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QTimer>
@@ -95,7 +98,28 @@ TForm1::TForm1(const QString& appDir, QWidget* parent)
     m_forward->gridPanel()->showOnClick(QStringLiteral("sSpeedButton24"), mapSettings);
     m_reverse->gridPanel()->showOnClick(QStringLiteral("sSpeedButton25"), mapSettings);
     m_place->gridPanel()->showOnClick(QStringLiteral("sSpeedButton47"), mapSettings);
-    new TForm3(this);
+    auto* columnSettings = new TForm3(this);
+    columnSettings->setGrid(m_place->gridPanel()->grid());
+    // "表格列" of the place grid's menu: the columns are chosen in TForm3.
+    QAction* columnsItem = m_place->gridPanel()->columnsAction();
+    columnsItem->setObjectName(QStringLiteral("N89"));
+    connect(columnsItem, &QAction::triggered, this, [this, columnSettings] {
+        ResultGrid* grid = m_place->gridPanel()->grid();
+        grid->setEnabled(false);
+        columnSettings->exec();
+        grid->setEnabled(true);
+    });
+    // "周边查询" of the forward and reverse grids: the current row becomes the circle centre.
+    for (ResultGridPanel* panel : {m_forward->gridPanel(), m_reverse->gridPanel()}) {
+        panel->menu()->addSeparator();
+        QAction* item = panel->menu()->addAction(QStringLiteral("周边查询"));
+        if (panel == m_reverse->gridPanel())
+            item->setObjectName(QStringLiteral("N93"));
+        connect(item, &QAction::triggered, this, [this, panel] {
+            m_tabs->setCurrentWidget(m_place);
+            m_place->takeCentre(panel->viewModel(), panel->grid()->currentIndex().row());
+        });
+    }
     m_reverse->setImportWindow(new TForm5(this));
     m_forward->setImportWindow(new TForm6(this));
     new TForm8(this);
@@ -135,6 +159,7 @@ void TForm1::FormShow()
     // loaded whether or not the store opens, so nothing waiting is wiped.
     m_forward->loadHistory();
     m_reverse->loadHistory();
+    m_place->loadHistory();
     if (const Outcome opened = openStore(); !opened) {
         MessageBox::information(this, caption(), storeFailureText(opened.failure()));
     } else {
@@ -204,6 +229,7 @@ void TForm1::FormClose()
     // nothing may be stored after the lists are written back below.
     m_forward->passBar()->pass()->abandon();
     m_reverse->passBar()->pass()->abandon();
+    m_place->pass()->abandon();
     // The waiting lines matter most: when their files cannot be written the
     // user chooses between trying again and losing them. A list that was never
     // loaded (its file could not be read) is left alone: writing the empty

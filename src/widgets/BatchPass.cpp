@@ -94,6 +94,7 @@ void BatchPass::tick()
         m_button->setText(idleCaption());
         resetRetries();
         m_busyLabel->hide();
+        emit becameIdle();
         return;
     }
     m_busyLabel->show();
@@ -142,6 +143,7 @@ void BatchPass::endIdle()
     resetRetries();
     m_button->setText(idleCaption());
     m_busyLabel->hide();
+    emit becameIdle();
 }
 
 void BatchPass::resetRetries()

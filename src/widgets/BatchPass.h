@@ -111,6 +111,10 @@ public:
     // window is closing.
     void abandon();
 
+signals:
+    // The pass has gone back to idle, however it ended.
+    void becameIdle();
+
 private:
     void apply(const PassStep& step);
     void endIdle();

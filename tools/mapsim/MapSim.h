@@ -110,6 +110,7 @@ public:
     void setIpLocationBody(const std::string& utf8Html);
 
     // How many places the place search finds for a keyword (UTF-8); 45 unless set.
+    // Like the service, a search reports and pages through at most 400.
     // 0 gives an empty search. Applies to the keyword however the request spells it
     // (percent-encoded or raw, UTF-8 or GBK).
     void setPlaceTotal(const std::string& keyword, int total);

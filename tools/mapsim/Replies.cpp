@@ -299,8 +299,8 @@ std::string placeEntry(const std::string& keyword, int i, int total, Area area, 
     else
         info.str("environment_rating", rating(3)).str("technology_rating", rating(6));
     info.str("image_num", std::to_string((i * 11) % 60));
-    if (i % 5 == 0)
-        info.str("groupon_num", std::to_string(1 + i % 3));
+    if (i % 5 == 0) // documented as a string; the service sends a number
+        info.integer("groupon_num", 1 + i % 3);
     if (i % 6 == 0)
         info.str("discount_num", "1");
     info.str("comment_num", std::to_string((i * 53) % 900))
@@ -362,7 +362,9 @@ Reply placeSearch(const Params& params, const Catalogue& data)
     pageSize = std::clamp(pageSize, 1, 20);
     const int pageNum = std::max(0, intParam(params, "page_num").value_or(0));
     const auto found = data.placeTotals.find(keyword);
-    const int total = found == data.placeTotals.end() ? kDefaultPlaceTotal : std::max(0, found->second);
+    // Like the service, at most 400 results can be paged through, and total says so.
+    const int total =
+        std::min(kMaxPlaceTotal, found == data.placeTotals.end() ? kDefaultPlaceTotal : std::max(0, found->second));
 
     std::vector<std::string> results;
     const long long first = static_cast<long long>(pageNum) * pageSize;

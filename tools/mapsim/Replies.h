@@ -31,6 +31,7 @@ struct Catalogue
 };
 
 inline constexpr int kDefaultPlaceTotal = 45;
+inline constexpr int kMaxPlaceTotal = 400;
 
 // The answer for a GET of `path` with the decoded query `params`.
 Reply answer(const std::string& path, const text::Params& params, const Catalogue& data);

@@ -319,6 +319,33 @@ private slots:
                    {"status=0", "total=0", "results#0"});
     }
 
+    void placeTotalCappedAt400()
+    {
+        // The service pages through at most 400 results and says total 400.
+        server->setPlaceTotal("大厦", 1000);
+        const std::string base = std::string("/place/v2/search?ak=") + kKey
+                                 + "&output=json&query=" + utf8Encoded("大厦").toStdString()
+                                 + "&scope=2&region=" + utf8Encoded("北京").toStdString();
+        verifyBody(fetch(base + "&page_size=1&page_num=0").body, {"total=400", "results#1"});
+        verifyBody(fetch(base + "&page_size=20&page_num=19").body, {"total=400", "results#20"});
+        verifyBody(fetch(base + "&page_size=20&page_num=20").body, {"total=400", "results#0"});
+    }
+
+    void placeNumbersWhereStringsAreDocumented()
+    {
+        // distance, detail and groupon_num arrive as JSON numbers, not strings.
+        const Got got =
+            fetch(std::string("/place/v2/search?ak=") + kKey + "&output=json&query=" + utf8Encoded("酒店").toStdString()
+                  + "&page_size=20&page_num=0&scope=2&location=39.915,116.404&radius=2000&sort_rule=0");
+        const QJsonArray results = QJsonDocument::fromJson(got.body).object().value("results").toArray();
+        QVERIFY(results.size() == 20);
+        const QJsonObject first = results.at(0).toObject();
+        QVERIFY(first.value("detail").isDouble());
+        QVERIFY(first.value("detail_info").toObject().value("distance").isDouble());
+        QVERIFY(first.value("detail_info").toObject().value("groupon_num").isDouble());
+        QVERIFY(first.value("detail_info").toObject().value("comment_num").isString());
+    }
+
     void reverseWithoutPlaces()
     {
         server->clearPlaces();
