@@ -20,6 +20,8 @@ DistanceButtons::DistanceButtons(ResultGridPanel* panel, const DistanceButtonNam
         auto* button = new QPushButton(caption, panel);
         button->setObjectName(name);
         button->setToolTip(hint);
+        // As narrow as the caption allows: the strip already sets the window's width.
+        button->setMinimumWidth(button->fontMetrics().horizontalAdvance(caption) + 24);
         strip->insertWidget(strip->count() - 1, button); // before the closing stretch
         connect(button, &QAbstractButton::clicked, this, [this, window] { open(window); });
     };

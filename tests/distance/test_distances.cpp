@@ -34,6 +34,7 @@
 #include <QStringEncoder>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QUrlQuery>
 
 #include <cstdio>
@@ -99,6 +100,7 @@ private slots:
     void pairs();
     void pointWithoutCoordinatesStoresEmptyDistance();
     void stopAndResume();
+    void closingKeepsThePassRunning();
     void unansweredPair_data();
     void unansweredPair();
     void noAnswerRetriesWithPauseOnWindow();
@@ -154,8 +156,14 @@ void TestDistances::open()
     m_form = std::make_unique<TForm1>(m_dir->path());
     m_form->show();
     QTRY_VERIFY(m_form->startupDone());
-    m_form->distancePoints()->pass()->setRetryBaseMs(5);
-    m_form->drivingPoints()->pass()->setRetryBaseMs(5);
+    for (DistancePointsWindow* w : {static_cast<DistancePointsWindow*>(m_form->distancePoints()),
+                                    static_cast<DistancePointsWindow*>(m_form->drivingPoints())}) {
+        auto* timer = child<QTimer>(w, "Timer1");
+        QCOMPARE(timer->interval(), 300);
+        QVERIFY(timer->isSingleShot());
+        timer->setInterval(10); // the pairs follow each other quickly here
+        w->pass()->setRetryBaseMs(5);
+    }
 }
 
 void TestDistances::addRows(const QString& table, int n, int withoutPoint)
@@ -439,6 +447,26 @@ void TestDistances::stopAndResume()
     for (const QVariantMap& row : rows)
         got << row.value("baiduaddress").toString() + "-" + row.value("s_baiduaddress").toString();
     QCOMPARE(got, (QStringList{"P1-P2", "P2-P3", "P3-P4"}));
+}
+
+void TestDistances::closingKeepsThePassRunning()
+{
+    addRows("t_geocoding", 4);
+    openWindow(ForwardTabIndex, 4, "sSpeedButton58");
+    TForm8* w = m_form->distancePoints();
+    chooseMode(w, "ring");
+    auto* start = child<QPushButton>(w, "sSpeedButton1");
+    QTest::mouseClick(start, Qt::LeftButton);
+    m_form->tabs()->setCurrentIndex(ForwardTabIndex);
+    w->close(); // the close box, while the first pair is under way
+    QVERIFY(!w->isVisible());
+    QCOMPARE(m_form->tabs()->currentIndex(), DistanceTabIndex);
+    // The hidden window goes on to the last pair, whose end closes it again.
+    m_form->tabs()->setCurrentIndex(ForwardTabIndex);
+    QTRY_COMPARE(storedRows(m_form->store(), "t_distance").size(), 3);
+    QTRY_COMPARE(start->text(), QStringLiteral("开始测距"));
+    QCOMPARE(m_form->tabs()->currentIndex(), DistanceTabIndex);
+    QCOMPARE(m_form->distanceTab()->gridPanel()->grid()->model()->rowCount(), 3);
 }
 
 void TestDistances::unansweredPair_data()
