@@ -97,7 +97,6 @@ public:
     static QString stoppingCaption() { return QStringLiteral("正在停止...."); }
 
     bool stopRequested() const { return m_stopFlag; }
-    bool isRunning() const { return !m_stopFlag; }
     bool isIdle() const;
     // A step is under way (waiting for its reply).
     bool isWaiting() const { return m_run != nullptr; }
