@@ -19,6 +19,8 @@ packages=(
   python3-openpyxl libreoffice-calc-nogui libreoffice-writer-nogui
   # a real browser that runs the generated map pages headless
   chromium
+  # HTTPS: Qt's TLS backend loads OpenSSL; the tests make a certificate with its tool
+  libssl3 libssl-dev openssl
 )
 
 missing=()

@@ -159,7 +159,7 @@ void ForwardTab::lookUp(PassRun* run, const PassItem& item)
 
     const ServiceConfig service = ServiceConfig::load(context().dataDir);
     const RowImages images{service.baseUrl(), RowMapSize::load(context().dataDir), keyText()};
-    ForwardLookup::resolve(service.baseUrl(), query, MapServiceClient::accessKey(keyText()), run,
+    ForwardLookup::resolve(service.endpoint(), query, MapServiceClient::accessKey(keyText()), run,
                            run->guard([this, run, item, elseInfo, images](const ForwardAnswer& answer) {
                                // Unanswered, the address stays first: tried again, or the pass stops.
                                finishItem(run, answer.reply, item, [&] {

@@ -18,6 +18,8 @@
 #include "places/PlaceTab.h"
 #include "places/TForm3.h"
 #include "reverse/ReverseTab.h"
+#include "service/RequestSigning.h"
+#include "service/ServiceConfig.h"
 #include "widgets/BatchPass.h"
 #include "widgets/MessageBox.h"
 #include "widgets/PassBar.h"
@@ -43,6 +45,7 @@ TForm1::TForm1(const QString& appDir, QWidget* parent)
     // The map folder must exist before any feature writes into it; a failure
     // shows later, when a map is saved.
     m_dataDir.ensureMapFolder();
+    RequestSigning::setSecurityKey(ServiceConfig::load(m_dataDir).securityKey);
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("sPageControl1"));
@@ -93,7 +96,10 @@ TForm1::TForm1(const QString& appDir, QWidget* parent)
     m_forward->setImportWindow(new TForm6(this));
     new TForm7(this);
     m_distancePoints = new TForm8(m_context, this);
-    new TForm9(this);
+    auto* conversion = new TForm9(m_dataDir, this);
+    conversion->setReverseList(m_reverse->lines(), [reverse = m_reverse] { return reverse->latFirst(); });
+    conversion->setKeyText(m_context.keyText);
+    m_reverse->setConvertWindow(conversion);
     m_drivingPoints = new TForm10(m_context, this);
     new DistanceButtons(m_forward->gridPanel(),
                         {QStringLiteral("0"), QStringLiteral("sSpeedButton58"), QStringLiteral("两点距离测试"),

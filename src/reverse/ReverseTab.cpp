@@ -11,6 +11,7 @@
 #include "widgets/HistoryBox.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QPushButton>
 
 ReverseTab::ReverseTab(const AppContext& context, QWidget* parent)
@@ -31,6 +32,25 @@ ReverseTab::ReverseTab(const AppContext& context, QWidget* parent)
     connect(latFirstCheck, &QAbstractButton::toggled, this,
             [this](bool latFirst) { entry()->setPlaceholder(ReverseLookup::entryHint(latFirst)); });
     entry()->setPlaceholder(ReverseLookup::entryHint(latFirstCheck->isChecked()));
+
+    auto* sSpeedButton69 = new QPushButton(QStringLiteral("转换"), this);
+    sSpeedButton69->setObjectName(QStringLiteral("sSpeedButton69"));
+    sSpeedButton69->setToolTip(QStringLiteral("经纬度转换"));
+    addToStrip(sSpeedButton69);
+    connect(sSpeedButton69, &QAbstractButton::clicked, this, [this] {
+        if (convertWindow)
+            convertWindow->exec();
+    });
+}
+
+bool ReverseTab::latFirst() const
+{
+    return latFirstCheck->isChecked();
+}
+
+void ReverseTab::setConvertWindow(QDialog* window)
+{
+    convertWindow = window;
 }
 
 void ReverseTab::lookUp(PassRun* run, const PassItem& item)
@@ -42,7 +62,7 @@ void ReverseTab::lookUp(PassRun* run, const PassItem& item)
     }
     const ServiceConfig service = ServiceConfig::load(context().dataDir);
     const RowImages images{service.baseUrl(), RowMapSize::load(context().dataDir), keyText()};
-    ReverseLookup::resolve(service.baseUrl(), *point, MapServiceClient::accessKey(keyText()), run,
+    ReverseLookup::resolve(service.endpoint(), *point, MapServiceClient::accessKey(keyText()), run,
                            run->guard([this, run, item, point = *point, images](const ReverseAnswer& answer) {
                                // Unanswered, the line stays first: tried again, or the pass stops.
                                finishItem(run, answer.reply, item,

@@ -60,7 +60,7 @@ std::optional<PassStep> LookupReply::unansweredStep() const
     case Busy:
         return PassStep::retry(status.describe());
     case Refused:
-        return PassStep::stopped(status.describe());
+        return PassStep::stopped(hint.isEmpty() ? status.describe() : status.describe() + QLatin1Char('\n') + hint);
     case Answer:
     case Rejected:
         break;

@@ -27,6 +27,7 @@ struct LookupReply
     QString text;        // the decoded reply (Answer only)
     QString errorString; // why no answer came, for the user (TransportFailure, Rejected)
     ReplyStatus status;
+    QString hint; // a line added to a refusal: what the user can do about it
 
     // Classifies a decoded reply text that arrived: a text that is not a JSON
     // object (cut off, say) is no answer.

@@ -5,6 +5,9 @@
 
 #include <httplib.h>
 
+#include <QByteArray>
+#include <QCryptographicHash>
+
 #include <atomic>
 #include <cctype>
 #include <chrono>
@@ -123,6 +126,7 @@ struct Server::Impl
     Catalogue data;
     std::deque<Fault> faults;
     std::vector<Request> records;
+    std::string securityKey;
 
     std::unique_ptr<httplib::Server> http;
     std::thread thread;
@@ -140,6 +144,8 @@ struct Server::Impl
                     httplib::Response& res);
     std::optional<Fault> takeFault(const std::string& path);
     bool sleepFor(int ms);
+    bool start(std::unique_ptr<httplib::Server> server, int port, const std::string& host);
+    bool signatureFails(const std::string& target, const text::Params& params) const;
     Reply normalAnswer(const std::string& path, const text::Params& params) const;
 };
 
@@ -215,6 +221,10 @@ void Server::Impl::handle(const httplib::Request& req, httplib::Response& res)
         records.push_back(std::move(record));
     }
 
+    if (!passing && signatureFails(target, params)) {
+        sendJson(res, 200, Object().integer("status", 211).str("message", "APP SN校验失败"));
+        return;
+    }
     if (req.method != "GET" && req.method != "HEAD") {
         res.status = 405;
         res.set_content("Method Not Allowed", "text/plain; charset=utf-8");
@@ -358,48 +368,83 @@ Server::~Server()
     stop();
 }
 
+bool Server::Impl::signatureFails(const std::string& target, const text::Params& params) const
+{
+    std::string key;
+    {
+        std::lock_guard lock(mu);
+        key = securityKey;
+    }
+    if (key.empty() || params.count("ak") == 0)
+        return false;
+    const size_t at = target.rfind("&sn=");
+    if (at == std::string::npos || target.find('&', at + 1) != std::string::npos)
+        return true; // no signature, or not the last parameter
+    const QByteArray form =
+        QByteArray::fromStdString(target.substr(0, at) + key).toPercentEncoding().replace("%20", "+");
+    const QByteArray expected = QCryptographicHash::hash(form, QCryptographicHash::Md5).toHex();
+    return target.substr(at + 4) != expected.toStdString();
+}
+
 bool Server::start(int port, const std::string& host)
 {
     stop();
-    auto http = std::make_unique<httplib::Server>();
+    return d->start(std::make_unique<httplib::Server>(), port, host);
+}
+
+bool Server::startTls(const std::string& certPath, const std::string& keyPath, int port, const std::string& host)
+{
+    stop();
+    auto https = std::make_unique<httplib::SSLServer>(certPath.c_str(), keyPath.c_str());
+    if (!https->is_valid())
+        return false;
+    return d->start(std::move(https), port, host);
+}
+
+void Server::setSecurityKey(const std::string& securityKey)
+{
+    std::lock_guard lock(d->mu);
+    d->securityKey = securityKey;
+}
+
+bool Server::Impl::start(std::unique_ptr<httplib::Server> server, int wantedPort, const std::string& wantedHost)
+{
     // Enough workers that a request held by a Delay fault does not hold up the others.
-    http->new_task_queue = [] { return new httplib::ThreadPool(8); };
+    server->new_task_queue = [] { return new httplib::ThreadPool(8); };
     // One request per connection, as the program's clients do; it also lets stop()
     // return without waiting for idle keep-alive connections.
-    http->set_keep_alive_max_count(1);
-    const auto handler = [impl = d.get()](const httplib::Request& req, httplib::Response& res) {
-        impl->handle(req, res);
-    };
-    http->Get(".*", handler);
-    http->Post(".*", handler);
-    http->Put(".*", handler);
-    http->Delete(".*", handler);
+    server->set_keep_alive_max_count(1);
+    const auto handler = [impl = this](const httplib::Request& req, httplib::Response& res) { impl->handle(req, res); };
+    server->Get(".*", handler);
+    server->Post(".*", handler);
+    server->Put(".*", handler);
+    server->Delete(".*", handler);
 
     int bound = -1;
-    if (port == 0)
-        bound = http->bind_to_any_port(host);
-    else if (http->bind_to_port(host, port))
-        bound = port;
+    if (wantedPort == 0)
+        bound = server->bind_to_any_port(wantedHost);
+    else if (server->bind_to_port(wantedHost, wantedPort))
+        bound = wantedPort;
     if (bound <= 0)
         return false;
 
     {
-        std::lock_guard lock(d->sleepMu);
-        d->stopping = false;
+        std::lock_guard lock(sleepMu);
+        stopping = false;
     }
-    d->listenEnded = false;
-    httplib::Server* raw = http.get();
-    d->http = std::move(http);
-    d->port = bound;
-    d->host = host;
-    d->thread = std::thread([raw, impl = d.get()] {
+    listenEnded = false;
+    httplib::Server* raw = server.get();
+    http = std::move(server);
+    port = bound;
+    host = wantedHost;
+    thread = std::thread([raw, impl = this] {
         raw->listen_after_bind();
         impl->listenEnded = true;
     });
     // stop() only reaches a server that has entered its accept loop.
-    while (!raw->is_running() && !d->listenEnded)
+    while (!raw->is_running() && !listenEnded)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return !d->listenEnded;
+    return !listenEnded;
 }
 
 void Server::stop()

@@ -82,6 +82,9 @@ public:
 
     // Starts listening on host:port in a thread of its own; port 0 picks a free port.
     bool start(int port = 0, const std::string& host = "127.0.0.1");
+    // The same over TLS, with the certificate and private key in these PEM files.
+    bool startTls(const std::string& certPath, const std::string& keyPath, int port = 0,
+                  const std::string& host = "127.0.0.1");
     void stop();
     int port() const;
     std::string hostPort() const; // "127.0.0.1:PORT", the value for db/service.ini "host"
@@ -107,6 +110,11 @@ public:
     // 0 gives an empty search. Applies to the keyword however the request spells it
     // (percent-encoded or raw, UTF-8 or GBK).
     void setPlaceTotal(const std::string& keyword, int total);
+
+    // With a security key, every request that carries "ak" must carry the right
+    // "sn" last: MD5 of the form-encoded path "?" query (without sn) + key.
+    // Otherwise the reply is status 211 "APP SN校验失败". Empty: no check.
+    void setSecurityKey(const std::string& securityKey);
 
 private:
     struct Impl;

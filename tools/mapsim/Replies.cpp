@@ -521,6 +521,9 @@ double gcjOffsetLng(double x, double y)
 
 void wgsToGcj(double& lng, double& lat)
 {
+    // The national offset applies only inside the box that covers China.
+    if (lng < 73.66 || lng > 135.05 || lat < 3.86 || lat > 53.55)
+        return;
     const double a = 6378245.0;
     const double ee = 0.00669342162296594323;
     double dLat = gcjOffsetLat(lng - 105.0, lat - 35.0);
@@ -564,6 +567,36 @@ Reply convert(const Params& params)
     std::snprintf(bx, sizeof bx, "%.14g", lng);
     std::snprintf(by, sizeof by, "%.14g", lat);
     return jsonReply(json().integer("error", 0).str("x", text::base64(bx)).str("y", text::base64(by)));
+}
+
+// The current conversion: up to 100 points "lng,lat;lng,lat" from 1 (WGS-84)
+// or 3 (GCJ-02) to 5 (BD-09) or 3, each answered as numbers.
+Reply geoconv(const Params& params)
+{
+    if (!hasKey(params))
+        return jsonReply(noKey());
+    const int from = intParam(params, "from").value_or(1);
+    const int to = intParam(params, "to").value_or(5);
+    if ((from != 1 && from != 3 && from != 5) || (to != 3 && to != 5))
+        return jsonReply(json().integer("status", 21).str("message", "from or to is illegal"));
+    const auto coords = param(params, "coords");
+    const auto points = text::split(coords.value_or(""), ';');
+    if (!coords || points.empty() || points.size() > 100)
+        return jsonReply(json().integer("status", 25).str("message", "the number of coords is illegal"));
+    std::vector<std::string> converted;
+    for (const std::string& point : points) {
+        const auto pair = numberPair(point);
+        if (!pair)
+            return jsonReply(json().integer("status", 24).str("message", "coords format error"));
+        double lng = pair->first;
+        double lat = pair->second;
+        if (from == 1)
+            wgsToGcj(lng, lat);
+        if (to == 5 && from != 5)
+            gcjToBd(lng, lat);
+        converted.push_back(json().num("x", lng).num("y", lat));
+    }
+    return jsonReply(json().integer("status", 0).raw("result", text::json::array(converted)));
 }
 
 // ---------------------------------------------------------------- pictures, IP page
@@ -645,6 +678,25 @@ Reply answer(const std::string& path, const Params& params, const Catalogue& dat
         p.pop_back();
     if (p == "/geocoder/v2" || p == "/geocoder")
         return geocoder(params, data);
+    // The current generation: one path each way, the same reply fields.
+    if (p == "/geocoding/v3") {
+        if (!hasKey(params))
+            return jsonReply(noKey());
+        const auto address = param(params, "address");
+        if (!address || text::trim(*address).empty())
+            return jsonReply(json().integer("status", 2).str("msg", "Request Parameter Error:address is empty"));
+        return forwardLookup(*address, data);
+    }
+    if (p == "/reverse_geocoding/v3") {
+        if (!hasKey(params))
+            return jsonReply(noKey());
+        const auto location = param(params, "location");
+        if (!location)
+            return jsonReply(json().integer("status", 2).str("msg", "Request Parameter Error:location is empty"));
+        return reverseLookup(*location, data);
+    }
+    if (p == "/geoconv/v1")
+        return geoconv(params);
     if (p == "/place/v2/search")
         return placeSearch(params, data);
     if (p == "/telematics/v3/distance")

@@ -260,6 +260,27 @@ private slots:
         QTest::newRow("place without key") << "/place/v2/search?output=json&query=a&page_size=1&page_num=0" + circle
                                            << 200 << QStringList{"status=101"};
 
+        // the current generation: one path each way, the same fields
+        QTest::newRow("v3 address") << "/geocoding/v3/?address=" + utf8Encoded("北京市海淀区上地十街10号")
+                                           + "&output=json" + ak
+                                    << 200 << QStringList{"status=0", "~\"location\":{"};
+        QTest::newRow("v3 location") << "/reverse_geocoding/v3/?location=39.959836,116.31985&output=json&pois=0" + ak
+                                     << 200 << QStringList{"status=0", "~\"formatted_address\""};
+        QTest::newRow("v3 without key") << QByteArray("/geocoding/v3/?address=a&output=json") << 200
+                                        << QStringList{"status=101"};
+        QTest::newRow("geoconv") << "/geoconv/v1/?coords=114.21892734521,29.575429778924;2.294481,48.85837&from=1&to=5"
+                                        + ak
+                                 << 200
+                                 << QStringList{"status=0", "result#2", "~\"x\":114.2307", "~\"y\":29.5790",
+                                                "~\"x\":2.30087"};
+        QTest::newRow("geoconv bad point")
+            << "/geoconv/v1/?coords=1,2;x&from=1&to=5" + ak << 200 << QStringList{"status=24"};
+        QByteArray many;
+        for (int i = 0; i < 101; ++i)
+            many += (i ? ";" : "") + QByteArray("116.3,39.9");
+        QTest::newRow("geoconv too many")
+            << "/geoconv/v1/?coords=" + many + "&from=1&to=5" + ak << 200 << QStringList{"status=25"};
+
         // one degree of the equator on the sphere of radius 6378137 m
         QTest::newRow("distance") << "/telematics/v3/distance?waypoints=0,0;1,0&output=json" + ak << 200
                                   << QStringList{"^{\"error\":0,\"status\":\"Success\",\"results\":[111319.49]}"};
