@@ -87,14 +87,14 @@ GridDescription drivingGrid()
     GridDescription g;
     g.name = QStringLiteral("DBGridEhrm");
     g.table = QStringLiteral("t_rm");
-    g.hasView = false;
+    g.orderField = QStringLiteral("id");
+    g.descending = true;
     g.columns = driving();
     g.deleteButton = QStringLiteral("sSpeedButton70");
     g.clearButton = QStringLiteral("sSpeedButton71");
     g.panel = QStringLiteral("sPanel24");
     g.cancelButton = QStringLiteral("sSpeedButton78");
     g.gauge = QStringLiteral("sGauge5");
-    g.cancellable = false;
     g.disableWhileDeleting = true;
     g.tinted = false;
     return g;

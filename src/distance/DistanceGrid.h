@@ -1,6 +1,6 @@
 #pragma once
 
-// DBGridEhaddress over t_distance (newest first) and DBGridEhrm over t_rm.
+// DBGridEhaddress over t_distance (newest first) and DBGridEhrm over t_rm (newest first).
 // The columns (field, title, width) and the grid description: buttons, progress
 // panel, order, sorting, menu, column items and layout file.
 

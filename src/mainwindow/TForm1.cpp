@@ -3,6 +3,7 @@
 #include "HelpTab.h"
 #include "convert/TForm9.h"
 #include "core/StoreSchema.h"
+#include "distance/DistanceButtons.h"
 #include "distance/DistanceTab.h"
 #include "distance/DrivingTab.h"
 #include "distance/TForm10.h"
@@ -84,6 +85,7 @@ TForm1::TForm1(const QString& appDir, QWidget* parent)
         new MapImageButtons(panel, m_context, centreChooser, centre);
         new MapPageButtons(panel, m_context);
     }
+    new GridExporter(m_driving->gridPanel(), &m_exportState);
 
     m_tray = new TrayBehaviour(this, this);
 
@@ -122,15 +124,37 @@ TForm1::TForm1(const QString& appDir, QWidget* parent)
     }
     m_reverse->setImportWindow(new TForm5(this));
     m_forward->setImportWindow(new TForm6(this));
-    new TForm8(this);
+    m_distancePoints = new TForm8(m_context, this);
     auto* conversion = new TForm9(m_dataDir, this);
     conversion->setReverseList(m_reverse->lines(), [reverse = m_reverse] { return reverse->latFirst(); });
     conversion->setKeyText(m_context.keyText);
     m_reverse->setConvertWindow(conversion);
-    new TForm10(this);
+    m_drivingPoints = new TForm10(m_context, this);
+    new DistanceButtons(m_forward->gridPanel(),
+                        {QStringLiteral("0"), QStringLiteral("sSpeedButton58"), QStringLiteral("两点距离测试"),
+                         QStringLiteral("sSpeedButton79")},
+                        m_distancePoints, m_drivingPoints);
+    new DistanceButtons(
+        m_reverse->gridPanel(),
+        {QStringLiteral("1"), QStringLiteral("sSpeedButton59"), QString(), QStringLiteral("sSpeedButton80")},
+        m_distancePoints, m_drivingPoints);
+    connect(m_distancePoints, &DistancePointsWindow::rowsStored, m_distance->gridPanel(), &ResultGridPanel::openView);
+    connect(m_drivingPoints, &DistancePointsWindow::rowsStored, m_driving->gridPanel(), &ResultGridPanel::openView);
+    connect(m_distancePoints, &DistancePointsWindow::closed, this,
+            [this] { showMeasured(m_distance->gridPanel(), m_distance); });
+    connect(m_drivingPoints, &DistancePointsWindow::closed, this,
+            [this] { showMeasured(m_driving->gridPanel(), m_driving); });
 }
 
 TForm1::~TForm1() = default;
+
+void TForm1::showMeasured(ResultGridPanel* panel, QWidget* tab)
+{
+    m_tabs->setCurrentWidget(tab);
+    panel->openView();
+    raise();
+    activateWindow();
+}
 
 QList<ResultGridPanel*> TForm1::gridPanels() const
 {
@@ -165,6 +189,7 @@ void TForm1::FormShow()
     } else {
         m_place->gridPanel()->openView();
         m_distance->gridPanel()->openView();
+        m_driving->gridPanel()->openView();
     }
     deferredLoadTimer->start();
 }
@@ -214,6 +239,7 @@ bool TForm1::storeReady(QWidget* asking)
     }
     for (ResultGridPanel* panel : gridPanels())
         panel->openView();
+    m_driving->gridPanel()->openView();
     return true;
 }
 
@@ -230,6 +256,8 @@ void TForm1::FormClose()
     m_forward->passBar()->pass()->abandon();
     m_reverse->passBar()->pass()->abandon();
     m_place->pass()->abandon();
+    m_distancePoints->pass()->abandon();
+    m_drivingPoints->pass()->abandon();
     // The waiting lines matter most: when their files cannot be written the
     // user chooses between trying again and losing them. A list that was never
     // loaded (its file could not be read) is left alone: writing the empty

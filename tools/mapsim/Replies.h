@@ -44,6 +44,18 @@ std::string defaultIpLocationBody();
 // Distance in metres along the earth's surface (sphere of the WGS84 equator radius).
 double greatCircleMetres(double lng1, double lat1, double lng2, double lat2);
 
+// The route matrix's road distance (metres) and travel time (seconds) from
+// point 1 to point 2 for a way of travel ("driving", "riding", "walking") and,
+// when driving, a route preference (tactics 10-13).
+struct RouteCost
+{
+    long long metres = 0;
+    long long seconds = 0;
+};
+RouteCost routeCost(const std::string& mode, int tactic, double lng1, double lat1, double lng2, double lat2);
+// Origins × destinations one route matrix request may ask for.
+inline constexpr int kRouteMatrixMaxElements = 50;
+
 // Picture bodies: deterministic for the same arguments.
 struct MapPoint
 {

@@ -283,7 +283,48 @@ private slots:
 
         // one degree of the equator on the sphere of radius 6378137 m
         QTest::newRow("distance") << "/telematics/v3/distance?waypoints=0,0;1,0&output=json" + ak << 200
-                                  << QStringList{"^{\"error\":0,\"status\":\"Success\",\"results\":[\"111319.49\"]}"};
+                                  << QStringList{"^{\"error\":0,\"status\":\"Success\",\"results\":[111319.49]}"};
+        QTest::newRow("distance three points") << "/telematics/v3/distance?waypoints=0,0;1,0;1,1&output=json" + ak
+                                               << 200 << QStringList{"results#2", "results/0=111319.49"};
+        QTest::newRow("distance without key") << QByteArray("/telematics/v3/distance?waypoints=0,0;1,0&output=json&ak=")
+                                              << 200 << QStringList{"status=101", "!results"};
+
+        // Route matrix: latitude first; origin-major; road metres and seconds per way of travel.
+        const QByteArray matrix = "/routematrix/v2/";
+        QTest::newRow("driving one pair")
+            << matrix + "driving?origins=0,0&destinations=0,1" + ak + "&output=json" << 200
+            << QStringList{"status=0",
+                           "result#1",
+                           "result/0/distance/value=144715",
+                           "result/0/distance/text=144.7公里",
+                           "result/0/duration/value=13156",
+                           "result/0/duration/text=3小时39分钟"};
+        QTest::newRow("driving without motorways")
+            << matrix + "driving?origins=0,0&destinations=0,1" + ak + "&output=json&tactics=10" << 200
+            << QStringList{"result/0/distance/value=155847", "result/0/duration/value=19481"};
+        QTest::newRow("riding") << matrix + "riding?origins=0,0&destinations=0,1" + ak + "&output=json" << 200
+                                << QStringList{"result/0/distance/value=133583", "result/0/duration/value=33396"};
+        QTest::newRow("walking short") << matrix + "walking?origins=0,0&destinations=0,0.001" + ak + "&output=json"
+                                       << 200
+                                       << QStringList{"result/0/distance/value=128", "result/0/distance/text=128米",
+                                                      "result/0/duration/text=2分钟"};
+        QTest::newRow("two origins, origin-major")
+            << matrix + "walking?origins=0,0|0,2&destinations=0,1|0,2|0,3" + ak + "&output=json" << 200
+            << QStringList{"result#6", "result/1/distance/value=256035", "result/3/distance/value=128017",
+                           "result/4/distance/value=0"};
+        QTest::newRow("fifty elements") << matrix + "riding?origins=0,0&destinations=" + QByteArray("0,1|").repeated(49)
+                                               + "0,1" + ak + "&output=json"
+                                        << 200 << QStringList{"status=0", "result#50"};
+        QTest::newRow("fifty-one elements") << matrix + "riding?origins=0,0&destinations="
+                                                   + QByteArray("0,1|").repeated(50) + "0,1" + ak + "&output=json"
+                                            << 200 << QStringList{"status=2", "!result"};
+        QTest::newRow("longitude first is refused")
+            << matrix + "driving?origins=116.3,40.0&destinations=116.4,39.9" + ak + "&output=json" << 200
+            << QStringList{"status=2", "!result"};
+        QTest::newRow("unknown tactics") << matrix + "driving?origins=0,0&destinations=0,1" + ak + "&tactics=9" << 200
+                                         << QStringList{"status=2"};
+        QTest::newRow("route matrix without key")
+            << matrix + "driving?origins=0,0&destinations=0,1&ak=&output=json" << 200 << QStringList{"status=101"};
         QTest::newRow("distance one point")
             << "/telematics/v3/distance?waypoints=116.3,40.0&output=json" + ak << 200 << QStringList{"!results"};
         QTest::newRow("panorama without key")
