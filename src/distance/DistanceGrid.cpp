@@ -1,6 +1,19 @@
 #include "DistanceGrid.h"
 
+#include <QPushButton>
+
 namespace Descriptions {
+
+void addIdleMapButtons(QWidget* panel, int firstNumber)
+{
+    const QStringList captions = {QStringLiteral("设置地图"), QStringLiteral("单点地图"), QStringLiteral("多点地图"),
+                                  QStringLiteral("动态地图")};
+    for (int i = 0; i < captions.size(); ++i) {
+        auto* button = new QPushButton(captions.at(i), panel);
+        button->setObjectName(QStringLiteral("sSpeedButton%1").arg(firstNumber + i));
+        button->hide();
+    }
+}
 
 GridColumns distance()
 {

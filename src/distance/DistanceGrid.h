@@ -6,7 +6,12 @@
 
 #include "widgets/GridDescription.h"
 
+class QWidget;
+
 namespace Descriptions {
+
+// The map buttons a distance grid's strip carries without any action, hidden.
+void addIdleMapButtons(QWidget* panel, int firstNumber);
 
 GridColumns distance();
 GridDescription distanceGrid();
