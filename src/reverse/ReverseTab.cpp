@@ -3,12 +3,15 @@
 #include "ReverseDescription.h"
 #include "ReverseLookup.h"
 #include "ReverseRows.h"
+#include "core/FailedRows.h"
 #include "core/PassItem.h"
+#include "core/TextListModel.h"
 #include "maps/RowImageAddress.h"
 #include "service/MapServiceClient.h"
 #include "service/ServiceConfig.h"
 #include "widgets/BatchPass.h"
 #include "widgets/HistoryBox.h"
+#include "widgets/RetryFailures.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -41,6 +44,21 @@ ReverseTab::ReverseTab(const AppContext& context, QWidget* parent)
         if (convertWindow)
             convertWindow->exec();
     });
+
+    // A failure row goes back as the line it was made from, in the order the list reads.
+    new RetryFailures(
+        this, {QStringLiteral("sSpeedButton82"),
+               {QStringLiteral("baidulnglat"), QStringLiteral("baiduLongitude"), QStringLiteral("baiduLatitude")},
+               [this](const QVector<QStringList>& rows) {
+                   TextListModel* list = lines();
+                   const int count = list->count();
+                   for (const QStringList& row : rows)
+                       list->append(FailedRows::reverseLine(row.value(0), row.value(1), row.value(2), latFirst()));
+                   return [list, count] {
+                       while (list->count() > count)
+                           list->removeAt(list->count() - 1);
+                   };
+               }});
 }
 
 bool ReverseTab::latFirst() const
