@@ -18,6 +18,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListView>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -114,10 +115,16 @@ TForm9::TForm9(const DataDir& dataDir, QWidget* parent)
     sSpeedButton4->setToolTip(QStringLiteral("把转换好的经纬度加到反查经纬度的列表"));
     sLabel1 = new QLabel(this);
     sLabel1->setObjectName(QStringLiteral("sLabel1"));
+    sGauge1 = new QProgressBar(this);
+    sGauge1->setObjectName(QStringLiteral("sGauge1"));
+    sGauge1->setRange(0, 100);
+    sGauge1->setMaximumWidth(140);
+    sGauge1->hide();
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {sSpeedButton1, sSpeedButton6, sSpeedButton2, sSpeedButton3, sSpeedButton4, sSpeedButton5})
         buttons->addWidget(b);
     buttons->addStretch();
+    buttons->addWidget(sGauge1);
     buttons->addWidget(sLabel1);
 
     auto* layout = new QVBoxLayout(this);
@@ -133,7 +140,10 @@ TForm9::TForm9(const DataDir& dataDir, QWidget* parent)
     connect(sSpeedButton6, &QPushButton::clicked, this, &TForm9::sSpeedButton6Click);
 
     connect(m_conversion, &ListConversion::pointDone, this, [this](int index) {
-        m_results->setData(m_results->index(index), m_conversion->results().at(index).text(latFirst()));
+        const ConvertedPoint& result = m_conversion->results().at(index);
+        m_results->setData(m_results->index(index), result.text(latFirst()));
+        m_progress.itemDone(result.state != ConvertedPoint::State::Converted,
+                            m_lines->rowCount() - m_progress.done() - 1, m_clock.elapsed());
     });
     connect(m_conversion, &ListConversion::progress, this, [this] { showCount(); });
     connect(m_conversion, &ListConversion::finished, this, &TForm9::conversionFinished);
@@ -212,12 +222,19 @@ void TForm9::sSpeedButton2Click()
     settings.api = service.api;
     settings.key = MapServiceClient::accessKey(m_keyText ? m_keyText() : QString());
     m_results->setStringList(QStringList(m_lines->rowCount(), QString()));
+    m_clock.start();
+    m_progress.start(m_lines->rowCount(), 0);
     setBusy(true);
     m_conversion->start(m_lines->stringList(), settings);
 }
 
 void TForm9::conversionFinished(bool)
 {
+    // Offline, the whole list ended at once.
+    if (m_progress.done() < m_conversion->converted() + m_conversion->failed()) {
+        const qint64 more = m_conversion->converted() + m_conversion->failed() - m_progress.done();
+        m_progress.itemsDone(more, m_conversion->failed() - m_progress.failures(), 0, m_clock.elapsed());
+    }
     showResults();
     setBusy(false);
     showCount();
@@ -246,12 +263,12 @@ void TForm9::showCount()
     const int total = m_lines->rowCount();
     if (m_conversion->results().isEmpty()) {
         sLabel1->setText(QStringLiteral("共 %1 个点").arg(total));
+        sGauge1->hide();
         return;
     }
-    sLabel1->setText(QStringLiteral("已转换 %1 / %2，失败 %3")
-                         .arg(m_conversion->converted())
-                         .arg(total)
-                         .arg(m_conversion->failed()));
+    sLabel1->setText(m_progress.text());
+    sGauge1->setValue(m_progress.percent());
+    sGauge1->show();
 }
 
 void TForm9::sSpeedButton3Click()

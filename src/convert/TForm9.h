@@ -10,8 +10,10 @@
 
 #include "ListConversion.h"
 #include "core/DataDir.h"
+#include "core/PassProgress.h"
 #include "widgets/SecondaryWindow.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 
 #include <functional>
@@ -19,6 +21,7 @@
 class QComboBox;
 class QLabel;
 class QListView;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QStringListModel;
@@ -77,5 +80,8 @@ private:
     QPushButton* sSpeedButton4 = nullptr;
     QPushButton* sSpeedButton5 = nullptr;
     QPushButton* sSpeedButton6 = nullptr;
-    QLabel* sLabel1 = nullptr; // progress and counts
+    QLabel* sLabel1 = nullptr;       // progress and counts
+    QProgressBar* sGauge1 = nullptr; // the same as a bar
+    PassProgress m_progress;
+    QElapsedTimer m_clock;
 };

@@ -13,9 +13,12 @@ struct PassStep
     enum Kind { Next, Retry, Finished, Stopped };
     Kind kind = Next;
     QString reason;
+    int settled = -1;     // items this step settled; -1: one for Next, none for the others
+    bool failure = false; // the item was stored as a failure row
 
-    static PassStep next() { return {Next, {}}; }
-    static PassStep retry(const QString& reason) { return {Retry, reason}; }
-    static PassStep finished() { return {Finished, {}}; }
-    static PassStep stopped(const QString& reason) { return {Stopped, reason}; }
+    static PassStep next() { return {Next, {}, -1, false}; }
+    static PassStep retry(const QString& reason) { return {Retry, reason, -1, false}; }
+    static PassStep finished() { return {Finished, {}, -1, false}; }
+    static PassStep stopped(const QString& reason) { return {Stopped, reason, -1, false}; }
+    int settledItems() const { return settled >= 0 ? settled : (kind == Next ? 1 : 0); }
 };

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -111,6 +112,22 @@ DistancePointsWindow::DistancePointsWindow(const QString& name, const QString& c
         measureButton->click();
     });
     m_pass->setStartGuard([this] { return !m_context.storeReady || m_context.storeReady(this); });
+    // Pairs still to measure: every second entry pairs with its neighbour, or each with the next.
+    auto* progressLabel = new QLabel(this);
+    progressLabel->setObjectName(QStringLiteral("sLabel1Progress"));
+    progressLabel->hide();
+    auto* progressBar = new QProgressBar(this);
+    progressBar->setObjectName(QStringLiteral("sLabel1Bar"));
+    progressBar->setRange(0, 100);
+    progressBar->hide();
+    layout->addWidget(progressBar);
+    layout->addWidget(progressLabel);
+    m_pass->setProgressView(
+        [this] {
+            const int n = names->count();
+            return qint64(stride() == 2 ? n / 2 : qMax(0, n - 1));
+        },
+        progressLabel, progressBar);
     // The last pair closes the window, also when the user had closed it already.
     connect(m_pass, &BatchPass::finished, this, [this] { done(QDialog::Accepted); });
 
@@ -263,5 +280,7 @@ PassStep DistancePointsWindow::advance(int pairs)
 {
     for (int k = 0; k < pairs; ++k)
         advanceButton->click();
-    return names->count() > 1 ? PassStep::next() : PassStep::finished();
+    PassStep step = names->count() > 1 ? PassStep::next() : PassStep::finished();
+    step.settled = pairs;
+    return step;
 }

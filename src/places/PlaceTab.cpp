@@ -14,6 +14,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -59,6 +60,16 @@ PlaceTab::PlaceTab(const AppContext& context, QWidget* parent)
     connect(Timer9, &QTimer::timeout, m_pass, &BatchPass::tick);
     connect(sSpeedButton50, &QAbstractButton::clicked, m_pass, &BatchPass::runStep);
     connect(m_pass, &BatchPass::becameIdle, this, &PlaceTab::becameIdle);
+    // Progress in requests: the count, then the pages it announced.
+    auto* progressLabel = new QLabel(this);
+    progressLabel->setObjectName(QStringLiteral("sLabel30Progress"));
+    progressLabel->hide();
+    auto* progressBar = new QProgressBar(this);
+    progressBar->setObjectName(QStringLiteral("sLabel30Bar"));
+    progressBar->setRange(0, 100);
+    progressBar->hide();
+    m_pass->setProgressView([this] { return qint64(m_counted ? qMax(0, m_lastPage - m_page + 1) : 1); }, progressLabel,
+                            progressBar);
 
     connect(m_inputs, &PlaceInputs::keywordEntered, m_keywords, &QWidget::show);
     connect(m_inputs, &PlaceInputs::startRequested, sSpeedButton42, &QAbstractButton::click);
@@ -67,9 +78,13 @@ PlaceTab::PlaceTab(const AppContext& context, QWidget* parent)
         m_keywords->hide();
     });
 
+    auto* start = new QVBoxLayout;
+    start->addWidget(sSpeedButton42);
+    start->addWidget(progressBar);
+    start->addWidget(progressLabel);
     auto* top = new QHBoxLayout;
     top->addWidget(m_inputs, 1);
-    top->addWidget(sSpeedButton42);
+    top->addLayout(start);
     // The keyword panel covers the grid area while it is shown.
     auto* area = new QGridLayout;
     area->addWidget(m_gridPanel, 0, 0);

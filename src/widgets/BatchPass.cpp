@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QProgressBar>
 #include <QTimer>
 #include <QWidget>
 
@@ -83,6 +84,11 @@ void BatchPass::startStopClick()
         m_stopFlag = false;
         resetRetries();
         m_button->setText(m_running);
+        if (m_remaining) {
+            m_clock.start();
+            m_progress.start(m_remaining(), 0);
+            showProgress();
+        }
         m_timer->start();
         return;
     }
@@ -156,6 +162,35 @@ void BatchPass::endIdle()
     emit becameIdle();
 }
 
+void BatchPass::setProgressView(std::function<qint64()> remaining, QLabel* status, QProgressBar* bar)
+{
+    m_remaining = std::move(remaining);
+    m_progressLabel = status;
+    m_progressBar = bar;
+}
+
+void BatchPass::countItem(const PassStep& step)
+{
+    if (!m_remaining || step.settledItems() == 0)
+        return;
+    m_progress.itemsDone(step.settledItems(), step.failure ? 1 : 0, m_remaining(), m_clock.elapsed());
+    showProgress();
+}
+
+void BatchPass::showProgress()
+{
+    if (!m_remaining)
+        return;
+    if (m_progressLabel) {
+        m_progressLabel->setText(m_progress.text());
+        m_progressLabel->show();
+    }
+    if (m_progressBar) {
+        m_progressBar->setValue(m_progress.percent());
+        m_progressBar->show();
+    }
+}
+
 void BatchPass::resetRetries()
 {
     m_attempts = 0;
@@ -167,10 +202,13 @@ void BatchPass::apply(const PassStep& step)
     switch (step.kind) {
     case PassStep::Next:
         resetRetries();
+        countItem(step);
         m_timer->start();
         return;
     case PassStep::Retry: {
         ++m_attempts;
+        m_progress.retried();
+        showProgress();
         const int pauseMs = RetryPause::after(m_attempts, m_retryBaseMs);
         m_busyLabel->setText(RetryPause::describe(step.reason, m_attempts, pauseMs));
         // A stop clicked while the reply was out ends the pass without the pause.
@@ -178,6 +216,7 @@ void BatchPass::apply(const PassStep& step)
         return;
     }
     case PassStep::Finished:
+        countItem(step); // the last item, when this step settled it
         endIdle();
         if (!m_finishMessage.isEmpty())
             MessageBox::information(m_window, m_window ? m_window->window()->windowTitle() : QString(), m_finishMessage,

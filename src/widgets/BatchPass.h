@@ -20,8 +20,10 @@
 // how often. A stop click during the pause ends the pass at once. A pass
 // without a finish message ends quietly and says so by finished().
 
+#include "core/PassProgress.h"
 #include "core/PassStep.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -31,6 +33,7 @@
 #include <utility>
 
 class QAbstractButton;
+class QProgressBar;
 class QLabel;
 class QTimer;
 class QWidget;
@@ -85,6 +88,10 @@ public:
     // Asked when the start button is clicked on an idle pass: false keeps the
     // pass idle (the guard has told the user why).
     void setStartGuard(std::function<bool()> guard) { m_startGuard = std::move(guard); }
+    // Progress with the time left, shown in `status` and `bar` while the pass
+    // runs and kept after it ends: `remaining` tells how many items still wait.
+    void setProgressView(std::function<qint64()> remaining, QLabel* status, QProgressBar* bar);
+    const PassProgress& progress() const { return m_progress; }
     // The first pause before an item is tried again (RetryPause::DefaultBaseMs).
     void setRetryBaseMs(int ms) { m_retryBaseMs = ms; }
     // The button's captions, when the pass is not a lookup ("开始测距" / "停止测距").
@@ -127,6 +134,8 @@ private:
     void endIdle();
     // An item settled, or the pass ended: the next failure counts from one again.
     void resetRetries();
+    void showProgress();
+    void countItem(const PassStep& step);
 
     QAbstractButton* m_button;
     QLabel* m_busyLabel;
@@ -141,6 +150,11 @@ private:
     int m_retryBaseMs;
     int m_attempts = 0;
     QString m_busyText; // the busy label's own text, shown again after a retry
+    std::function<qint64()> m_remaining;
+    QLabel* m_progressLabel = nullptr;
+    QProgressBar* m_progressBar = nullptr;
+    PassProgress m_progress;
+    QElapsedTimer m_clock;
     QString m_idle = idleCaption();
     QString m_running = runningCaption();
     QString m_stopping = stoppingCaption();

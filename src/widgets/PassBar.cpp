@@ -4,6 +4,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 
@@ -27,9 +28,21 @@ PassBar::PassBar(const PassBarDescription& desc, QWidget* parent)
     m_timer->setInterval(desc.intervalMs);
     m_timer->setSingleShot(true);
 
+    // Shown from the first start on, and kept after the pass ends.
+    m_progressLabel = new QLabel(this);
+    m_progressLabel->setObjectName(desc.busyLabel + QStringLiteral("Progress"));
+    m_progressLabel->hide();
+    m_progressBar = new QProgressBar(this);
+    m_progressBar->setObjectName(desc.busyLabel + QStringLiteral("Bar"));
+    m_progressBar->setRange(0, 100);
+    m_progressBar->setMaximumWidth(160);
+    m_progressBar->hide();
+
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_busy);
+    layout->addWidget(m_progressLabel);
+    layout->addWidget(m_progressBar);
     layout->addWidget(m_start, 1);
 
     m_pass = new BatchPass(m_start, m_busy, m_timer, desc.finishMessage, this, this);

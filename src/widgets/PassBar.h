@@ -10,6 +10,7 @@
 
 class BatchPass;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QTimer;
 
@@ -34,9 +35,14 @@ public:
     BatchPass* pass() const { return m_pass; }
     QPushButton* startButton() const { return m_start; }
     QPushButton* stepButton() const { return m_step; }
+    // The pass's progress: done of all, failures, retries and the time left.
+    QLabel* progressLabel() const { return m_progressLabel; }
+    QProgressBar* progressBar() const { return m_progressBar; }
 
 private:
     QLabel* m_busy = nullptr;
+    QLabel* m_progressLabel = nullptr;
+    QProgressBar* m_progressBar = nullptr;
     QPushButton* m_start = nullptr;
     QPushButton* m_step = nullptr;
     QTimer* m_timer = nullptr;

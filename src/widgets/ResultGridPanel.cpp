@@ -17,6 +17,8 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -60,10 +62,25 @@ ResultGridPanel::ResultGridPanel(const GridDescription& desc, const AppContext& 
     m_grid = new ResultGrid(desc.name, m_model, this);
     m_footer = new GridFooter(m_grid, this);
 
+    // The strip scrolls sideways when the window is narrower than all its
+    // buttons, so the window fits any screen.
+    auto* stripHost = new QWidget;
+    stripHost->setObjectName(desc.name + QStringLiteral("Strip"));
+    m_strip->setContentsMargins(0, 0, 0, 0);
+    stripHost->setLayout(m_strip);
+    auto* stripArea = new QScrollArea(this);
+    stripArea->setWidget(stripHost);
+    stripArea->setWidgetResizable(true);
+    stripArea->setFrameShape(QFrame::NoFrame);
+    stripArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    stripArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    stripArea->setFixedHeight(m_deleteButton->sizeHint().height()
+                              + stripArea->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2);
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    layout->addLayout(m_strip);
+    layout->addWidget(stripArea);
     layout->addWidget(panel);
     layout->addWidget(m_grid, 1);
     layout->addWidget(m_footer);

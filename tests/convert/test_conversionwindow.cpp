@@ -192,7 +192,7 @@ void TestConversionWindow::listThroughService()
     const auto sent = m_sim.requests("/ag/");
     QCOMPARE(sent.size(), size_t(3)); // nothing asked for "abc"
     QCOMPARE(QString::fromStdString(sent.at(1).query), QStringLiteral("from=0&to=4&x=116.397128&y=39.916527"));
-    QCOMPARE(child<QLabel>("sLabel1")->text(), QStringLiteral("已转换 2 / 4，失败 2"));
+    QCOMPARE(child<QLabel>("sLabel1")->text(), QStringLiteral("已完成 4 / 4 · 失败 2"));
     QVERIFY(MessageBox::takeRecorded().isEmpty());
 }
 

@@ -396,6 +396,9 @@ void TestDistances::pairs()
         QVERIFY(!queryValue(sent.at(i), "ak").isEmpty());
     }
     QCOMPARE(names(w), left);
+    // Pairs done of pairs, every one counted.
+    const QString all = QString::number(pairs.size());
+    QCOMPARE(childOf<QLabel>(w, "sLabel1Progress")->text(), QString("已完成 %1 / %1 · 失败 0").arg(all));
     // The window closed by itself: the distance tab shows the new rows.
     QCOMPARE(m_form->tabs()->currentIndex(), DistanceTabIndex);
     QCOMPARE(m_form->distanceTab()->gridPanel()->grid()->model()->rowCount(), pairs.size());

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListView>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -206,6 +207,11 @@ void TestForwardPass::storesResultAndFailureRows()
     }
     QVERIFY(miss["baidupanorama"].isNull());
 
+    // The progress stays on the bar after the pass: all done, the one failure row.
+    QCOMPARE(child<QLabel>("sLabel3Progress")->text(), QStringLiteral("已完成 3 / 3 · 失败 1"));
+    QVERIFY(child<QLabel>("sLabel3Progress")->isVisible());
+    QCOMPARE(child<QProgressBar>("sLabel3Bar")->value(), 100);
+
     // The row keeps the line as it stood; the request carried it trimmed.
     QCOMPARE(stored.at(2)["baiduaddress"].toString(), QStringLiteral(" 北京市海淀区中关村 "));
     QCOMPARE(stored.at(2)["baiduprecise"].toString(), QStringLiteral("中"));
@@ -374,6 +380,7 @@ void TestForwardPass::concurrencyRefusalRetries()
     QCOMPARE(rows().at(0)["baiduLongitude"].toString(), QString("116.31985"));
     QCOMPARE(m_sim.targets("/geocoder/v2/?address").size(), 3);
     QCOMPARE(MessageBox::takeRecorded().at(0).text, Done);
+    QCOMPARE(child<QLabel>("sLabel3Progress")->text(), QStringLiteral("已完成 1 / 1 · 失败 0 · 重试 2"));
 }
 
 void TestForwardPass::idsNeverRepeat()

@@ -195,6 +195,8 @@ void TestPlacePass::pagesOfEachArea()
     QCOMPARE(shown.at(0).title, TForm1::caption());
     QVERIFY(child<QWidget>("sPanel16")->isEnabled());
     QVERIFY(child<QLabel>("sLabel30")->isHidden());
+    // The requests done of all: the count and every page it announced.
+    QCOMPARE(child<QLabel>("sLabel30Progress")->text(), QString("已完成 %1 / %1 · 失败 0").arg(paging.size()));
     QCOMPARE(m_form->placeTab()->pageNumber(), 0);
 }
 

@@ -365,7 +365,7 @@ void TestMapServiceClient::lookupReplyKinds()
     QTRY_VERIFY_WITH_TIMEOUT(reply.has_value(), 15000);
     QCOMPARE(int(reply->kind), kind);
     QCOMPARE(reply->settlesItem(), step < 0);
-    QCOMPARE(int(reply->unansweredStep().value_or(PassStep{PassStep::Kind(-1), {}}).kind), step);
+    QCOMPARE(int(reply->unansweredStep().value_or(PassStep{PassStep::Kind(-1), {}, -1, false}).kind), step);
     if (httpStatus > 0 || addressLength > 1)
         QVERIFY2(reply->errorString.contains(QString::number(httpStatus > 0 ? httpStatus : 414)),
                  qPrintable(reply->errorString));
