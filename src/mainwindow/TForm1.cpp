@@ -1,5 +1,6 @@
 #include "TForm1.h"
 
+#include "AboutTab.h"
 #include "HelpTab.h"
 #include "convert/TForm9.h"
 #include "core/StoreSchema.h"
@@ -71,6 +72,7 @@ TForm1::TForm1(const QString& appDir, QWidget* parent)
     m_driving = new DrivingTab(m_context);
     m_tabs->addTab(m_driving, QStringLiteral("行驶距离计算"));
     m_tabs->addTab(m_help, QStringLiteral("查询说明"));
+    m_tabs->addTab(new AboutTab(m_dataDir, caption()), QStringLiteral("联系我们"));
     m_tabs->setCurrentIndex(0);
 
     // The spreadsheet extension travels from the save dialog to the timed export in sEdit4.

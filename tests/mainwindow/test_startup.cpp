@@ -18,12 +18,27 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
+#include <QLabel>
 #include <QListView>
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QUrl>
+
+// Records the addresses the program hands to the desktop instead of opening them.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
 
 class TestStartup : public QObject
 {
@@ -32,6 +47,7 @@ class TestStartup : public QObject
 private slots:
     void initTestCase() { MessageBox::setRecording(true); }
     void windowsTabsAndCaptions();
+    void aboutTabOpensDataFolder();
     void freshFolder();
     void restoresAndSavesState();
     void emptyFileAndEmptyLine();
@@ -56,6 +72,21 @@ private:
     }
 };
 
+void TestStartup::aboutTabOpensDataFolder()
+{
+    TempAppDir dir;
+    TForm1 form(dir.path());
+    auto* folder = form.findChild<QLabel*>("aboutDataFolder");
+    QVERIFY(folder);
+    QVERIFY2(folder->text().contains(QDir::toNativeSeparators(dir.dbPath())), qPrintable(folder->text()));
+    QVERIFY(form.findChild<QLabel*>("aboutLicence")->text().startsWith(QStringLiteral("<b>许可</b>")));
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("file", &catcher, "open");
+    QTest::mouseClick(form.findChild<QPushButton*>("aboutOpenDataFolder"), Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler("file");
+    QCOMPARE(catcher.urls, QList<QUrl>({QUrl::fromLocalFile(dir.dbPath())}));
+}
+
 void TestStartup::windowsTabsAndCaptions()
 {
     TempAppDir dir;
@@ -66,7 +97,7 @@ void TestStartup::windowsTabsAndCaptions()
         tabs << form.tabs()->tabText(i);
     QCOMPARE(tabs,
              QStringList({"reviv", QStringLiteral("反查经纬度"), QStringLiteral("周边查询"), QStringLiteral("地点测距"),
-                          QStringLiteral("行驶距离计算"), QStringLiteral("查询说明")}));
+                          QStringLiteral("行驶距离计算"), QStringLiteral("查询说明"), QStringLiteral("联系我们")}));
     const QList<QPair<const char*, QString>> windows = {
         {"TForm2", QStringLiteral("地图规格设置")},   {"TForm3", QStringLiteral("表格设置")},
         {"TForm5", QStringLiteral("批量载入经纬度")}, {"TForm6", QStringLiteral("批量载入地址")},
@@ -357,17 +388,6 @@ void TestStartup::cityItemsWrittenOnlyWhenChanged()
              QStringList({QStringLiteral("上海市"), QStringLiteral("北京市"), QStringLiteral("广州市")}));
     QVERIFY(MessageBox::takeRecorded().isEmpty());
 }
-
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
-};
 
 void TestStartup::keyConsoleOpensInBrowser()
 {

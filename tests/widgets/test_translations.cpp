@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,10 +61,14 @@ void TestTranslations::captionsAndTipsAreChinese()
     form.show();
     QTRY_VERIFY(form.startupDone());
     // A word of Latin letters, other than the names the captions themselves
-    // use: the program's own and the map vendor's in "google经纬度转百度".
-    const QRegularExpression english(QStringLiteral("(?!(?:reviv|google)(?![A-Za-z]))\\b[A-Za-z]{2,}"));
+    // use: the program's own ("reviv V6.16-Zentrova版") and the map vendor's in
+    // "google经纬度转百度". Markup, file names and the data folder's path are
+    // not words a user reads.
+    const QRegularExpression english(QStringLiteral("(?!(?:reviv|Zentrova|google)(?![A-Za-z]))\\b[A-Za-z]{2,}"));
+    const QRegularExpression notWords(QStringLiteral("<[^>]*>|[A-Za-z0-9_*]+\\.(?:txt|ini|dat)\\b"));
     QStringList found;
-    auto check = [&](const QObject* o, const QString& text) {
+    auto check = [&](const QObject* o, QString text) {
+        text.remove(QDir::toNativeSeparators(dir.dbPath())).remove(notWords);
         if (text.contains(english))
             found << o->objectName() + QStringLiteral(": ") + text;
     };
