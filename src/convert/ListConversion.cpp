@@ -23,6 +23,17 @@ QString ConvertedPoint::text(bool latFirst) const
     return QString();
 }
 
+namespace {
+// A line that does not hold a point keeps its place with this reason.
+ConvertedPoint notAPoint()
+{
+    ConvertedPoint result;
+    result.state = ConvertedPoint::State::NotAPoint;
+    result.note = QStringLiteral("不是经纬度");
+    return result;
+}
+} // namespace
+
 ListConversion::ListConversion(QObject* parent)
     : QObject(parent)
 {
@@ -50,12 +61,11 @@ void ListConversion::start(const QStringList& lines, const Settings& settings)
         for (int i = 0; i < m_lines.size(); ++i) {
             ConvertedPoint result;
             const auto parts = ReverseLookup::parseLine(m_lines.at(i), settings.latFirst);
-            if (!parts) {
-                result.state = ConvertedPoint::State::NotAPoint;
-                result.note = QStringLiteral("不是经纬度");
-            } else {
+            if (parts) {
                 result.state = ConvertedPoint::State::Converted;
                 result.point = CoordTransform::convert({parts->lngValue, parts->latValue}, from, CoordSystem::Bd09);
+            } else {
+                result = notAPoint();
             }
             m_results[i] = result;
             result.state == ConvertedPoint::State::Converted ? ++m_converted : ++m_failed;
@@ -103,10 +113,7 @@ void ListConversion::next()
     const int index = m_next++;
     const auto parts = ReverseLookup::parseLine(m_lines.at(index), m_settings.latFirst);
     if (!parts) {
-        ConvertedPoint result;
-        result.state = ConvertedPoint::State::NotAPoint;
-        result.note = QStringLiteral("不是经纬度");
-        settle(index, result);
+        settle(index, notAPoint());
         return;
     }
     const QString url =
@@ -148,10 +155,7 @@ void ListConversion::nextBatch()
         const int index = m_next++;
         const auto parts = ReverseLookup::parseLine(m_lines.at(index), m_settings.latFirst);
         if (!parts) {
-            ConvertedPoint result;
-            result.state = ConvertedPoint::State::NotAPoint;
-            result.note = QStringLiteral("不是经纬度");
-            record(index, result);
+            record(index, notAPoint());
             continue;
         }
         indices.append(index);
