@@ -34,6 +34,11 @@ QStringList decode(const QByteArray& bytes)
         text = QStringDecoder(QStringConverter::Utf16LE).decode(bytes.mid(2));
     else
         text = Gbk::decode(bytes);
+    return lines(text);
+}
+
+QStringList lines(const QString& text)
+{
     QStringList items;
     qsizetype start = 0;
     const qsizetype n = text.size();

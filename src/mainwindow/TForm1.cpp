@@ -87,8 +87,8 @@ TForm1::TForm1(const QString& appDir, QWidget* parent)
     m_reverse->gridPanel()->showOnClick(QStringLiteral("sSpeedButton25"), mapSettings);
     m_place->gridPanel()->showOnClick(QStringLiteral("sSpeedButton47"), mapSettings);
     new TForm3(this);
-    m_reverse->setImportWindow(new TForm5(this));
-    m_forward->setImportWindow(new TForm6(this));
+    m_reverse->setImportWindow(new TForm5(m_context, m_reverse->inputs()->list(0), this));
+    m_forward->setImportWindow(new TForm6(m_context, m_forward->inputs()->list(0), m_forward->inputs()->list(1), this));
     new TForm7(this);
     new TForm8(this);
     new TForm9(this);
