@@ -85,8 +85,9 @@ Result<QString> ImportMapping::titleFor(const QString& sqlField) const
     if (const Outcome open = storeOpen(); !open)
         return open.failure();
     QSqlQuery query(m_store->database());
-    query.prepare(QStringLiteral("select excel_field from %1 where lower(sql_field)=lower(:key) order by id, rowid limit 1")
-                      .arg(m_table));
+    query.prepare(
+        QStringLiteral("select excel_field from %1 where lower(sql_field)=lower(:key) order by id, rowid limit 1")
+            .arg(m_table));
     query.bindValue(QStringLiteral(":key"), sqlField);
     if (!query.exec())
         return failureOf(query);

@@ -94,7 +94,7 @@ ImportWindow::ImportWindow(const ImportDescription& desc, const AppContext& cont
 
     auto* sPanel5 = new QWidget(this);
     sPanel5->setObjectName(QStringLiteral("sPanel5"));
-    auto* cancel = new QPushButton(QStringLiteral("取消"), sPanel5);
+    auto* cancel = m_cancel = new QPushButton(QStringLiteral("取消"), sPanel5);
     cancel->setObjectName(QStringLiteral("sSpeedButton3"));
     auto* gauge = new QProgressBar(sPanel5);
     gauge->setObjectName(QStringLiteral("sGauge1"));
@@ -338,6 +338,7 @@ void ImportWindow::sSpeedButton1Click()
     // What was read stays, also after a cancel or a failed read.
     appendEntries(entries);
     m_progress->end();
+    m_cancel->setText(ProgressPanel::cancelCaption());
     m_busy = false;
     if (read == SheetReader::Read::Error) {
         tell(QStringLiteral("导入出错\n%1：%2").arg(fileName(m_workbookPath), m_reader->errorString()));

@@ -62,9 +62,11 @@ public:
     void sComboBox1Change();   // another sheet
     void sSpeedButton1Click(); // 开始导入
 
+    // Closing: allowed, except that while an import runs it is that import's cancel.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
-    void reject() override;
 
 private:
     void importText(const QString& path);
@@ -95,4 +97,5 @@ private:
     MappingModel* m_mappingModel = nullptr;
     TitleDelegate* m_titles = nullptr;
     ProgressPanel* m_progress = nullptr;
+    QPushButton* m_cancel = nullptr;
 };

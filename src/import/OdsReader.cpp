@@ -70,7 +70,8 @@ QString cellText(QXmlStreamReader& xml)
     } else if (type == u"date") {
         text = SheetCells::dateFromIso(SheetCells::attribute(attributes, u"date-value").toString());
     } else if (type == u"boolean") {
-        text = SheetCells::attribute(attributes, u"boolean-value") == u"true" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        text = SheetCells::attribute(attributes, u"boolean-value") == u"true" ? QStringLiteral("TRUE")
+                                                                              : QStringLiteral("FALSE");
     }
     if (!text.isEmpty()) {
         xml.skipCurrentElement();
@@ -136,9 +137,9 @@ SheetReader::Read OdsReader::readRows(int sheet, const RowSink& sink)
 
     SheetCells::RowEmitter emitter(sink);
     QStringList cells;
-    qint64 position = 0;    // sheet row of the row being read
+    qint64 position = 0; // sheet row of the row being read
     qint64 rowRepeat = 1;
-    qint64 emptyCells = 0;  // empty cells not yet placed: placed only before a cell with a value
+    qint64 emptyCells = 0; // empty cells not yet placed: placed only before a cell with a value
     int depth = 1;
     while (depth > 0 && !xml.atEnd()) {
         const auto token = xml.readNext();

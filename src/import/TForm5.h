@@ -11,8 +11,11 @@ class TForm5 : public ImportWindow
 
 public:
     TForm5(const AppContext& context, TextListModel* coordinates, QWidget* parent = nullptr)
-        : ImportWindow({QStringLiteral("TForm5"), QStringLiteral("批量载入经纬度"), QStringLiteral("t_inport"),
-                        {QStringLiteral("Longitude"), QStringLiteral("Latitude")}, true},
+        : ImportWindow({QStringLiteral("TForm5"),
+                        QStringLiteral("批量载入经纬度"),
+                        QStringLiteral("t_inport"),
+                        {QStringLiteral("Longitude"), QStringLiteral("Latitude")},
+                        true},
                        context, {coordinates}, parent)
     {
     }

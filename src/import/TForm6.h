@@ -12,8 +12,11 @@ class TForm6 : public ImportWindow
 
 public:
     TForm6(const AppContext& context, TextListModel* addresses, TextListModel* otherInfo, QWidget* parent = nullptr)
-        : ImportWindow({QStringLiteral("TForm6"), QStringLiteral("批量载入地址"), QStringLiteral("t_address"),
-                        {QStringLiteral("baiduaddress"), QStringLiteral("baiduelseinfo")}, false},
+        : ImportWindow({QStringLiteral("TForm6"),
+                        QStringLiteral("批量载入地址"),
+                        QStringLiteral("t_address"),
+                        {QStringLiteral("baiduaddress"), QStringLiteral("baiduelseinfo")},
+                        false},
                        context, {addresses, otherInfo}, parent)
     {
     }

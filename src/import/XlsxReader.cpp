@@ -174,7 +174,8 @@ bool XlsxReader::readStyles(const QString& part)
         const auto token = xml.readNext();
         if (token == QXmlStreamReader::StartElement) {
             if (xml.name() == u"numFmt")
-                customDates.insert(attribute(xml, u"numFmtId").toInt(), isDateFormatCode(attribute(xml, u"formatCode")));
+                customDates.insert(attribute(xml, u"numFmtId").toInt(),
+                                   isDateFormatCode(attribute(xml, u"formatCode")));
             else if (xml.name() == u"cellXfs")
                 inCellXfs = true;
             else if (inCellXfs && xml.name() == u"xf") {
