@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QXmlStreamAttributes>
 
+#include <charconv>
 #include <cmath>
 
 std::unique_ptr<SheetReader> SheetReader::forFile(const QString& path)
@@ -74,12 +75,37 @@ QString number(double value)
 {
     if (value == 0)
         return QStringLiteral("0"); // also -0
+    char text[64];
+    std::to_chars_result written;
     const double magnitude = std::fabs(value);
     if (magnitude < 1e15 && value == std::floor(value))
-        return QString::number(qint64(value));
-    if (magnitude >= 1e-5 && magnitude < 1e15)
-        return QString::number(value, 'f', QLocale::FloatingPointShortest);
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+        written = std::to_chars(text, text + sizeof text, qint64(value));
+    else if (magnitude >= 1e-5 && magnitude < 1e15)
+        written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+    else
+        written = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
+    QString out = QString::fromLatin1(text, written.ptr - text);
+    // 1e-07 and 1.5e+20, as the C library writes exponents.
+    const qsizetype e = out.indexOf(QLatin1Char('e'));
+    if (e >= 0 && out.size() - e == 3)
+        out.insert(e + 2, QLatin1Char('0'));
+    return out;
+}
+
+bool parseNumber(QByteArrayView text, double* value)
+{
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    while (begin < end && (*begin == ' ' || *begin == '\n' || *begin == '\r' || *begin == '\t'))
+        ++begin;
+    while (end > begin && (end[-1] == ' ' || end[-1] == '\n' || end[-1] == '\r' || end[-1] == '\t'))
+        --end;
+    if (begin < end && *begin == '+')
+        ++begin;
+    if (begin == end)
+        return false;
+    const std::from_chars_result read = std::from_chars(begin, end, *value);
+    return read.ec == std::errc() && read.ptr == end;
 }
 
 QString dateFromSerial(double serial, bool from1904)

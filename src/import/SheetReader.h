@@ -10,6 +10,7 @@
 // the last one are not rows (a sheet that repeats a million empty rows at its
 // end gives none of them). The first row with a value is the title row.
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -88,6 +89,8 @@ private:
 // A number as the shortest text that reads back to the same value, without an
 // exponent for everyday magnitudes: 116.30814954222, 39.9, 1000000.
 QString number(double value);
+// Reads a number written in a workbook ("116.3", "1E-3"); false when the text is not one.
+bool parseNumber(QByteArrayView text, double* value);
 // A spreadsheet date serial (days since 1899-12-30, or since 1904-01-01) as
 // yyyy-MM-dd, or yyyy-MM-dd HH:mm:ss when it has a time part.
 QString dateFromSerial(double serial, bool from1904 = false);

@@ -1,5 +1,7 @@
 #include "XlsxReader.h"
 
+#include "XmlScanner.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QXmlStreamReader>
@@ -230,26 +232,23 @@ QString XlsxReader::sharedString(qint64 index) const
     return m_strings.mid(start, m_stringStarts.at(index + 1) - start);
 }
 
-QString XlsxReader::cellText(QStringView type, int style, const QString& value) const
+QString XlsxReader::cellText(QStringView type, int style, const QByteArray& value) const
 {
     if (type.isEmpty() || type == u"n") {
-        if (value.isEmpty())
-            return value;
-        bool ok = false;
-        const double number = value.toDouble(&ok);
-        if (!ok)
-            return value;
+        double number = 0;
+        if (!SheetCells::parseNumber(value, &number))
+            return QString::fromUtf8(value);
         if (style >= 0 && style < m_dateStyles.size() && m_dateStyles.at(style))
             return SheetCells::dateFromSerial(number, m_from1904);
         return SheetCells::number(number);
     }
     if (type == u"s")
-        return sharedString(value.toLongLong());
+        return sharedString(value.trimmed().toLongLong());
     if (type == u"b")
-        return value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        return value.trimmed() == "1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     if (type == u"d")
-        return SheetCells::dateFromIso(value);
-    return value; // str (a formula's text), inlineStr, e (an error such as #N/A)
+        return SheetCells::dateFromIso(QString::fromUtf8(value));
+    return QString::fromUtf8(value); // str (a formula's text), inlineStr, e (an error such as #N/A)
 }
 
 SheetReader::Read XlsxReader::readRows(int sheet, const RowSink& sink)
@@ -267,78 +266,90 @@ SheetReader::Read XlsxReader::readRows(int sheet, const RowSink& sink)
         return Read::Error;
     }
 
+    // The sheet data is the bulk of a workbook: it goes through the fast scanner.
     SheetCells::RowEmitter emitter(sink);
-    QXmlStreamReader xml(device.get());
+    XmlScanner xml(device.get());
     QStringList cells;
     qint64 row = -1;
     int column = -1;
-    QString type;
+    QByteArray type;
     int style = -1;
-    QString value;
+    QByteArray value;
+    bool inSheetData = false;
     bool inRow = false;
     bool inCell = false;
-    while (!xml.atEnd()) {
-        const auto token = xml.readNext();
-        if (token == QXmlStreamReader::StartElement) {
-            const QStringView name = xml.name();
-            if (name == u"c" && inRow) {
-                const QXmlStreamAttributes attributes = xml.attributes();
-                const int at = SheetCells::columnOf(SheetCells::attribute(attributes, u"r"));
+    bool inValue = false;  // <v>
+    bool inInline = false; // <is>
+    bool inText = false;   // <t> of an inline string
+    int phonetic = 0;      // inside <rPh>: not the cell's text
+    for (;;) {
+        const XmlScanner::Token token = xml.next();
+        if (token == XmlScanner::End)
+            break;
+        if (token == XmlScanner::Error) {
+            fail(QStringLiteral("%1：%2").arg(part, xml.errorString()));
+            return Read::Error;
+        }
+        if (token == XmlScanner::Text) {
+            if ((inValue || (inText && phonetic == 0)) && inCell)
+                xml.appendText(&value);
+            continue;
+        }
+        const QByteArrayView name = xml.name();
+        if (token == XmlScanner::StartElement) {
+            if (!inSheetData) {
+                inSheetData = name == "sheetData";
+            } else if (name == "c" && inRow) {
+                const int at = SheetCells::columnOf(QString::fromLatin1(xml.attribute("r")));
                 column = at >= 0 ? at : column + 1;
-                type = SheetCells::attribute(attributes, u"t").toString();
-                const QStringView s = SheetCells::attribute(attributes, u"s");
-                style = s.isEmpty() ? -1 : s.toInt();
+                type = xml.attribute("t").toByteArray();
+                const QByteArrayView s = xml.attribute("s");
+                style = s.isEmpty() ? -1 : QByteArray(s.data(), s.size()).toInt();
                 value.clear();
                 inCell = true;
-            } else if (name == u"v" && inCell) {
-                value = xml.readElementText();
-            } else if (name == u"is" && inCell) {
-                // An inline string: its text, or its rich-text runs one after another.
-                int depth = 1;
-                while (depth > 0 && !xml.atEnd()) {
-                    const auto t = xml.readNext();
-                    if (t == QXmlStreamReader::StartElement) {
-                        if (xml.name() == u"t")
-                            value += xml.readElementText();
-                        else if (xml.name() == u"rPh")
-                            xml.skipCurrentElement();
-                        else
-                            ++depth;
-                    } else if (t == QXmlStreamReader::EndElement) {
-                        --depth;
-                    }
-                }
-            } else if (name == u"f") {
-                xml.skipCurrentElement();
-            } else if (name == u"row") {
-                const qint64 at = SheetCells::rowOf(SheetCells::attribute(xml.attributes(), u"r"));
+            } else if (name == "v") {
+                inValue = true;
+            } else if (name == "is") {
+                inInline = true;
+            } else if (name == "t") {
+                inText = inInline;
+            } else if (name == "rPh") {
+                ++phonetic;
+            } else if (name == "row") {
+                const qint64 at = SheetCells::rowOf(QString::fromLatin1(xml.attribute("r")));
                 row = at >= 0 ? at : row + 1;
                 column = -1;
                 cells.clear();
                 inRow = true;
             }
-        } else if (token == QXmlStreamReader::EndElement) {
-            const QStringView name = xml.name();
-            if (name == u"c" && inCell) {
-                inCell = false;
-                if (column < 0 || column > 16383)
-                    continue;
-                QString text = cellText(type, style, value);
-                if (text.isEmpty())
-                    continue;
-                while (cells.size() <= column)
-                    cells.append(QString());
-                cells[column] = std::move(text);
-            } else if (name == u"row") {
-                inRow = false;
-                if (!emitter.row(row, cells))
-                    return Read::Stopped;
-            }
+            continue;
         }
-    }
-    if (xml.hasError()) {
-        failXml(part, xml);
-        return Read::Error;
+        // EndElement
+        if (name == "v") {
+            inValue = false;
+        } else if (name == "t") {
+            inText = false;
+        } else if (name == "rPh") {
+            --phonetic;
+        } else if (name == "is") {
+            inInline = false;
+        } else if (name == "c" && inCell) {
+            inCell = false;
+            if (column < 0 || column > 16383 || value.isEmpty())
+                continue;
+            QString text = cellText(QString::fromLatin1(type), style, value);
+            if (text.isEmpty())
+                continue;
+            while (cells.size() <= column)
+                cells.append(QString());
+            cells[column] = std::move(text);
+        } else if (name == "row" && inRow) {
+            inRow = false;
+            if (!emitter.row(row, cells))
+                return Read::Stopped;
+        } else if (name == "sheetData") {
+            break;
+        }
     }
     return Read::Success;
 }

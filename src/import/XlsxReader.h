@@ -26,7 +26,7 @@ private:
     bool readStyles(const QString& part);
     bool readSharedStrings();
     QString sharedString(qint64 index) const;
-    QString cellText(QStringView type, int style, const QString& value) const;
+    QString cellText(QStringView type, int style, const QByteArray& value) const;
     bool failXml(const QString& part, const QXmlStreamReader& xml);
 
     QString m_path;

@@ -51,6 +51,19 @@ for item in src.infolist():
     dst.writestr(name, data)
 dst.close()
 
+# A sheet part written by hand: prefixed names, entities, CDATA, a comment, a
+# formula, an error, rich-text runs with a phonetic run, quotes of both kinds.
+sheet = """<?xml version="1.0" encoding="UTF-8"?><!-- written by hand --><x:worksheet
+ xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><x:sheetData><x:row r="1"><x:c r="A1"
+ t="inlineStr"><x:is><x:t>a&amp;b &lt;&#x4E2D;&#25991;&gt;</x:t></x:is></x:c><x:c r="B1" t="str"><x:f>"&gt;"&amp;1</x:f><x:v><![CDATA[x<y]]></x:v></x:c></x:row>
+<x:row r="2"><x:c r="B2" t = 'e'><x:v>#N/A</x:v></x:c><x:c r='C2' t="inlineStr"><x:is><x:r><x:rPr><x:b/></x:rPr><x:t>粗</x:t></x:r><x:r><x:t
+ xml:space="preserve"> 体</x:t></x:r><x:rPh sb="0" eb="1"><x:t>ツ</x:t></x:rPh></x:is></x:c></x:row></x:sheetData></x:worksheet>"""
+src = zipfile.ZipFile(out + "/openpyxl.xlsx")
+dst = zipfile.ZipFile(out + "/handmade.xlsx", "w", zipfile.ZIP_DEFLATED)
+for item in src.infolist():
+    dst.writestr(item.filename, sheet.encode() if item.filename == "xl/worksheets/sheet1.xml" else src.read(item.filename))
+dst.close()
+
 # An .ods with repeated rows and cells, leading empty rows and a million empty rows at the end.
 content = """<?xml version="1.0" encoding="UTF-8"?>
 <office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
@@ -196,6 +209,8 @@ void TestSheetReaders::workbooks_data()
     const QStringList both{"坐标", "第二"};
     QTest::newRow("openpyxl, inline strings") << "openpyxl.xlsx" << both << 0 << firstSheet << false;
     QTest::newRow("openpyxl, second sheet") << "openpyxl.xlsx" << both << 1 << secondSheet << false;
+    QTest::newRow("hand-made sheet part")
+        << "handmade.xlsx" << both << 0 << Rows{{"a&b <中文>", "x<y"}, {"", "#N/A", "粗 体"}} << false;
     QTest::newRow("sheet parts swapped") << "swapped.xlsx" << both << 0 << firstSheet << false;
     QTest::newRow("LibreOffice xlsx, shared strings") << "lo/openpyxl.xlsx" << both << 0 << firstSheet << true;
     QTest::newRow("LibreOffice xlsx, second sheet") << "lo/openpyxl.xlsx" << both << 1 << secondSheet << true;
