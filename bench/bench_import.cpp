@@ -34,6 +34,17 @@
 
 namespace {
 
+long currentRssKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
 double lng(int i)
 {
     return 116.0 + (i % 100000) * 0.0000123456789;
@@ -120,8 +131,8 @@ int importOnce(int argc, char** argv)
             out.append(shown.text);
         return out;
     }();
-    std::printf("%d %.0f %.0f %.0f %ld %ld %s\n", int(list->count()), chooseMs, importMs, fileMs, baseKb,
-                BenchData::peakRssKb(), qPrintable(messages.join('|')));
+    std::printf("%d %.0f %.0f %.0f %ld %ld %ld %s\n", int(list->count()), chooseMs, importMs, fileMs, baseKb,
+                BenchData::peakRssKb(), currentRssKb(), qPrintable(messages.join('|')));
     std::printf("sample %s %s\n", qPrintable(list->at(0)), qPrintable(list->at(rows - 1)));
     return list->count() == rows ? 0 : 1;
 }

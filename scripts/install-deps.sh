@@ -19,6 +19,8 @@ packages=(
   python3-openpyxl libreoffice-calc-nogui libreoffice-writer-nogui
   # a real browser that runs the generated map pages headless
   chromium
+  # bench_import times it beside our reader on the same workbooks
+  xlsx2csv
 )
 
 missing=()

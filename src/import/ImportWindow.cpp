@@ -324,9 +324,17 @@ void ImportWindow::sSpeedButton1Click()
         if (!m_progress->step(done, total))
             return false;
         if (m_desc.joined) {
-            QString entry = cells.value(columns.first());
-            for (int i = 1; i < columns.size(); ++i)
-                entry += QLatin1Char(',') + cells.value(columns.at(i));
+            // Sized exactly: a million entries stay in the list as they are made.
+            qsizetype length = columns.size() - 1;
+            for (int column : columns)
+                length += cells.value(column).size();
+            QString entry;
+            entry.reserve(length);
+            for (int i = 0; i < columns.size(); ++i) {
+                if (i > 0)
+                    entry += QLatin1Char(',');
+                entry += cells.value(columns.at(i));
+            }
             entries[0].append(entry);
         } else {
             for (int i = 0; i < columns.size(); ++i)
