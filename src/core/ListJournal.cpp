@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace ListJournal {
 
@@ -43,18 +42,30 @@ Outcome saveWhole(const QString& path, const QStringList& items)
     return TextList::save(path, items);
 }
 
-Outcome markDone(const QString& path, qint64 done)
+Outcome markDone(const QString& path, qint64 done, QFile* journal)
 {
-    const qint64 size = QFileInfo(path).size();
-    QSaveFile file(journalPath(path));
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(QByteArray::number(done) + ' ' + QByteArray::number(size) + "\r\n");
-        if (file.commit())
-            return {};
+    // The journal is one record of fixed width, written over itself in one
+    // write: a kill leaves the old record or the new one. It is not synced to
+    // the disk (a sync costs more than the whole item): what a power cut can
+    // lose is a journal entry, which repeats lines, never loses them.
+    QFile own;
+    QFile* file = journal ? journal : &own;
+    if (!file->isOpen()) {
+        file->setFileName(journalPath(path));
+        if (!file->open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered))
+            return {FailureKind::FileCreate, QDir::toNativeSeparators(path) + QStringLiteral("（完成记录 ")
+                                                 + QDir::toNativeSeparators(file->fileName()) + QStringLiteral("）：")
+                                                 + file->errorString()};
     }
+    const QByteArray record = QByteArray::number(done).rightJustified(19, '0') + ' '
+                              + QByteArray::number(QFileInfo(path).size()).rightJustified(19, '0') + "\r\n";
+    if (file->seek(0) && file->write(record) == record.size())
+        return {};
+    const QString reason = file->errorString();
+    file->close();
     return {FailureKind::FileCreate, QDir::toNativeSeparators(path) + QStringLiteral("（完成记录 ")
-                                         + QDir::toNativeSeparators(file.fileName()) + QStringLiteral("）：")
-                                         + file.errorString()};
+                                         + QDir::toNativeSeparators(file->fileName()) + QStringLiteral("）：")
+                                         + reason};
 }
 
 } // namespace ListJournal

@@ -17,6 +17,8 @@
 #include <QString>
 #include <QStringList>
 
+class QFile;
+
 namespace ListJournal {
 
 // address.txt → address.done
@@ -26,7 +28,8 @@ QString journalPath(const QString& listPath);
 Outcome load(const QString& path, QStringList* items, qint64* fileLines);
 // Replaces the list file and drops its journal.
 Outcome saveWhole(const QString& path, const QStringList& items);
-// The first `done` lines of the list file are done.
-Outcome markDone(const QString& path, qint64 done);
+// The first `done` lines of the list file are done. `journal`, when given,
+// stays open between calls (a pass writes it once per item).
+Outcome markDone(const QString& path, qint64 done, QFile* journal = nullptr);
 
 } // namespace ListJournal

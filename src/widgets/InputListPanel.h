@@ -15,10 +15,13 @@
 #include "core/DataDir.h"
 #include "core/Failure.h"
 
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 #include <QWidget>
+
+#include <memory>
 
 class HistoryBox;
 class QComboBox;
@@ -121,7 +124,7 @@ private:
     QMenu* m_menu = nullptr;
     QPushButton* m_saveInput = nullptr;
     QDialog* m_importWindow = nullptr;
-    bool m_loaded = false;   // loadPending() succeeded: changes may be written
+    bool m_loaded = false; // loadPending() succeeded: changes may be written
     // Per list, how its file stands (see ListJournal).
     struct FileState
     {
@@ -131,6 +134,7 @@ private:
         qint64 done = 0;         // leading lines of the file the journal marks done
         qint64 frontRemoved = 0; // lines gone from the front since the last write
         qint64 bytes = -1;       // the file's size after the last write
+        std::shared_ptr<QFile> journal = std::make_shared<QFile>(); // kept open between items
     };
     QVector<FileState> m_files;
     QVector<bool> m_changed; // per list: changed since its file was last written
