@@ -59,8 +59,9 @@ void TestTranslations::captionsAndTipsAreChinese()
     TForm1 form(dir.path());
     form.show();
     QTRY_VERIFY(form.startupDone());
-    // A word of Latin letters, other than the program's own name.
-    const QRegularExpression english(QStringLiteral("(?!reviv\\b)\\b[A-Za-z]{2,}"));
+    // A word of Latin letters, other than the program's own name and the
+    // spreadsheet program the import window's note names ("…Excel文件标题…").
+    const QRegularExpression english(QStringLiteral("(?!(reviv|Excel)\\b)\\b[A-Za-z]{2,}"));
     QStringList found;
     auto check = [&](const QObject* o, const QString& text) {
         if (text.contains(english))
