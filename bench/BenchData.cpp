@@ -19,6 +19,49 @@ bool makeAppDir(const QString& appDir)
            && QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
 }
 
+bool fillPlace(const QString& dbPath, int count)
+{
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "benchplace");
+        db.setDatabaseName(dbPath);
+        if (!db.open())
+            return false;
+        db.transaction();
+        QSqlQuery q(db);
+        q.prepare(
+            "insert into t_place (id, search_type, search_radus, search_city, search_key, place_name, "
+            "place_longitude_latitude, place_address, place_telephone, place_uid, place_distance, place_type, "
+            "place_tag, place_overall_rating, place_comment_num, place_map) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+        for (int i = 1; i <= count && ok; ++i) {
+            const QString ll = QString::number(116.0 + (i % 10000) * 0.0001, 'f', 6) + ","
+                               + QString::number(39.0 + (i % 7000) * 0.0001, 'f', 6);
+            q.addBindValue(i);
+            q.addBindValue(QStringLiteral("城市区域"));
+            q.addBindValue("3000");
+            q.addBindValue(QStringLiteral("北京市"));
+            q.addBindValue(QStringLiteral("酒店"));
+            q.addBindValue(QStringLiteral("酒店(人民路%1店)").arg(i));
+            q.addBindValue(ll);
+            q.addBindValue(QStringLiteral("人民路%1号").arg(i));
+            q.addBindValue("(010)62750000");
+            q.addBindValue(QString::number(i, 16));
+            q.addBindValue(QString::number(i % 3000));
+            q.addBindValue(QStringLiteral("宾馆"));
+            q.addBindValue(QStringLiteral("酒店;快捷酒店"));
+            q.addBindValue("4.5");
+            q.addBindValue(QString::number(i % 900));
+            q.addBindValue("http://api.map.baidu.com/staticimage?center=" + ll + "&markers=" + ll
+                           + "&width=500&height=500&zoom=11");
+            ok = q.exec();
+        }
+        ok = db.commit() && ok;
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("benchplace");
+    return ok;
+}
+
 bool fillForward(const QString& dbPath, int count)
 {
     bool ok = true;

@@ -12,6 +12,8 @@ namespace BenchData {
 bool makeAppDir(const QString& appDir);
 // Adds `count` forward result rows with ids 1..count.
 bool fillForward(const QString& dbPath, int count);
+// Adds `count` place result rows with ids 1..count.
+bool fillPlace(const QString& dbPath, int count);
 // `count` distinct address lines.
 QStringList addresses(int count);
 

@@ -19,6 +19,10 @@ packages=(
   python3-openpyxl libreoffice-calc-nogui libreoffice-writer-nogui
   # a real browser that runs the generated map pages headless
   chromium
+  # GDAL's ogrinfo reads back the GeoJSON and KML exports
+  gdal-bin
+  # HTTPS: Qt's TLS backend loads OpenSSL; the tests make a certificate with its tool
+  libssl3 libssl-dev openssl
   # bench_import times it beside our reader on the same workbooks
   xlsx2csv
 )

@@ -4,6 +4,7 @@
 #include "widgets/Translations.h"
 
 #include <QApplication>
+#include <QStandardPaths>
 
 int main(int argc, char** argv)
 {
@@ -11,7 +12,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("reviv"));
     installChineseTranslations(app);
 
-    const QString appDir = QCoreApplication::applicationDirPath();
+    const QString appDir = DataDir::choose(QCoreApplication::applicationDirPath(),
+                                           QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     DataDir dataDir(appDir);
     dataDir.ensureMapFolder();
     DataDirLock lock(dataDir);

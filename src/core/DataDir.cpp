@@ -1,6 +1,7 @@
 #include "DataDir.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 DataDir::DataDir(const QString& appDir)
     : m_appDir(QDir::cleanPath(appDir))
@@ -11,4 +12,12 @@ DataDir::DataDir(const QString& appDir)
 bool DataDir::ensureMapFolder() const
 {
     return QDir().mkpath(mapFolder());
+}
+
+QString DataDir::choose(const QString& programDir, const QString& userDataDir)
+{
+    const QFileInfo beside(QDir(programDir).filePath(QStringLiteral("db")));
+    if (beside.isDir() && beside.isWritable())
+        return programDir;
+    return userDataDir;
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-// The data folder "db" beside the program: the result store, INI settings, text
-// lists and the map folder "db/map". Every file name the program uses is
-// relative to it.
+// The data folder "db": the result store, INI settings, text lists and the map
+// folder "db/map". Every file name the program uses is relative to it. It lies
+// beside the program, or in the user's data folder when the program is
+// installed where it cannot write (see choose()).
 
 #include <QString>
 
@@ -18,6 +19,11 @@ public:
 
     // Creates db and db/map as needed; false when that is impossible.
     bool ensureMapFolder() const;
+
+    // The folder whose "db" the program uses: the program's own folder when a
+    // writable "db" is there (a portable copy keeps its data beside it), else
+    // the user's data folder (an installed program cannot write beside itself).
+    static QString choose(const QString& programDir, const QString& userDataDir);
 
 private:
     QString m_appDir;

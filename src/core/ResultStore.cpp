@@ -184,6 +184,31 @@ Outcome ResultStore::insertWithNextId(const QString& table, StoreRow row)
     return insert(table, row);
 }
 
+Outcome ResultStore::insertEachWithNextId(const QString& table, const QVector<StoreRow>& rows,
+                                          const std::function<void()>& afterEach)
+{
+    QSqlDatabase db = database();
+    if (!db.transaction())
+        return failureOf(db.lastError());
+    Outcome outcome;
+    for (const StoreRow& row : rows) {
+        outcome = insertWithNextId(table, row);
+        if (!outcome)
+            break;
+        if (afterEach)
+            afterEach();
+    }
+    if (!db.commit()) {
+        const Failure failure = failureOf(db.lastError());
+        db.rollback();
+        m_counts.clear();
+        if (afterEach)
+            afterEach(); // the view shows what stayed
+        return failure;
+    }
+    return outcome;
+}
+
 Result<qint64> ResultStore::deleteRows(const QString& table, const QVector<qint64>& rowIds,
                                        const std::function<bool(qint64 i)>& afterEach)
 {

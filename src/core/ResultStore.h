@@ -66,6 +66,13 @@ public:
     Outcome insert(const QString& table, const StoreRow& row);
     // Takes the next id by max(id) + 1 and inserts the row with it.
     Outcome insertWithNextId(const QString& table, StoreRow row);
+    // Inserts the rows one by one as insertWithNextId does, `afterEach` after
+    // each one (a view refreshed on this connection already shows it), in one
+    // transaction committed at the end or at the first row refused, so rows
+    // stored before a failure stay. One commit for all: a disk that makes every
+    // commit wait pays once.
+    Outcome insertEachWithNextId(const QString& table, const QVector<StoreRow>& rows,
+                                 const std::function<void()>& afterEach = {});
 
     // Deletes the rows with these rowids, in this order, in one transaction
     // committed at the end, when `afterEach(i)` returns false (a cancel) or at

@@ -1,6 +1,19 @@
 #include "DistanceGrid.h"
 
+#include <QPushButton>
+
 namespace Descriptions {
+
+void addIdleMapButtons(QWidget* panel, int firstNumber)
+{
+    const QStringList captions = {QStringLiteral("设置地图"), QStringLiteral("单点地图"), QStringLiteral("多点地图"),
+                                  QStringLiteral("动态地图")};
+    for (int i = 0; i < captions.size(); ++i) {
+        auto* button = new QPushButton(captions.at(i), panel);
+        button->setObjectName(QStringLiteral("sSpeedButton%1").arg(firstNumber + i));
+        button->hide();
+    }
+}
 
 GridColumns distance()
 {
@@ -87,14 +100,14 @@ GridDescription drivingGrid()
     GridDescription g;
     g.name = QStringLiteral("DBGridEhrm");
     g.table = QStringLiteral("t_rm");
-    g.hasView = false;
+    g.orderField = QStringLiteral("id");
+    g.descending = true;
     g.columns = driving();
     g.deleteButton = QStringLiteral("sSpeedButton70");
     g.clearButton = QStringLiteral("sSpeedButton71");
     g.panel = QStringLiteral("sPanel24");
     g.cancelButton = QStringLiteral("sSpeedButton78");
     g.gauge = QStringLiteral("sGauge5");
-    g.cancellable = false;
     g.disableWhileDeleting = true;
     g.tinted = false;
     return g;

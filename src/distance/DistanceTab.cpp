@@ -10,6 +10,7 @@ DistanceTab::DistanceTab(const AppContext& context, QWidget* parent)
 {
     setObjectName(QStringLiteral("DistanceTab"));
     m_gridPanel = new ResultGridPanel(Descriptions::distanceGrid(), context, this);
+    Descriptions::addIdleMapButtons(m_gridPanel, 65);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_gridPanel, 1);
 }

@@ -10,6 +10,7 @@ DrivingTab::DrivingTab(const AppContext& context, QWidget* parent)
 {
     setObjectName(QStringLiteral("DrivingTab"));
     m_gridPanel = new ResultGridPanel(Descriptions::drivingGrid(), context, this);
+    Descriptions::addIdleMapButtons(m_gridPanel, 74);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_gridPanel, 1);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// The tab "行驶距离计算": the driving distances grid DBGridEhrm; it has no view and shows no rows.
+// The tab "行驶距离计算": the road distances and travel times in DBGridEhrm, newest first.
 
 #include "widgets/AppContext.h"
 

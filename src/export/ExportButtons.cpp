@@ -32,6 +32,16 @@ GridExportButtons of(const QString& gridName)
             },
             false};
     }
+    if (gridName == QLatin1String("DBGridEhrm")) {
+        // The road distances: no context menu, so no items.
+        return {{
+                    {"sSpeedButton72", "导出选择行", "", true, "导出选择行", "sBitBtn12", "兼容导出选择行", "Timer14",
+                     false},
+                    {"sSpeedButton73", "导出全部行", "", false, "导出全部行", "sBitBtn13", "兼容导出全部行", "Timer15",
+                     true},
+                },
+                false};
+    }
     return {};
 }
 

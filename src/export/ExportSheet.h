@@ -37,6 +37,7 @@ struct ExportSheet
     QColor tint = QColor(185, 205, 230); // rows 1, 3, 5, … of the view
     QString fontFace = QStringLiteral("宋体");
     int fontPoints = 12;
+    bool footer = true; // a grid's count row after the rows; a plain list has none
 };
 
 // Called once per row: its place in the whole view (1 = first) and its cell

@@ -17,7 +17,7 @@ struct ExportState
     QLineEdit* extensionField = nullptr; // sEdit4
 };
 
-// The filters of SaveDialog1, in their order (index 1 to 6).
+// The filters of SaveDialog1, in their order (index 1 to 6), then the two GIS formats.
 inline QStringList exportFilters()
 {
     return {QStringLiteral("Microsoft Excel 2003(*.xls)"),
@@ -25,5 +25,7 @@ inline QStringList exportFilters()
             QStringLiteral("CSV格式(*.csv)"),
             QStringLiteral("网页(*.htm)"),
             QStringLiteral("RTF格式(*.rtf)"),
-            QStringLiteral("纯文本(*.txt)")};
+            QStringLiteral("纯文本(*.txt)"),
+            QStringLiteral("GeoJSON(*.geojson)"),
+            QStringLiteral("KML(*.kml)")};
 }

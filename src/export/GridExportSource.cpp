@@ -62,10 +62,17 @@ qint64 countOf(const RowRanges& ranges)
 
 GridExport fromGrid(const ResultGrid* grid, ExportScope scope)
 {
+    return fromGrid(grid, scope, {});
+}
+
+GridExport fromGrid(const ResultGrid* grid, ExportScope scope, const QStringList& extraFields)
+{
     GridExport e;
     QVector<int> columns;
     e.sheet = sheetOf(grid, &columns);
     const StoreViewModel* model = grid->viewModel();
+    for (const QString& field : extraFields)
+        columns.append(model->columnOf(field));
     RowRanges ranges = model->query().allRows();
     if (scope == ExportScope::SelectedRows) {
         const RowRanges marked = grid->selectedRanges(ResultGrid::RangeOrder::Grid);

@@ -20,6 +20,9 @@ struct GridExport
 namespace GridExportSource {
 
 GridExport fromGrid(const ResultGrid* grid, ExportScope scope);
+// The same, each row followed by the cells of `extraFields` (read from the
+// store whether the grid shows them or not; not in the sheet's columns).
+GridExport fromGrid(const ResultGrid* grid, ExportScope scope, const QStringList& extraFields);
 // The rows of a sheet for the spreadsheet's "selected block": N rows ending at
 // the current row (N = the number of marked rows), or from the first row.
 GridExport selectedBlock(const ResultGrid* grid);

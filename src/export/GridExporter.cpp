@@ -1,6 +1,7 @@
 #include "GridExporter.h"
 
 #include "ExportState.h"
+#include "GisExport.h"
 #include "GridExportSource.h"
 #include "GridFileExport.h"
 #include "SpreadsheetWriter.h"
@@ -34,9 +35,10 @@ struct FormatChoice
     bool spreadsheet;
     ExportFormat format;
     QString extension;
+    std::optional<GisFormat> gis = std::nullopt;
 };
 
-// Filter index -> what is written (1 xls, 2 xlsx, 3 csv, 4 htm, 5 rtf, 6 txt).
+// Filter index -> what is written (1 xls, 2 xlsx, 3 csv, 4 htm, 5 rtf, 6 txt, 7 geojson, 8 kml).
 std::optional<FormatChoice> formatOf(int filterIndex)
 {
     switch (filterIndex) {
@@ -52,6 +54,10 @@ std::optional<FormatChoice> formatOf(int filterIndex)
         return FormatChoice{false, ExportFormat::Rtf, QStringLiteral("rtf")};
     case 6:
         return FormatChoice{false, ExportFormat::Text, QStringLiteral("txt")};
+    case 7:
+        return FormatChoice{false, ExportFormat::Text, QStringLiteral("geojson"), GisFormat::GeoJson};
+    case 8:
+        return FormatChoice{false, ExportFormat::Text, QStringLiteral("kml"), GisFormat::Kml};
     default:
         return std::nullopt;
     }
@@ -149,11 +155,36 @@ void GridExporter::exportClick(int index)
         m_timers.at(index)->start();
         return;
     }
-    const GridExport source = GridExportSource::fromGrid(m_panel->grid(), desc.selectedRows ? ExportScope::SelectedRows
-                                                                                            : ExportScope::AllRows);
+    const ExportScope scope = desc.selectedRows ? ExportScope::SelectedRows : ExportScope::AllRows;
     const QString path = withExtension(chosen, choice->extension);
+    if (choice->gis) {
+        exportGis(*choice->gis, scope, path);
+        return;
+    }
+    const GridExport source = GridExportSource::fromGrid(m_panel->grid(), scope);
     if (const Outcome written =
             GridFileExport::writeFile(path, choice->format, source.sheet, source.rows, source.nothingMarked);
+        !written)
+        reportFailure(written.failure());
+}
+
+void GridExporter::exportGis(GisFormat format, ExportScope scope, const QString& path)
+{
+    const auto geometry = GisExport::geometryOf(m_panel->description().table);
+    if (!geometry)
+        return;
+    // The grid's points are the service's own (BD-09); GPS data and other maps use WGS-84.
+    const int system =
+        MessageBox::ask(m_panel, m_panel->window()->windowTitle(), QStringLiteral("文件中的坐标使用哪种坐标系？"),
+                        {QStringLiteral("百度坐标（BD-09，与表格相同）"),
+                         QStringLiteral("WGS-84（GPS，其他地图和 GIS 软件通用）"), QStringLiteral("取消")});
+    if (system == 2)
+        return;
+    const GridExport source = GridExportSource::fromGrid(m_panel->grid(), scope, geometry->fields);
+    if (source.nothingMarked)
+        return;
+    if (const Outcome written = GisExport::writeFile(path, format, source.sheet, *geometry,
+                                                     system == 1 ? CoordSystem::Wgs84 : CoordSystem::Bd09, source.rows);
         !written)
         reportFailure(written.failure());
 }

@@ -2,10 +2,11 @@
 
 // The export side of one result grid: its two export buttons ("全部行" /
 // "选择行", or "导出全部行" / "导出选择行") and their menu items, the save
-// dialog with its six formats, the hidden spreadsheet-export buttons with their
-// one-shot timers, and Ctrl+C.
+// dialog with its six formats and the two GIS formats, the hidden
+// spreadsheet-export buttons with their one-shot timers, and Ctrl+C.
 //
-// CSV, HTML, RTF and text are written at once by GridFileExport. The two
+// CSV, HTML, RTF and text are written at once by GridFileExport, GeoJSON and
+// KML by GisExport. The two
 // spreadsheet formats are handed over to a one-shot timer (100 ms), so the
 // dialog has closed before the workbook is written with the tab's progress
 // panel: .xlsx directly, .xls through the spreadsheet application, or, where
@@ -13,6 +14,7 @@
 
 #include "ExportButtons.h"
 #include "ExportSheet.h"
+#include "GisExport.h"
 #include "core/Failure.h"
 
 #include <QObject>
@@ -45,6 +47,8 @@ public:
 
 private:
     void reportFailure(const Failure& failure);
+    // GeoJSON or KML of the grid's rows, in the coordinate system the user chooses.
+    void exportGis(GisFormat format, ExportScope scope, const QString& path);
 
     ResultGridPanel* m_panel;
     ExportState* m_state;

@@ -102,8 +102,10 @@ Outcome writeLines(Output& out, const ExportSheet& sheet, const ExportRowFeed& r
         ++written;
         return out.ok();
     });
-    out.add(CrLf);
-    out.add(line(footer(sheet, written)));
+    if (sheet.footer) {
+        out.add(CrLf);
+        out.add(line(footer(sheet, written)));
+    }
     return read;
 }
 
@@ -159,7 +161,8 @@ Outcome writeHtml(Output& out, const ExportSheet& sheet, const ExportRowFeed& ro
         ++written;
         return out.ok();
     });
-    row(footer(sheet, written), sheet.windowColor);
+    if (sheet.footer)
+        row(footer(sheet, written), sheet.windowColor);
     for (const char* end : {"</TABLE>", "</BODY>", "</HTML>"}) {
         out.addLatin1(end);
         out.add(CrLf);
@@ -279,7 +282,8 @@ Outcome writeRtf(QIODevice* device, const ExportSheet& sheet, const ExportRowFee
                 ++written;
                 return body.ok();
             });
-            rtf.row(footer(sheet, written), sheet.windowColor);
+            if (sheet.footer)
+                rtf.row(footer(sheet, written), sheet.windowColor);
         }
         if (!body.flush())
             return Failure{FailureKind::FileCreate, QStringLiteral("无法写入临时文件：") + bodyFile.errorString()};

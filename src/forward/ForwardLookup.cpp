@@ -7,16 +7,18 @@ namespace ForwardLookup {
 using MapServiceClient::memberText;
 using MapServiceClient::parse;
 
-QString addressLookupUrl(const QString& baseUrl, const QString& queryText, const QString& key)
+QString addressLookupUrl(const ServiceEndpoint& service, const QString& queryText, const QString& key)
 {
-    return baseUrl + QStringLiteral("/geocoder/v2/?address=") + MapServiceClient::encodeValue(queryText)
-           + QStringLiteral("&output=json&ak=") + key;
+    return service.baseUrl + service.addressLookupPath() + QStringLiteral("?address=")
+           + MapServiceClient::encodeValue(queryText) + QStringLiteral("&output=json&ak=") + key;
 }
 
-QString pointLookupUrl(const QString& baseUrl, const QString& lat, const QString& lng, const QString& key)
+QString pointLookupUrl(const ServiceEndpoint& service, const QString& lat, const QString& lng, const QString& key)
 {
-    return baseUrl + QStringLiteral("/geocoder/v2/?location=") + lat + QLatin1Char(',') + lng
-           + QStringLiteral("&output=json&ak=") + key;
+    // The current generation answers with nearby places unless told not to.
+    const QString pois = service.api == ApiGeneration::V3 ? QStringLiteral("&pois=0") : QString();
+    return service.baseUrl + service.pointLookupPath() + QStringLiteral("?location=") + lat + QLatin1Char(',') + lng
+           + QStringLiteral("&output=json") + pois + QStringLiteral("&ak=") + key;
 }
 
 QString precisionLabel(const QString& confidence)
@@ -72,31 +74,35 @@ namespace {
 // lookup: a refusal or no answer leaves the item unsettled (it is kept, and the
 // pass stops or tries it again); "无" only when the service answered without an
 // address. A rejected point lookup keeps the row, its formatted address empty.
-void lookUpPoint(const QString& baseUrl, const QString& key, QObject* context, ForwardAnswer found,
+void lookUpPoint(const ServiceEndpoint& service, const QString& key, QObject* context, ForwardAnswer found,
                  std::function<void(const ForwardAnswer&)> done)
 {
-    const QString url = pointLookupUrl(baseUrl, found.lat, found.lng, key);
+    const QString url = pointLookupUrl(service, found.lat, found.lng, key);
     LookupReply::send(url, MapServiceClient::LookupTimeoutMs, context,
-                      [answer = std::move(found), done = std::move(done)](const LookupReply& point) mutable {
-                          if (point.kind == LookupReply::Answer)
+                      [service, answer = std::move(found), done = std::move(done)](LookupReply point) mutable {
+                          if (point.kind == LookupReply::Answer) {
                               answer.formattedAddress = readPointReply(point.text);
-                          else if (!point.settlesItem())
+                          } else if (!point.settlesItem()) {
+                              service.explainRefusal(point);
                               answer.reply = point;
+                          }
                           done(answer);
                       });
 }
 } // namespace
 
-void resolve(const QString& baseUrl, const QString& queryText, const QString& key, QObject* context,
+void resolve(const ServiceEndpoint& service, const QString& queryText, const QString& key, QObject* context,
              std::function<void(const ForwardAnswer&)> done)
 {
-    const QString url = addressLookupUrl(baseUrl, queryText, key);
+    const QString url = addressLookupUrl(service, queryText, key);
     LookupReply::sendFor<ForwardAnswer>(url, MapServiceClient::LookupTimeoutMs, context, readAddressReply,
-                                        [baseUrl, key, context, done = std::move(done)](const ForwardAnswer& found) {
-                                            if (found.found)
-                                                lookUpPoint(baseUrl, key, context, found, done);
-                                            else
-                                                done(found);
+                                        [service, key, context, done = std::move(done)](ForwardAnswer found) {
+                                            if (found.found) {
+                                                lookUpPoint(service, key, context, found, done);
+                                                return;
+                                            }
+                                            service.explainRefusal(found.reply);
+                                            done(found);
                                         });
 }
 

@@ -6,6 +6,7 @@
 // decides what to do with the list and the store.
 
 #include "service/LookupReply.h"
+#include "service/ServiceEndpoint.h"
 
 #include <QString>
 
@@ -26,10 +27,12 @@ struct ForwardAnswer
 
 namespace ForwardLookup {
 
-// "http://host/geocoder/v2/?address=" encoded query "&output=json&ak=" key
-QString addressLookupUrl(const QString& baseUrl, const QString& queryText, const QString& key);
-// "http://host/geocoder/v2/?location=" lat "," lng "&output=json&ak=" key
-QString pointLookupUrl(const QString& baseUrl, const QString& lat, const QString& lng, const QString& key);
+// base "/geocoder/v2/?address=" encoded query "&output=json&ak=" key
+// (current generation: "/geocoding/v3/?address=…")
+QString addressLookupUrl(const ServiceEndpoint& service, const QString& queryText, const QString& key);
+// base "/geocoder/v2/?location=" lat "," lng "&output=json&ak=" key
+// (current generation: "/reverse_geocoding/v3/?location=" lat "," lng "&output=json&pois=0&ak=" key)
+QString pointLookupUrl(const ServiceEndpoint& service, const QString& lat, const QString& lng, const QString& key);
 
 // "高" from 80, "中" from 50 to 79, "低" below or when not an integer.
 QString precisionLabel(const QString& confidence);
@@ -44,7 +47,7 @@ QString readPointReply(const QString& replyText);
 // Both requests for one address, one after the other; `done` gets the answer.
 // `queryText` is what is sent (trimmed, with the city prefix); `key` is the
 // trimmed access key. The requests belong to `context`.
-void resolve(const QString& baseUrl, const QString& queryText, const QString& key, QObject* context,
+void resolve(const ServiceEndpoint& service, const QString& queryText, const QString& key, QObject* context,
              std::function<void(const ForwardAnswer&)> done);
 
 } // namespace ForwardLookup

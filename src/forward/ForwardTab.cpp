@@ -13,6 +13,7 @@
 #include "service/ServiceConfig.h"
 #include "widgets/BatchPass.h"
 #include "widgets/MessageBox.h"
+#include "widgets/RetryFailures.h"
 #include "widgets/WriteFailures.h"
 
 #include <QCheckBox>
@@ -45,6 +46,33 @@ ForwardTab::ForwardTab(const AppContext& context, QWidget* parent)
     connect(latFirstCheck, &QAbstractButton::clicked, this, &ForwardTab::sCheckBox2Click);
     connect(cityPrefixCheck, &QAbstractButton::clicked, this, &ForwardTab::sCheckBox3Click);
     connect(cityPrefixBox, qOverload<int>(&QComboBox::activated), this, &ForwardTab::sComboBox4Select);
+
+    // A failure row goes back as its address with its other info, the two lists kept in pairs.
+    new RetryFailures(this, {QStringLiteral("sSpeedButton81"),
+                             {QStringLiteral("baiduaddress"), QStringLiteral("baiduelseinfo")},
+                             [this](const QVector<QStringList>& rows) {
+                                 TextListModel* lines = addresses();
+                                 TextListModel* infos = otherInfo();
+                                 const int lineCount = lines->count();
+                                 const int infoCount = infos->count();
+                                 bool withInfo = !infos->isEmpty();
+                                 for (const QStringList& row : rows)
+                                     withInfo = withInfo || !row.value(1).isEmpty();
+                                 if (withInfo)
+                                     while (infos->count() < lines->count())
+                                         infos->append(QString());
+                                 for (const QStringList& row : rows) {
+                                     lines->append(row.value(0));
+                                     if (withInfo)
+                                         infos->append(row.value(1));
+                                 }
+                                 return [lines, infos, lineCount, infoCount] {
+                                     while (lines->count() > lineCount)
+                                         lines->removeAt(lines->count() - 1);
+                                     while (infos->count() > infoCount)
+                                         infos->removeAt(infos->count() - 1);
+                                 };
+                             }});
 }
 
 // ---- start-up and close ----
@@ -159,7 +187,7 @@ void ForwardTab::lookUp(PassRun* run, const PassItem& item)
 
     const ServiceConfig service = ServiceConfig::load(context().dataDir);
     const RowImages images{service.baseUrl(), RowMapSize::load(context().dataDir), keyText()};
-    ForwardLookup::resolve(service.baseUrl(), query, MapServiceClient::accessKey(keyText()), run,
+    ForwardLookup::resolve(service.endpoint(), query, MapServiceClient::accessKey(keyText()), run,
                            run->guard([this, run, item, elseInfo, images](const ForwardAnswer& answer) {
                                // Unanswered, the address stays first: tried again, or the pass stops.
                                finishItem(run, answer.reply, item, [&] {

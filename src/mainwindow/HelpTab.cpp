@@ -1,6 +1,7 @@
 #include "HelpTab.h"
 
 #include "service/ServiceConfig.h"
+#include "widgets/WriteFailures.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -26,7 +27,9 @@ Ctrl+C 把选中的行复制到剪贴板。</p>
 <p><b>密钥</b>：下面的密钥框可选择预置密钥或输入自己的密钥；密钥不会保存，每次启动都从第一个预置密钥开始。
 配额用完或密钥被拒绝时，查询会停下并显示服务返回的信息，未查询的地址都保留在列表中。</p>
 <p><b>数据</b>：所有数据保存在程序目录下的 db 文件夹中：结果库 db.dat，待查列表 address.txt、elseinfor.txt、ll.txt，以及各项设置。
-服务地址可在 db/service.ini 的 [set] 节用 host= 指定。</p>
+服务地址可在 db/service.ini 的 [set] 节用 host= 指定，scheme=https 使用加密连接；
+设置了 sn 校验的密钥，把它的安全密钥写在同一节的 sk= 中，每个请求都会带上签名（sk 不会显示）。</p>
+<p><b>接口版本</b>：2019年6月以后创建的密钥不能再使用 v2 的地址查询，请在密钥框右边的“接口版本”中选择 v3。</p>
 )";
 } // namespace
 
@@ -52,10 +55,21 @@ HelpTab::HelpTab(const DataDir& dataDir, QWidget* parent)
     keyConsoleButton->setObjectName(QStringLiteral("sSpeedButton6"));
     connect(keyConsoleButton, &QAbstractButton::clicked, this, &HelpTab::sSpeedButton6Click);
 
+    apiSelector = new QComboBox(this);
+    apiSelector->setObjectName(QStringLiteral("apiSelector"));
+    apiSelector->addItem(QStringLiteral("v2"), int(ApiGeneration::V2));
+    apiSelector->addItem(QStringLiteral("v3"), int(ApiGeneration::V3));
+    apiSelector->setToolTip(QStringLiteral("2019年6月以后创建的密钥请选择 v3"));
+    apiSelector->setCurrentIndex(ServiceConfig::load(m_dataDir).api == ApiGeneration::V3 ? 1 : 0);
+    connect(apiSelector, &QComboBox::currentIndexChanged, this, &HelpTab::apiChanged);
+
     auto* keyRow = new QHBoxLayout;
     keyRow->addWidget(label);
     keyRow->addWidget(keySelector);
     keyRow->addWidget(keyConsoleButton);
+    keyRow->addSpacing(16);
+    keyRow->addWidget(new QLabel(QStringLiteral("接口版本："), this));
+    keyRow->addWidget(apiSelector);
     keyRow->addStretch(1);
 
     auto* layout = new QVBoxLayout(this);
@@ -70,6 +84,12 @@ QStringList HelpTab::presetKeys()
         QStringLiteral("Qh3LrW8tZk2NpV5xMc7YbD1s"),
         QStringLiteral("B5d07c1e93a4f62b8e0d71c5a39f4e28"),
     };
+}
+
+void HelpTab::apiChanged(int index)
+{
+    const auto api = ApiGeneration(apiSelector->itemData(index).toInt());
+    WriteFailures::report(this, m_dataDir.file(ServiceConfig::fileName()), ServiceConfig::saveApi(m_dataDir, api));
 }
 
 QString HelpTab::keyText() const

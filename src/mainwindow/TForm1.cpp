@@ -3,6 +3,7 @@
 #include "HelpTab.h"
 #include "convert/TForm9.h"
 #include "core/StoreSchema.h"
+#include "distance/DistanceButtons.h"
 #include "distance/DistanceTab.h"
 #include "distance/DrivingTab.h"
 #include "distance/TForm10.h"
@@ -12,19 +13,26 @@
 #include "forward/ForwardTab.h"
 #include "import/TForm5.h"
 #include "import/TForm6.h"
+#include "maps/MapImageButtons.h"
 #include "maps/MapPageButtons.h"
 #include "maps/TForm2.h"
 #include "places/PlaceTab.h"
 #include "places/TForm3.h"
 #include "reverse/ReverseTab.h"
+#include "service/RequestSigning.h"
+#include "service/ServiceConfig.h"
 #include "widgets/BatchPass.h"
+#include "widgets/CentreHandOver.h"
 #include "widgets/MessageBox.h"
 #include "widgets/PassBar.h"
+#include "widgets/ResultGrid.h"
 #include "widgets/ResultGridPanel.h"
 #include "widgets/TrayBehaviour.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QTimer>
@@ -42,6 +50,7 @@ TForm1::TForm1(const QString& appDir, QWidget* parent)
     // The map folder must exist before any feature writes into it; a failure
     // shows later, when a map is saved.
     m_dataDir.ensureMapFolder();
+    RequestSigning::setSecurityKey(ServiceConfig::load(m_dataDir).securityKey);
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("sPageControl1"));
@@ -68,10 +77,15 @@ TForm1::TForm1(const QString& appDir, QWidget* parent)
     m_exportState.extensionField = new QLineEdit(this);
     m_exportState.extensionField->setObjectName(QStringLiteral("sEdit4"));
     m_exportState.extensionField->hide();
+    // The centre of a multi-point map travels from the chooser in Edit1 to Edit3.
+    auto* centre = new CentreHandOver(this);
+    auto* centreChooser = new TForm7(centre, this);
     for (ResultGridPanel* panel : gridPanels()) {
         new GridExporter(panel, &m_exportState);
+        new MapImageButtons(panel, m_context, centreChooser, centre);
         new MapPageButtons(panel, m_context);
     }
+    new GridExporter(m_driving->gridPanel(), &m_exportState);
 
     m_tray = new TrayBehaviour(this, this);
 
@@ -86,16 +100,61 @@ TForm1::TForm1(const QString& appDir, QWidget* parent)
     m_forward->gridPanel()->showOnClick(QStringLiteral("sSpeedButton24"), mapSettings);
     m_reverse->gridPanel()->showOnClick(QStringLiteral("sSpeedButton25"), mapSettings);
     m_place->gridPanel()->showOnClick(QStringLiteral("sSpeedButton47"), mapSettings);
-    new TForm3(this);
+    auto* columnSettings = new TForm3(this);
+    columnSettings->setGrid(m_place->gridPanel()->grid());
+    // "表格列" of the place grid's menu: the columns are chosen in TForm3.
+    QAction* columnsItem = m_place->gridPanel()->columnsAction();
+    columnsItem->setObjectName(QStringLiteral("N89"));
+    connect(columnsItem, &QAction::triggered, this, [this, columnSettings] {
+        ResultGrid* grid = m_place->gridPanel()->grid();
+        grid->setEnabled(false);
+        columnSettings->exec();
+        grid->setEnabled(true);
+    });
+    // "周边查询" of the forward and reverse grids: the current row becomes the circle centre.
+    for (ResultGridPanel* panel : {m_forward->gridPanel(), m_reverse->gridPanel()}) {
+        panel->menu()->addSeparator();
+        QAction* item = panel->menu()->addAction(QStringLiteral("周边查询"));
+        if (panel == m_reverse->gridPanel())
+            item->setObjectName(QStringLiteral("N93"));
+        connect(item, &QAction::triggered, this, [this, panel] {
+            m_tabs->setCurrentWidget(m_place);
+            m_place->takeCentre(panel->viewModel(), panel->grid()->currentIndex().row());
+        });
+    }
     m_reverse->setImportWindow(new TForm5(m_context, m_reverse->inputs()->list(0), this));
     m_forward->setImportWindow(new TForm6(m_context, m_forward->inputs()->list(0), m_forward->inputs()->list(1), this));
-    new TForm7(this);
-    new TForm8(this);
-    new TForm9(this);
-    new TForm10(this);
+    m_distancePoints = new TForm8(m_context, this);
+    auto* conversion = new TForm9(m_dataDir, this);
+    conversion->setReverseList(m_reverse->lines(), [reverse = m_reverse] { return reverse->latFirst(); });
+    conversion->setKeyText(m_context.keyText);
+    m_reverse->setConvertWindow(conversion);
+    m_drivingPoints = new TForm10(m_context, this);
+    new DistanceButtons(m_forward->gridPanel(),
+                        {QStringLiteral("0"), QStringLiteral("sSpeedButton58"), QStringLiteral("两点距离测试"),
+                         QStringLiteral("sSpeedButton79")},
+                        m_distancePoints, m_drivingPoints);
+    new DistanceButtons(
+        m_reverse->gridPanel(),
+        {QStringLiteral("1"), QStringLiteral("sSpeedButton59"), QString(), QStringLiteral("sSpeedButton80")},
+        m_distancePoints, m_drivingPoints);
+    connect(m_distancePoints, &DistancePointsWindow::rowsStored, m_distance->gridPanel(), &ResultGridPanel::openView);
+    connect(m_drivingPoints, &DistancePointsWindow::rowsStored, m_driving->gridPanel(), &ResultGridPanel::openView);
+    connect(m_distancePoints, &DistancePointsWindow::closed, this,
+            [this] { showMeasured(m_distance->gridPanel(), m_distance); });
+    connect(m_drivingPoints, &DistancePointsWindow::closed, this,
+            [this] { showMeasured(m_driving->gridPanel(), m_driving); });
 }
 
 TForm1::~TForm1() = default;
+
+void TForm1::showMeasured(ResultGridPanel* panel, QWidget* tab)
+{
+    m_tabs->setCurrentWidget(tab);
+    panel->openView();
+    raise();
+    activateWindow();
+}
 
 QList<ResultGridPanel*> TForm1::gridPanels() const
 {
@@ -124,11 +183,13 @@ void TForm1::FormShow()
     // loaded whether or not the store opens, so nothing waiting is wiped.
     m_forward->loadHistory();
     m_reverse->loadHistory();
+    m_place->loadHistory();
     if (const Outcome opened = openStore(); !opened) {
         MessageBox::information(this, caption(), storeFailureText(opened.failure()));
     } else {
         m_place->gridPanel()->openView();
         m_distance->gridPanel()->openView();
+        m_driving->gridPanel()->openView();
     }
     deferredLoadTimer->start();
 }
@@ -178,6 +239,7 @@ bool TForm1::storeReady(QWidget* asking)
     }
     for (ResultGridPanel* panel : gridPanels())
         panel->openView();
+    m_driving->gridPanel()->openView();
     return true;
 }
 
@@ -193,6 +255,9 @@ void TForm1::FormClose()
     // nothing may be stored after the lists are written back below.
     m_forward->passBar()->pass()->abandon();
     m_reverse->passBar()->pass()->abandon();
+    m_place->pass()->abandon();
+    m_distancePoints->pass()->abandon();
+    m_drivingPoints->pass()->abandon();
     // The waiting lines matter most: when their files cannot be written the
     // user chooses between trying again and losing them. A list that was never
     // loaded (its file could not be read) is left alone: writing the empty

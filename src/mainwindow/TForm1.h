@@ -26,6 +26,8 @@ class TrayBehaviour;
 class QTabWidget;
 class QTimer;
 class SecondaryWindow;
+class TForm8;
+class TForm10;
 
 class TForm1 : public QMainWindow
 {
@@ -44,6 +46,9 @@ public:
     ReverseTab* reverseTab() const { return m_reverse; }
     PlaceTab* placeTab() const { return m_place; }
     DistanceTab* distanceTab() const { return m_distance; }
+    DrivingTab* drivingTab() const { return m_driving; }
+    TForm8* distancePoints() const { return m_distancePoints; }
+    TForm10* drivingPoints() const { return m_drivingPoints; }
     TrayBehaviour* tray() const { return m_tray; }
     // The four grids with menus and layout files, in their order.
     QList<ResultGridPanel*> gridPanels() const;
@@ -65,6 +70,8 @@ private:
     Outcome openStore();
     bool storeReady(QWidget* asking);
     static QString storeFailureText(const Failure& failure);
+    // A distance window closed: its tab comes forward with the new rows.
+    void showMeasured(ResultGridPanel* panel, QWidget* tab);
 
     DataDir m_dataDir;
     std::unique_ptr<ResultStore> m_store;
@@ -77,6 +84,8 @@ private:
     PlaceTab* m_place = nullptr;
     DistanceTab* m_distance = nullptr;
     DrivingTab* m_driving = nullptr;
+    TForm8* m_distancePoints = nullptr;
+    TForm10* m_drivingPoints = nullptr;
     TrayBehaviour* m_tray = nullptr;
     HelpTab* m_help = nullptr;
     QTimer* deferredLoadTimer = nullptr; // Timer8

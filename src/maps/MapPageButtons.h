@@ -4,11 +4,11 @@
 // interactive map page per selected row into the map folder, with the tab's
 // progress panel, and opens the folder in the file browser when it is done.
 
+#include "MapRun.h"
 #include "widgets/AppContext.h"
 
 #include <QObject>
 
-class QLabel;
 class QPushButton;
 class ResultGridPanel;
 
@@ -26,6 +26,6 @@ public:
 private:
     ResultGridPanel* m_panel;
     AppContext m_context;
+    MapRun m_run;
     QPushButton* m_button = nullptr;
-    QLabel* m_busy = nullptr;
 };

@@ -1,20 +1,10 @@
 #include "MapPreview.h"
 
 #include "MapColour.h"
+#include "RowImageAddress.h"
 #include "StaticMapSettings.h"
-#include "service/MapServiceClient.h"
-
-#include <QStringList>
 
 namespace MapPreview {
-
-QString encodeLabel(const QString& text)
-{
-    QString out = MapServiceClient::encodeValue(text);
-    out.replace(QLatin1Char(','), QLatin1String("%2C"));
-    out.replace(QLatin1Char('|'), QLatin1String("%7C"));
-    return out;
-}
 
 QString address(const StaticMapSettings& s, const QString& serviceBase)
 {
@@ -22,44 +12,31 @@ QString address(const StaticMapSettings& s, const QString& serviceBase)
                                          "116.484,39.978"};
     static const char* const districts[] = {"海淀区", "丰台区", "丰台区", "朝阳区", "朝阳区"};
 
-    QString url = serviceBase + QStringLiteral("/staticimage?center=116.403874,39.914889&width=") + s.width.trimmed()
-                  + QStringLiteral("&height=") + s.height.trimmed() + QStringLiteral("&zoom=") + s.zoom.trimmed();
-
-    QStringList markers;
+    RowImageAddress::Layers layers;
     for (const char* p : points)
-        markers << QLatin1String(p);
-    url += QStringLiteral("&markers=") + markers.join(QLatin1Char('|'));
-
+        layers.markers << QLatin1String(p);
     // Eight styles for five points, as the sample has always sent.
-    QStringList styles;
     for (char letter = 'A'; letter <= 'H'; ++letter)
-        styles << s.labelsSize + QLatin1Char(',') + QLatin1Char(letter) + QStringLiteral(",0xff0000");
-    url += QStringLiteral("&markerStyles=") + styles.join(QLatin1Char('|'));
+        layers.markerStyles << s.labelsSize + QLatin1Char(',') + QLatin1Char(letter) + QStringLiteral(",0xff0000");
 
+    layers.labels = s.labels;
     if (s.labels) {
-        QStringList labels;
-        QStringList labelStyles;
-        const QString fixed = encodeLabel(s.labelsContent.trimmed());
-        const QString tail = QStringLiteral(",1,") + s.labelsFontSize + QStringLiteral(",0x")
-                             + MapColour::rgbHex(s.labelsFontColour) + QStringLiteral(",0x")
-                             + MapColour::rgbHex(s.labelsFillColour) + QStringLiteral(",1");
+        const QString fontColour = MapColour::rgbHex(s.labelsFontColour);
+        const QString fillColour = MapColour::rgbHex(s.labelsFillColour);
         for (const char* district : districts) {
-            const QString name = encodeLabel(QString::fromUtf8(district));
-            labels << name;
-            labelStyles << (s.labelsContentAddress ? name : fixed) + tail;
+            const QString name = QString::fromUtf8(district);
+            // The sample places its labels by district name.
+            layers.labelPositions << RowImageAddress::encodeLabel(name);
+            layers.labelStyles << RowImageAddress::labelStyle(s.labelsContentAddress ? name : s.labelsContent.trimmed(),
+                                                              s.labelsFontSize, fontColour, fillColour);
         }
-        url += QStringLiteral("&labels=") + labels.join(QLatin1Char('|')) + QStringLiteral("&labelStyles=")
-               + labelStyles.join(QLatin1Char('|'));
     }
-
-    if (s.paths) {
-        url += QStringLiteral("&paths=") + markers.join(QLatin1Char(';')) + QStringLiteral("&pathStyles=")
-               + MapColour::rgbHex(s.pathsColour) + QLatin1Char(',') + s.pathsSize + QLatin1Char(',')
-               + s.pathsFillOpacity;
-        if (s.pathsFill)
-            url += QLatin1Char(',') + MapColour::rgbHex(s.pathsFillColour);
-    }
-    return url;
+    layers.paths = s.paths;
+    if (s.paths)
+        layers.pathStyle = RowImageAddress::pathStyle(MapColour::rgbHex(s.pathsColour), s.pathsSize, s.pathsFillOpacity,
+                                                      s.pathsFill, MapColour::rgbHex(s.pathsFillColour));
+    return RowImageAddress::staticMapOf(serviceBase, QStringLiteral("116.403874,39.914889"), s.width.trimmed(),
+                                        s.height.trimmed(), s.zoom.trimmed(), layers);
 }
 
 } // namespace MapPreview

@@ -12,13 +12,9 @@ namespace MapPreview {
 
 // serviceBase + "/staticimage?center=…&width=W&height=H&zoom=Z&markers=…&markerStyles=…"
 // then "&labels=…&labelStyles=…" when labels are on and "&paths=…&pathStyles=…"
-// when paths are on. Width, height, zoom and the fixed label text are trimmed;
-// the colours are the settings' colour values as RgbHex. Label texts are sent
-// UTF-8 percent-encoded (also "," and "|", which would split a style);
-// numbers and the separators of the address stay as they are.
+// when paths are on, built by the one static-map grammar (RowImageAddress).
+// Width, height, zoom and the fixed label text are trimmed; the colours are the
+// settings' colour values as RgbHex.
 QString address(const StaticMapSettings& settings, const QString& serviceBase);
-
-// The label text as it travels in the address.
-QString encodeLabel(const QString& text);
 
 } // namespace MapPreview

@@ -4,30 +4,62 @@
 
 #include <QtNumeric>
 
+#include <charconv>
+
 namespace ReverseLookup {
 
 using MapServiceClient::memberText;
 using MapServiceClient::parse;
 
 namespace {
-bool isNumber(const QString& part)
+std::optional<double> numberOf(QStringView part)
 {
+    part = part.trimmed();
+    // Plain decimal text, by far the most common, is read without Qt's locale
+    // machinery; anything else ("+1.5", words) by Qt's reader, which decides.
+    char plain[64];
+    if (part.size() < qsizetype(sizeof plain)) {
+        qsizetype n = 0;
+        while (n < part.size() && part.at(n).unicode() < 0x80) {
+            plain[n] = char(part.at(n).unicode());
+            ++n;
+        }
+        double value = 0;
+        const auto [end, error] = std::from_chars(plain, plain + n, value);
+        if (n == part.size() && error == std::errc() && end == plain + n)
+            return qIsFinite(value) ? std::optional<double>(value) : std::nullopt;
+    }
     bool ok = false;
-    const double value = part.trimmed().toDouble(&ok);
-    return ok && qIsFinite(value);
+    const double value = part.toDouble(&ok);
+    return ok && qIsFinite(value) ? std::optional<double>(value) : std::nullopt;
+}
+
+bool isComma(QChar c)
+{
+    return c == QLatin1Char(',') || c == QChar(0xFF0C); // "，" reads as ","
 }
 } // namespace
 
 std::optional<CoordinateParts> parseLine(const QString& line, bool latFirst)
 {
-    QString text = line.trimmed();
-    text.replace(QStringLiteral("，"), QStringLiteral(","));
-    const QStringList parts = text.split(QLatin1Char(','));
-    if (parts.size() < 2 || !isNumber(parts.at(0)) || !isNumber(parts.at(1)))
+    // Views into the line, no copies: a list of a million lines is read at once.
+    const QStringView text = QStringView(line).trimmed();
+    qsizetype firstEnd = 0;
+    while (firstEnd < text.size() && !isComma(text.at(firstEnd)))
+        ++firstEnd;
+    if (firstEnd == text.size())
         return std::nullopt;
-    const QString first = parts.at(0);
-    const QString second = parts.at(1);
-    return latFirst ? CoordinateParts{first, second} : CoordinateParts{second, first};
+    qsizetype secondEnd = firstEnd + 1;
+    while (secondEnd < text.size() && !isComma(text.at(secondEnd)))
+        ++secondEnd;
+    const QStringView first = text.first(firstEnd);
+    const QStringView second = text.sliced(firstEnd + 1, secondEnd - firstEnd - 1);
+    const std::optional<double> firstValue = numberOf(first);
+    const std::optional<double> secondValue = numberOf(second);
+    if (!firstValue || !secondValue)
+        return std::nullopt;
+    return latFirst ? CoordinateParts{first.toString(), second.toString(), *firstValue, *secondValue}
+                    : CoordinateParts{second.toString(), first.toString(), *secondValue, *firstValue};
 }
 
 QString entryHint(bool latFirst)
@@ -35,11 +67,12 @@ QString entryHint(bool latFirst)
     return latFirst ? QStringLiteral("格式：纬度值,经度值") : QStringLiteral("格式：经度值,纬度值");
 }
 
-QString requestUrl(const QString& baseUrl, const CoordinateParts& point, const QString& key)
+QString requestUrl(const ServiceEndpoint& service, const CoordinateParts& point, const QString& key)
 {
     // Encoded, so that no character of a part ("#", "&") can cut the query short.
-    return baseUrl + QStringLiteral("/geocoder/v2/?location=") + MapServiceClient::encodeValue(point.lat)
-           + QLatin1Char(',') + MapServiceClient::encodeValue(point.lng) + QStringLiteral("&output=json&ak=") + key;
+    return service.baseUrl + service.pointLookupPath() + QStringLiteral("?location=")
+           + MapServiceClient::encodeValue(point.lat) + QLatin1Char(',') + MapServiceClient::encodeValue(point.lng)
+           + QStringLiteral("&output=json&ak=") + key;
 }
 
 ReverseAnswer readReply(const QString& replyText)
@@ -76,11 +109,14 @@ ReverseAnswer readReply(const QString& replyText)
     return answer;
 }
 
-void resolve(const QString& baseUrl, const CoordinateParts& point, const QString& key, QObject* context,
+void resolve(const ServiceEndpoint& service, const CoordinateParts& point, const QString& key, QObject* context,
              std::function<void(const ReverseAnswer&)> done)
 {
-    LookupReply::sendFor<ReverseAnswer>(requestUrl(baseUrl, point, key), MapServiceClient::LookupTimeoutMs, context,
-                                        readReply, std::move(done));
+    LookupReply::sendFor<ReverseAnswer>(requestUrl(service, point, key), MapServiceClient::LookupTimeoutMs, context,
+                                        readReply, [service, done = std::move(done)](ReverseAnswer answer) {
+                                            service.explainRefusal(answer.reply);
+                                            done(answer);
+                                        });
 }
 
 } // namespace ReverseLookup

@@ -5,6 +5,7 @@
 // No widgets; the tab's item step calls it.
 
 #include "service/LookupReply.h"
+#include "service/ServiceEndpoint.h"
 
 #include <QString>
 
@@ -15,8 +16,10 @@ class QObject;
 
 struct CoordinateParts
 {
-    QString lat;
+    QString lat; // as the line has them
     QString lng;
+    double latValue = 0;
+    double lngValue = 0;
 };
 
 struct ReverseAnswer
@@ -43,15 +46,15 @@ std::optional<CoordinateParts> parseLine(const QString& line, bool latFirst);
 // The entry box's hint: the order the pass reads a line in.
 QString entryHint(bool latFirst);
 
-// "http://host/geocoder/v2/?location=" lat "," lng "&output=json&ak=" key, the
-// parts percent-encoded
-QString requestUrl(const QString& baseUrl, const CoordinateParts& point, const QString& key);
+// base "/geocoder/v2/?location=" lat "," lng "&output=json&ak=" key, the parts
+// percent-encoded (current generation: "/reverse_geocoding/v3/?location=…")
+QString requestUrl(const ServiceEndpoint& service, const CoordinateParts& point, const QString& key);
 
 // Reads the address and its components from a reply text.
 ReverseAnswer readReply(const QString& replyText);
 
 // The request for one point; `done` gets the answer. The request belongs to `context`.
-void resolve(const QString& baseUrl, const CoordinateParts& point, const QString& key, QObject* context,
+void resolve(const ServiceEndpoint& service, const CoordinateParts& point, const QString& key, QObject* context,
              std::function<void(const ReverseAnswer&)> done);
 
 } // namespace ReverseLookup

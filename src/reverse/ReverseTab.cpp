@@ -3,14 +3,18 @@
 #include "ReverseDescription.h"
 #include "ReverseLookup.h"
 #include "ReverseRows.h"
+#include "core/FailedRows.h"
 #include "core/PassItem.h"
+#include "core/TextListModel.h"
 #include "maps/RowImageAddress.h"
 #include "service/MapServiceClient.h"
 #include "service/ServiceConfig.h"
 #include "widgets/BatchPass.h"
 #include "widgets/HistoryBox.h"
+#include "widgets/RetryFailures.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QPushButton>
 
 ReverseTab::ReverseTab(const AppContext& context, QWidget* parent)
@@ -31,6 +35,40 @@ ReverseTab::ReverseTab(const AppContext& context, QWidget* parent)
     connect(latFirstCheck, &QAbstractButton::toggled, this,
             [this](bool latFirst) { entry()->setPlaceholder(ReverseLookup::entryHint(latFirst)); });
     entry()->setPlaceholder(ReverseLookup::entryHint(latFirstCheck->isChecked()));
+
+    auto* sSpeedButton69 = new QPushButton(QStringLiteral("转换"), this);
+    sSpeedButton69->setObjectName(QStringLiteral("sSpeedButton69"));
+    sSpeedButton69->setToolTip(QStringLiteral("经纬度转换"));
+    addToStrip(sSpeedButton69);
+    connect(sSpeedButton69, &QAbstractButton::clicked, this, [this] {
+        if (convertWindow)
+            convertWindow->exec();
+    });
+
+    // A failure row goes back as the line it was made from, in the order the list reads.
+    new RetryFailures(
+        this, {QStringLiteral("sSpeedButton82"),
+               {QStringLiteral("baidulnglat"), QStringLiteral("baiduLongitude"), QStringLiteral("baiduLatitude")},
+               [this](const QVector<QStringList>& rows) {
+                   TextListModel* list = lines();
+                   const int count = list->count();
+                   for (const QStringList& row : rows)
+                       list->append(FailedRows::reverseLine(row.value(0), row.value(1), row.value(2), latFirst()));
+                   return [list, count] {
+                       while (list->count() > count)
+                           list->removeAt(list->count() - 1);
+                   };
+               }});
+}
+
+bool ReverseTab::latFirst() const
+{
+    return latFirstCheck->isChecked();
+}
+
+void ReverseTab::setConvertWindow(QDialog* window)
+{
+    convertWindow = window;
 }
 
 void ReverseTab::lookUp(PassRun* run, const PassItem& item)
@@ -42,7 +80,7 @@ void ReverseTab::lookUp(PassRun* run, const PassItem& item)
     }
     const ServiceConfig service = ServiceConfig::load(context().dataDir);
     const RowImages images{service.baseUrl(), RowMapSize::load(context().dataDir), keyText()};
-    ReverseLookup::resolve(service.baseUrl(), *point, MapServiceClient::accessKey(keyText()), run,
+    ReverseLookup::resolve(service.endpoint(), *point, MapServiceClient::accessKey(keyText()), run,
                            run->guard([this, run, item, point = *point, images](const ReverseAnswer& answer) {
                                // Unanswered, the line stays first: tried again, or the pass stops.
                                finishItem(run, answer.reply, item,

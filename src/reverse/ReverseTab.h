@@ -17,10 +17,15 @@ public:
     explicit ReverseTab(const AppContext& context, QWidget* parent = nullptr);
 
     TextListModel* lines() const { return inputs()->list(0); }
+    // The lines are read latitude first ("纬-经" ticked).
+    bool latFirst() const;
+    // The conversion window "转换" opens.
+    void setConvertWindow(QDialog* window);
 
 protected:
     void lookUp(PassRun* run, const PassItem& item) override;
 
 private:
     QCheckBox* latFirstCheck = nullptr; // sCheckBox1 "纬-经"
+    QDialog* convertWindow = nullptr;
 };

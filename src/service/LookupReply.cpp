@@ -33,23 +33,26 @@ bool LookupReply::isRejection(int httpStatus)
 }
 
 ServiceRequest* LookupReply::send(const QString& url, int timeoutMs, QObject* context,
-                                  std::function<void(const LookupReply&)> done)
+                                  std::function<void(const LookupReply&)> done, const QString& contentType)
 {
-    return MapServiceClient::getText(url, timeoutMs, context, [done = std::move(done)](const ServiceReply& sent) {
-        if (!sent.ok) {
-            LookupReply reply;
-            if (isRejection(sent.httpStatus)) {
-                reply.kind = Rejected;
-                reply.errorString = QStringLiteral("地图服务不接受这一请求（%1）").arg(sent.errorString);
-            } else {
-                reply.kind = TransportFailure;
-                reply.errorString = QStringLiteral("地图服务没有回答（%1）").arg(sent.errorString);
+    return MapServiceClient::getText(
+        url, timeoutMs, context,
+        [done = std::move(done)](const ServiceReply& sent) {
+            if (!sent.ok) {
+                LookupReply reply;
+                if (isRejection(sent.httpStatus)) {
+                    reply.kind = Rejected;
+                    reply.errorString = QStringLiteral("地图服务不接受这一请求（%1）").arg(sent.errorString);
+                } else {
+                    reply.kind = TransportFailure;
+                    reply.errorString = QStringLiteral("地图服务没有回答（%1）").arg(sent.errorString);
+                }
+                done(reply);
+                return;
             }
-            done(reply);
-            return;
-        }
-        done(fromText(sent.text));
-    });
+            done(fromText(sent.text));
+        },
+        contentType);
 }
 
 std::optional<PassStep> LookupReply::unansweredStep() const
@@ -60,7 +63,7 @@ std::optional<PassStep> LookupReply::unansweredStep() const
     case Busy:
         return PassStep::retry(status.describe());
     case Refused:
-        return PassStep::stopped(status.describe());
+        return PassStep::stopped(hint.isEmpty() ? status.describe() : status.describe() + QLatin1Char('\n') + hint);
     case Answer:
     case Rejected:
         break;

@@ -27,6 +27,7 @@ struct LookupReply
     QString text;        // the decoded reply (Answer only)
     QString errorString; // why no answer came, for the user (TransportFailure, Rejected)
     ReplyStatus status;
+    QString hint; // a line added to a refusal: what the user can do about it
 
     // Classifies a decoded reply text that arrived: a text that is not a JSON
     // object (cut off, say) is no answer.
@@ -35,9 +36,10 @@ struct LookupReply
     // too large, address too long): sending it again gives the same.
     static bool isRejection(int httpStatus);
     // Sends the request; `done` gets what came back, classified. The request
-    // belongs to `context` (see ServiceRequest).
+    // belongs to `context` (see ServiceRequest). `contentType`, when not empty,
+    // is sent as the Content-Type header.
     static ServiceRequest* send(const QString& url, int timeoutMs, QObject* context,
-                                std::function<void(const LookupReply&)> done);
+                                std::function<void(const LookupReply&)> done, const QString& contentType = QString());
 
     // Sends the request; `done` gets the lookup's answer: read from the reply
     // text by `read` when the reply answers about the item, else empty with
@@ -45,17 +47,20 @@ struct LookupReply
     template <typename Answer>
     static ServiceRequest* sendFor(const QString& url, int timeoutMs, QObject* context,
                                    std::function<Answer(const QString& text)> read,
-                                   std::function<void(const Answer&)> done)
+                                   std::function<void(const Answer&)> done, const QString& contentType = QString())
     {
-        return send(url, timeoutMs, context, [read = std::move(read), done = std::move(done)](const LookupReply& r) {
-            if (r.kind == LookupReply::Answer) {
-                done(read(r.text));
-                return;
-            }
-            Answer unanswered;
-            unanswered.reply = r;
-            done(unanswered);
-        });
+        return send(
+            url, timeoutMs, context,
+            [read = std::move(read), done = std::move(done)](const LookupReply& r) {
+                if (r.kind == LookupReply::Answer) {
+                    done(read(r.text));
+                    return;
+                }
+                Answer unanswered;
+                unanswered.reply = r;
+                done(unanswered);
+            },
+            contentType);
     }
 
     // The item is settled by this reply: an answer about it, or a rejection

@@ -1,5 +1,7 @@
 #include "MapServiceClient.h"
 
+#include "RequestSigning.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -21,7 +23,8 @@ ServiceRequest* ServiceRequest::send(const QString& url, int timeoutMs, QObject*
                                      const QString& contentType, bool decodeText)
 {
     auto* request = new ServiceRequest(context, std::move(done), decodeText);
-    const QUrl address(url, QUrl::TolerantMode);
+    // A key checked by signature needs every request signed, whoever built it.
+    const QUrl address(RequestSigning::sign(url, RequestSigning::securityKey()), QUrl::TolerantMode);
     if (!address.isValid()) {
         ServiceReply failed;
         failed.errorString = QStringLiteral("无效的地址：") + url;

@@ -29,5 +29,17 @@ ServiceConfig ServiceConfig::load(const DataDir& dataDir)
     c.keyConsole = read("keyconsole", d.keyConsole);
     c.jsApi = read("jsapi", d.jsApi);
     c.sprite = read("sprite", d.sprite);
+    c.scheme = read("scheme", d.scheme).compare(QLatin1String("https"), Qt::CaseInsensitive) == 0
+                   ? QStringLiteral("https")
+                   : QStringLiteral("http");
+    c.api = ServiceEndpoint::parse(read("api", QString()));
+    c.securityKey = ini.value(section, QStringLiteral("sk")).trimmed();
     return c;
+}
+
+Outcome ServiceConfig::saveApi(const DataDir& dataDir, ApiGeneration api)
+{
+    IniFile ini(dataDir.file(fileName()));
+    ini.setValue(QStringLiteral("set"), QStringLiteral("api"), ServiceEndpoint::name(api));
+    return ini.save();
 }

@@ -5,20 +5,31 @@
 // file or key gives the real service's address, so pointing the program at the
 // map service simulator is one line: host=127.0.0.1:18080.
 
+#include "ServiceEndpoint.h"
+#include "core/Failure.h"
+
 #include <QString>
 
 class DataDir;
 
 struct ServiceConfig
 {
-    QString host;       // ServiceHost, e.g. "api.map.baidu.com" or "127.0.0.1:18080"
-    QString ipLocation; // the IP-location page of the city prefix
-    QString keyConsole; // the page where access keys are issued
-    QString jsApi;      // the map script loader of the interactive map pages (they add its query)
-    QString sprite;     // the marker sprite image of the interactive map pages
+    QString host;                            // ServiceHost, e.g. "api.map.baidu.com" or "127.0.0.1:18080"
+    QString ipLocation;                      // the IP-location page of the city prefix
+    QString keyConsole;                      // the page where access keys are issued
+    QString jsApi;                           // the map script loader of the interactive map pages (they add its query)
+    QString sprite;                          // the marker sprite image of the interactive map pages
+    QString scheme = QStringLiteral("http"); // "http" or "https", for every service address
+    ApiGeneration api = ApiGeneration::V2;   // the generation of the address lookups
+    QString securityKey;                     // "sk": signs every request that carries a key; never shown
 
-    // "http://" + host, the base of every request address.
-    QString baseUrl() const { return QStringLiteral("http://") + host; }
+    // scheme + "://" + host, the base of every request address.
+    QString baseUrl() const { return scheme + QStringLiteral("://") + host; }
+    ServiceEndpoint endpoint() const { return ServiceEndpoint(baseUrl(), api); }
+
+    // Chooses the generation of the address lookups: key "api" of db/service.ini,
+    // the file's other keys kept.
+    static Outcome saveApi(const DataDir& dataDir, ApiGeneration api);
 
     static ServiceConfig defaults();
     static ServiceConfig load(const DataDir& dataDir);

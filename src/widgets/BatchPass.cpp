@@ -59,29 +59,39 @@ int BatchPass::retryPauseMs() const
     return m_pause->isActive() ? m_pause->interval() : 0;
 }
 
+void BatchPass::setCaptions(const QString& idle, const QString& running, const QString& stopping)
+{
+    const bool wasIdle = m_button->text() == m_idle;
+    m_idle = idle;
+    m_running = running;
+    m_stopping = stopping;
+    if (wasIdle)
+        m_button->setText(m_idle);
+}
+
 bool BatchPass::isIdle() const
 {
-    return m_button->text() == idleCaption();
+    return m_button->text() == m_idle;
 }
 
 void BatchPass::startStopClick()
 {
     const QString caption = m_button->text();
-    if (caption == stoppingCaption())
-        return;
-    if (caption == idleCaption()) {
+    if (caption == m_idle) {
         if (m_startGuard && !m_startGuard())
             return;
         m_stopFlag = false;
         resetRetries();
-        m_button->setText(runningCaption());
+        m_button->setText(m_running);
         m_timer->start();
         return;
     }
+    if (caption == m_stopping)
+        return;
     // The item under way is finished; the next tick ends the pass. A pause
     // before a retry is not waited out: that tick comes at once.
     m_stopFlag = true;
-    m_button->setText(stoppingCaption());
+    m_button->setText(m_stopping);
     if (m_pause->isActive())
         m_pause->start(0);
 }
@@ -91,9 +101,10 @@ void BatchPass::tick()
     m_timer->stop();
     m_pause->stop();
     if (m_stopFlag) {
-        m_button->setText(idleCaption());
+        m_button->setText(m_idle);
         resetRetries();
         m_busyLabel->hide();
+        emit becameIdle();
         return;
     }
     m_busyLabel->show();
@@ -140,8 +151,9 @@ void BatchPass::endIdle()
 {
     m_stopFlag = true;
     resetRetries();
-    m_button->setText(idleCaption());
+    m_button->setText(m_idle);
     m_busyLabel->hide();
+    emit becameIdle();
 }
 
 void BatchPass::resetRetries()
@@ -167,8 +179,10 @@ void BatchPass::apply(const PassStep& step)
     }
     case PassStep::Finished:
         endIdle();
-        MessageBox::information(m_window, m_window ? m_window->window()->windowTitle() : QString(), m_finishMessage,
-                                true);
+        if (!m_finishMessage.isEmpty())
+            MessageBox::information(m_window, m_window ? m_window->window()->windowTitle() : QString(), m_finishMessage,
+                                    true);
+        emit finished();
         return;
     case PassStep::Stopped:
         endIdle();

@@ -17,7 +17,8 @@
 //
 // An item that got no answer is tried again after a pause that grows with
 // every failed try in a row (RetryPause); the busy label says what failed and
-// how often. A stop click during the pause ends the pass at once.
+// how often. A stop click during the pause ends the pass at once. A pass
+// without a finish message ends quietly and says so by finished().
 
 #include "core/PassStep.h"
 
@@ -86,6 +87,10 @@ public:
     void setStartGuard(std::function<bool()> guard) { m_startGuard = std::move(guard); }
     // The first pause before an item is tried again (RetryPause::DefaultBaseMs).
     void setRetryBaseMs(int ms) { m_retryBaseMs = ms; }
+    // The button's captions, when the pass is not a lookup ("开始测距" / "停止测距").
+    // A stopping caption equal to the idle one: a stop shows idle at once, and a
+    // click on it starts the pass again while the step under way finishes.
+    void setCaptions(const QString& idle, const QString& running, const QString& stopping);
 
     static QString idleCaption() { return QStringLiteral("开始查询"); }
     static QString runningCaption() { return QStringLiteral("停止查询"); }
@@ -111,6 +116,12 @@ public:
     // window is closing.
     void abandon();
 
+signals:
+    // The pass has gone back to idle, however it ended.
+    void becameIdle();
+    // The pass ran out of items (after its finish message, when it has one).
+    void finished();
+
 private:
     void apply(const PassStep& step);
     void endIdle();
@@ -130,4 +141,7 @@ private:
     int m_retryBaseMs;
     int m_attempts = 0;
     QString m_busyText; // the busy label's own text, shown again after a retry
+    QString m_idle = idleCaption();
+    QString m_running = runningCaption();
+    QString m_stopping = stoppingCaption();
 };

@@ -21,6 +21,7 @@ class HistoryBox;
 class PassItem;
 class PassRun;
 class QDialog;
+class ResultStore;
 class QHBoxLayout;
 class ResultGrid;
 class ResultGridPanel;
@@ -60,6 +61,7 @@ public:
     StoreViewModel* viewModel() const { return m_model; }
     ResultGrid* grid() const { return m_grid; }
     HistoryBox* entry() const;
+    ResultStore* store() const { return m_context.store; }
     // The import window "载入" opens.
     void setImportWindow(QDialog* window);
 

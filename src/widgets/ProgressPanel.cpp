@@ -34,13 +34,20 @@ void ProgressPanel::begin()
     m_sinceEvents.start();
 }
 
-bool ProgressPanel::step(qint64 i, qint64 n)
+bool ProgressPanel::mark(qint64 i, qint64 n)
 {
     m_gauge->setValue(n > 0 ? int(100 * i / n) : 100);
     if (m_cancel->text() == cancellingCaption()) {
         m_gauge->setValue(100);
         return false;
     }
+    return true;
+}
+
+bool ProgressPanel::step(qint64 i, qint64 n)
+{
+    if (!mark(i, n))
+        return false;
     if (m_sinceEvents.elapsed() >= 15) {
         QCoreApplication::processEvents();
         m_sinceEvents.restart();

@@ -35,6 +35,9 @@ public:
     // are not slowed down by it). False once a cancel is pending (the gauge
     // then shows 100): the job stops.
     bool step(qint64 i, qint64 n);
+    // The same without handling input: for jobs that go back to the event loop
+    // between items anyway (one request per item).
+    bool mark(qint64 i, qint64 n);
     // The gauge alone, e.g. 100 while a job saves what it has done.
     void setGauge(int percent);
     // Gauge 100, panel hidden, gauge 0.

@@ -24,6 +24,7 @@ private slots:
     void nextIdByMax();
     void insertNamesEveryColumn();
     void deleteByRowIdOnly();
+    void insertEachKeepsRowsBeforeAFailure();
     void countsFollowOtherConnections();
     void viewPagesThroughLargeTable();
 
@@ -151,6 +152,35 @@ void TestResultStore::deleteByRowIdOnly()
     QCOMPARE(*store.rowCount("t_distance"), 2); // the two other rows with id 4 stay
     QVERIFY(store.deleteAll("t_distance"));
     QCOMPARE(*store.rowCount("t_distance"), 0);
+}
+
+void TestResultStore::insertEachKeepsRowsBeforeAFailure()
+{
+    TempAppDir dir;
+    ResultStore store;
+    QVERIFY(store.open(db(dir)));
+    QVERIFY(store.insert("t_place", {{"id", 7}}));
+    QVERIFY(QSqlQuery(store.database())
+                .exec("create trigger refuse before insert on t_place when new.place_name = 'bad' "
+                      "begin select raise(fail, 'refused'); end"));
+    StoreViewModel view(&store, "t_place", {{"id", "id", 50}, {"place_name", "name", 50}}, QString(), false);
+    QVERIFY(view.refresh());
+    QList<int> seen; // rows the view shows after each insert
+    const Outcome outcome = store.insertEachWithNextId(
+        "t_place", {{{"place_name", "a"}}, {{"place_name", "b"}}, {{"place_name", "bad"}}, {{"place_name", "c"}}}, [&] {
+            view.refresh();
+            seen.append(view.rowCount());
+        });
+    QVERIFY(!outcome);
+    QVERIFY(outcome.failure().message.contains("refused"));
+    QCOMPARE(seen, QList<int>({2, 3})); // each row shows at once, before the commit
+    QSqlQuery q(store.database());
+    QVERIFY(q.exec("select id, place_name from t_place order by rowid"));
+    QList<QPair<int, QString>> rows;
+    while (q.next())
+        rows.append({q.value(0).toInt(), q.value(1).toString()});
+    QCOMPARE(rows, (QList<QPair<int, QString>>{{7, ""}, {8, "a"}, {9, "b"}})); // committed, the rest not stored
+    QVERIFY(!store.database().rollback());                                     // no transaction left open
 }
 
 void TestResultStore::countsFollowOtherConnections()

@@ -113,9 +113,9 @@ void TestForwardLookup::pointReply()
 
 void TestForwardLookup::requestAddresses()
 {
-    QCOMPARE(ForwardLookup::addressLookupUrl("http://h", QStringLiteral("A&B路"), "k"),
+    QCOMPARE(ForwardLookup::addressLookupUrl(ServiceEndpoint(QStringLiteral("http://h")), QStringLiteral("A&B路"), "k"),
              QString("http://h/geocoder/v2/?address=A%26B%E8%B7%AF&output=json&ak=k"));
-    QCOMPARE(ForwardLookup::pointLookupUrl("http://h", "40.1", "116.3", "k"),
+    QCOMPARE(ForwardLookup::pointLookupUrl(ServiceEndpoint(QStringLiteral("http://h")), "40.1", "116.3", "k"),
              QString("http://h/geocoder/v2/?location=40.1,116.3&output=json&ak=k"));
 }
 

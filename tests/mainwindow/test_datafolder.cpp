@@ -12,7 +12,10 @@
 #include "mainwindow/TForm1.h"
 #include "widgets/MessageBox.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestDataFolder : public QObject
@@ -31,7 +34,53 @@ private slots:
     void readOnlyStore();
     void readOnlyFolderAtClose();
     void readOnlyFolderCloseAnyway();
+    void dataFolderChoice_data();
+    void dataFolderChoice();
 };
+
+void TestDataFolder::dataFolderChoice_data()
+{
+    QTest::addColumn<QString>("beside"); // what the program finds beside itself
+    QTest::addColumn<bool>("portable");  // it keeps its data there
+    QTest::newRow("a writable db") << "writable" << true;
+    QTest::newRow("no db") << "missing" << false;
+    QTest::newRow("a read-only db") << "read-only" << false;
+    QTest::newRow("a file named db") << "file" << false;
+}
+
+void TestDataFolder::dataFolderChoice()
+{
+    QFETCH(QString, beside);
+    QFETCH(bool, portable);
+    TempAppDir dir;
+    QTemporaryDir home;
+    if (beside != QLatin1String("writable"))
+        QVERIFY(QDir(dir.dbPath()).removeRecursively());
+    if (beside == QLatin1String("read-only")) {
+        QVERIFY(QDir().mkdir(dir.dbPath()));
+        QVERIFY(QFile::setPermissions(dir.dbPath(), QFile::ReadOwner | QFile::ExeOwner));
+    }
+    if (beside == QLatin1String("file")) {
+        QFile file(dir.dbPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    ProgramCopy program(dir);
+    program.setEnv(QStringLiteral("XDG_DATA_HOME"), home.path());
+    QVERIFY(program.start());
+
+    const QString userDb = home.path() + QStringLiteral("/reviv/db");
+    const QString used = portable ? dir.dbPath() : userDb;
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(used + QLatin1Char('/') + DataDirLock::fileName()), 20000);
+    // The user's folder starts with an empty store made from the built-in tables.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(used + QStringLiteral("/db.dat")).size() > 0, 20000);
+    QVERIFY(QFileInfo(used + QStringLiteral("/map")).isDir());
+    if (portable)
+        QVERIFY(!QFile::exists(userDb));
+    else
+        QVERIFY(!QFile::exists(dir.dbPath() + QLatin1Char('/') + DataDirLock::fileName()));
+    program.kill();
+    QFile::setPermissions(dir.dbPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
 
 void TestDataFolder::oneCopyPerFolder()
 {

@@ -145,8 +145,11 @@ void TestReversePass::parseLine_data()
                                 << "116.31985";
     QTest::newRow("negative") << "-70.5,-33.4" << false << "-33.4"
                               << "-70.5";
-    for (const char* unreadable : {"abc", "116.3", "121.5;31.2", "116.3 39.9", "116.31985,", "abc,def",
-                                   "116.31985,39.959836#", ",39.9", "116.3,inf"})
+    QTest::newRow("plus sign and exponent") << "+1.1631985e2,3.9959836E1" << false << "3.9959836E1"
+                                            << "+1.1631985e2";
+    for (const char* unreadable :
+         {"abc", "116.3", "121.5;31.2", "116.3 39.9", "116.31985,", "abc,def", "116.31985,39.959836#", ",39.9",
+          "116.3,inf", "nan,39.9", "1e999,39.9", "１１６.３,39.9"})
         QTest::newRow(unreadable) << unreadable << false << "<none>"
                                   << "<none>";
 }
@@ -158,14 +161,18 @@ void TestReversePass::parseLine()
     QFETCH(QString, lat);
     QFETCH(QString, lng);
     const auto parts = ReverseLookup::parseLine(line, latFirst);
-    QCOMPARE(parts.value_or(CoordinateParts{"<none>", "<none>"}).lat, lat);
-    QCOMPARE(parts.value_or(CoordinateParts{"<none>", "<none>"}).lng, lng);
+    QCOMPARE(parts.value_or(CoordinateParts{"<none>", "<none>", 0, 0}).lat, lat);
+    QCOMPARE(parts.value_or(CoordinateParts{"<none>", "<none>", 0, 0}).lng, lng);
+    if (parts) { // the values are the texts' own
+        QCOMPARE(parts->latValue, lat.toDouble());
+        QCOMPARE(parts->lngValue, lng.toDouble());
+    }
 }
 
 void TestReversePass::requestEncodesParts()
 {
     // Nothing in a part can end the query early and cut off the key.
-    QCOMPARE(ReverseLookup::requestUrl("http://h", {"39.9#x", "116.3&y"}, "k"),
+    QCOMPARE(ReverseLookup::requestUrl(ServiceEndpoint(QStringLiteral("http://h")), {"39.9#x", "116.3&y"}, "k"),
              QString("http://h/geocoder/v2/?location=39.9%23x,116.3%26y&output=json&ak=k"));
 }
 

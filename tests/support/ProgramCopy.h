@@ -6,6 +6,7 @@
 // process shows: a lock held across processes, a kill in the middle.
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 
 class TempAppDir;
@@ -18,10 +19,13 @@ public:
 
     // Copies the program in (once) and starts it; false when it did not start.
     bool start();
+    // An environment variable of the next start, beside the test's own.
+    void setEnv(const QString& name, const QString& value) { m_env.insert(name, value); }
     void kill(); // SIGKILL, then waits for the end
     QProcess& process() { return m_process; }
 
 private:
     QString m_executable;
     QProcess m_process;
+    QProcessEnvironment m_env;
 };

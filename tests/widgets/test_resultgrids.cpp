@@ -41,6 +41,7 @@ private slots:
     void tintAndFooter_data();
     void tintAndFooter();
     void sortTogglesAreShared();
+    void deleteStopsAtCancelClick_data();
     void deleteStopsAtCancelClick();
     void deleteWithNothingSelected();
     void deleteExactlyTheSelectedRows();
@@ -207,10 +208,10 @@ void TestResultGrids::tintAndFooter_data()
     QTest::newRow("DBGridEhaddress") << "DBGridEhaddress"
                                      << "t_distance"
                                      << "baiduaddress" << true << true;
-    // The driving-distance grid has no view of its own and no tint.
+    // The driving-distance grid shows its rows newest first, without tint.
     QTest::newRow("DBGridEhrm") << "DBGridEhrm"
                                 << "t_rm"
-                                << "baiduaddress" << false << false;
+                                << "baiduaddress" << true << false;
 }
 
 void TestResultGrids::tintAndFooter()
@@ -277,15 +278,46 @@ void TestResultGrids::sortTogglesAreShared()
     QCOMPARE(column(g1, lngColumn), QStringList({"10.25", "116.3", "9.5"})); // id ties: newest (last stored) first
 }
 
+void TestResultGrids::deleteStopsAtCancelClick_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("deleteButton");
+    QTest::addColumn<QString>("cancelButton");
+    QTest::addColumn<QString>("gaugeName");
+    QTest::addColumn<QString>("panel");
+    QTest::newRow("DBGridEh1") << "DBGridEh1"
+                               << "t_geocoding" << 0 << "sSpeedButton16"
+                               << "sSpeedButton5"
+                               << "sGauge1"
+                               << "sPanel11";
+    // The driving distances cancel like every other grid.
+    QTest::newRow("DBGridEhrm") << "DBGridEhrm"
+                                << "t_rm" << 4 << "sSpeedButton70"
+                                << "sSpeedButton78"
+                                << "sGauge5"
+                                << "sPanel24";
+}
+
 void TestResultGrids::deleteStopsAtCancelClick()
 {
+    QFETCH(QString, name);
+    QFETCH(QString, table);
+    QFETCH(int, tab);
+    QFETCH(QString, deleteButton);
+    QFETCH(QString, cancelButton);
+    QFETCH(QString, gaugeName);
+    QFETCH(QString, panel);
     // The deletion lets input through every 15 ms; with this many rows it runs
     // well past that after the click, which waits in the queue until then.
     const int rows = 40000;
-    fillMany("t_geocoding", rows);
-    ResultGrid* g = grid("DBGridEh1");
-    auto* gauge = m_form->findChild<QProgressBar*>("sGauge1");
-    auto* cancel = m_form->findChild<QAbstractButton*>("sSpeedButton5");
+    fillMany(table, rows);
+    m_form->tabs()->setCurrentIndex(tab);
+    const QByteArray gridName = name.toLatin1();
+    ResultGrid* g = grid(gridName.constData());
+    auto* gauge = m_form->findChild<QProgressBar*>(gaugeName);
+    auto* cancel = m_form->findChild<QAbstractButton*>(cancelButton);
     QList<int> seen;
     connect(gauge, &QProgressBar::valueChanged, this, [&](int v) {
         seen << v;
@@ -295,24 +327,24 @@ void TestResultGrids::deleteStopsAtCancelClick()
     int leftAtClick = -1; // rows not yet deleted when the click got through
     connect(cancel, &QAbstractButton::clicked, this, [&] {
         if (leftAtClick < 0)
-            leftAtClick = rowsIn("t_geocoding");
+            leftAtClick = rowsIn(table);
     });
     g->selectAll();
-    m_form->findChild<QAbstractButton*>("sSpeedButton16")->click();
+    m_form->findChild<QAbstractButton*>(deleteButton)->click();
     // The click got through while the deletion ran, after the 20 % mark; the
     // deletion saw it at its next row and stopped there.
     QVERIFY2(leftAtClick > 0 && leftAtClick < rows - rows / 5, qPrintable(QString::number(leftAtClick)));
-    const int left = rowsIn("t_geocoding");
+    const int left = rowsIn(table);
     QCOMPARE(left, leftAtClick - 1);
     QCOMPARE(g->model()->rowCount(), left);
     QVERIFY(seen.contains(20) && seen.indexOf(100) > seen.indexOf(20));
     QCOMPARE(gauge->value(), 0);
-    QVERIFY(panelOf("DBGridEh1")->findChild<QWidget*>("sPanel11")->isHidden());
+    QVERIFY(panelOf(gridName.constData())->findChild<QWidget*>(panel)->isHidden());
     QCOMPARE(cancel->text(), QStringLiteral("正在取消...."));
     // The next deletion starts with "取消" again and runs to its end.
     g->selectAll();
-    m_form->findChild<QAbstractButton*>("sSpeedButton16")->click();
-    QCOMPARE(rowsIn("t_geocoding"), 0);
+    m_form->findChild<QAbstractButton*>(deleteButton)->click();
+    QCOMPARE(rowsIn(table), 0);
 }
 
 void TestResultGrids::deleteWithNothingSelected()
@@ -400,9 +432,9 @@ void TestResultGrids::clearAsksFirst_data()
                                         << "t_place" << 2 << 5 << false;
     QTest::newRow("yes empties the table") << "sSpeedButton44"
                                            << "t_place" << 2 << 5 << true;
-    // The driving-distance grid shows no rows, but its table has them.
-    QTest::newRow("rows the grid does not show") << "sSpeedButton71"
-                                                 << "t_rm" << 4 << 4 << true;
+    // The driving-distance table, on its own tab.
+    QTest::newRow("driving distances") << "sSpeedButton71"
+                                       << "t_rm" << 4 << 4 << true;
     QTest::newRow("an empty table asks nothing") << "sSpeedButton36"
                                                  << "t_geocoding" << 0 << 0 << false;
 }

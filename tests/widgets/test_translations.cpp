@@ -59,9 +59,10 @@ void TestTranslations::captionsAndTipsAreChinese()
     TForm1 form(dir.path());
     form.show();
     QTRY_VERIFY(form.startupDone());
-    // A word of Latin letters, other than the program's own name and the
-    // spreadsheet program the import window's note names ("…Excel文件标题…").
-    const QRegularExpression english(QStringLiteral("(?!(reviv|Excel)\\b)\\b[A-Za-z]{2,}"));
+    // A word of Latin letters, other than the names the captions themselves
+    // use: the program's own, the map vendor's in "google经纬度转百度" and the
+    // spreadsheet program's in the import window's note ("…Excel文件标题…").
+    const QRegularExpression english(QStringLiteral("(?!(?:reviv|google|Excel)(?![A-Za-z]))\\b[A-Za-z]{2,}"));
     QStringList found;
     auto check = [&](const QObject* o, const QString& text) {
         if (text.contains(english))

@@ -5,6 +5,10 @@
 
 #include <httplib.h>
 
+#include <QByteArray>
+#include <QCryptographicHash>
+
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <chrono>
@@ -112,6 +116,8 @@ std::optional<FaultKind> faultKindNamed(const std::string& name)
         return FaultKind::InvalidUtf8;
     if (name == "status")
         return FaultKind::ErrorStatus;
+    if (name == "sized")
+        return FaultKind::SizedBody;
     return std::nullopt;
 }
 
@@ -123,6 +129,7 @@ struct Server::Impl
     Catalogue data;
     std::deque<Fault> faults;
     std::vector<Request> records;
+    std::string securityKey;
 
     std::unique_ptr<httplib::Server> http;
     std::thread thread;
@@ -140,6 +147,8 @@ struct Server::Impl
                     httplib::Response& res);
     std::optional<Fault> takeFault(const std::string& path);
     bool sleepFor(int ms);
+    bool start(std::unique_ptr<httplib::Server> server, int port, const std::string& host);
+    bool signatureFails(const std::string& target, const text::Params& params) const;
     Reply normalAnswer(const std::string& path, const text::Params& params) const;
 };
 
@@ -215,6 +224,10 @@ void Server::Impl::handle(const httplib::Request& req, httplib::Response& res)
         records.push_back(std::move(record));
     }
 
+    if (!passing && signatureFails(target, params)) {
+        sendJson(res, 200, Object().integer("status", 211).str("message", "APP SN校验失败"));
+        return;
+    }
     if (req.method != "GET" && req.method != "HEAD") {
         res.status = 405;
         res.set_content("Method Not Allowed", "text/plain; charset=utf-8");
@@ -273,6 +286,12 @@ void Server::Impl::applyFault(const Fault& fault, const std::string& target, con
         sendJson(res, 200,
                  Object().integer("status", fault.status).str(fault.useMsg ? "msg" : "message", fault.message));
         return;
+    case FaultKind::SizedBody: {
+        Reply reply = normalAnswer(path, params);
+        reply.body.resize(size_t(std::max(0, fault.bodySize)), '\0');
+        send(res, reply);
+        return;
+    }
     }
 }
 
@@ -293,7 +312,7 @@ void Server::Impl::control(const std::string& path, const text::Params& params, 
         if (!kind) {
             sendJson(
                 res, 400,
-                R"({"ok":false,"error":"kind must be delay, http500, httpstatus, redirect, malformed, utf8 or status"})");
+                R"({"ok":false,"error":"kind must be delay, http500, httpstatus, redirect, malformed, utf8, status or sized"})");
             return;
         }
         Fault f;
@@ -308,6 +327,7 @@ void Server::Impl::control(const std::string& path, const text::Params& params, 
         f.redirects = integer("redirects", f.redirects);
         f.status = integer("status", f.status);
         f.httpStatus = integer("http", f.httpStatus);
+        f.bodySize = integer("size", f.bodySize);
         if (const auto m = param(params, "message"))
             f.message = text::toUtf8(*m);
         f.useMsg = param(params, "msg").value_or("0") == "1";
@@ -358,48 +378,83 @@ Server::~Server()
     stop();
 }
 
+bool Server::Impl::signatureFails(const std::string& target, const text::Params& params) const
+{
+    std::string key;
+    {
+        std::lock_guard lock(mu);
+        key = securityKey;
+    }
+    if (key.empty() || params.count("ak") == 0)
+        return false;
+    const size_t at = target.rfind("&sn=");
+    if (at == std::string::npos || target.find('&', at + 1) != std::string::npos)
+        return true; // no signature, or not the last parameter
+    const QByteArray form =
+        QByteArray::fromStdString(target.substr(0, at) + key).toPercentEncoding().replace("%20", "+");
+    const QByteArray expected = QCryptographicHash::hash(form, QCryptographicHash::Md5).toHex();
+    return target.substr(at + 4) != expected.toStdString();
+}
+
 bool Server::start(int port, const std::string& host)
 {
     stop();
-    auto http = std::make_unique<httplib::Server>();
+    return d->start(std::make_unique<httplib::Server>(), port, host);
+}
+
+bool Server::startTls(const std::string& certPath, const std::string& keyPath, int port, const std::string& host)
+{
+    stop();
+    auto https = std::make_unique<httplib::SSLServer>(certPath.c_str(), keyPath.c_str());
+    if (!https->is_valid())
+        return false;
+    return d->start(std::move(https), port, host);
+}
+
+void Server::setSecurityKey(const std::string& securityKey)
+{
+    std::lock_guard lock(d->mu);
+    d->securityKey = securityKey;
+}
+
+bool Server::Impl::start(std::unique_ptr<httplib::Server> server, int wantedPort, const std::string& wantedHost)
+{
     // Enough workers that a request held by a Delay fault does not hold up the others.
-    http->new_task_queue = [] { return new httplib::ThreadPool(8); };
+    server->new_task_queue = [] { return new httplib::ThreadPool(8); };
     // One request per connection, as the program's clients do; it also lets stop()
     // return without waiting for idle keep-alive connections.
-    http->set_keep_alive_max_count(1);
-    const auto handler = [impl = d.get()](const httplib::Request& req, httplib::Response& res) {
-        impl->handle(req, res);
-    };
-    http->Get(".*", handler);
-    http->Post(".*", handler);
-    http->Put(".*", handler);
-    http->Delete(".*", handler);
+    server->set_keep_alive_max_count(1);
+    const auto handler = [impl = this](const httplib::Request& req, httplib::Response& res) { impl->handle(req, res); };
+    server->Get(".*", handler);
+    server->Post(".*", handler);
+    server->Put(".*", handler);
+    server->Delete(".*", handler);
 
     int bound = -1;
-    if (port == 0)
-        bound = http->bind_to_any_port(host);
-    else if (http->bind_to_port(host, port))
-        bound = port;
+    if (wantedPort == 0)
+        bound = server->bind_to_any_port(wantedHost);
+    else if (server->bind_to_port(wantedHost, wantedPort))
+        bound = wantedPort;
     if (bound <= 0)
         return false;
 
     {
-        std::lock_guard lock(d->sleepMu);
-        d->stopping = false;
+        std::lock_guard lock(sleepMu);
+        stopping = false;
     }
-    d->listenEnded = false;
-    httplib::Server* raw = http.get();
-    d->http = std::move(http);
-    d->port = bound;
-    d->host = host;
-    d->thread = std::thread([raw, impl = d.get()] {
+    listenEnded = false;
+    httplib::Server* raw = server.get();
+    http = std::move(server);
+    port = bound;
+    host = wantedHost;
+    thread = std::thread([raw, impl = this] {
         raw->listen_after_bind();
         impl->listenEnded = true;
     });
     // stop() only reaches a server that has entered its accept loop.
-    while (!raw->is_running() && !d->listenEnded)
+    while (!raw->is_running() && !listenEnded)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return !d->listenEnded;
+    return !listenEnded;
 }
 
 void Server::stop()

@@ -54,6 +54,7 @@ enum class FaultKind {
     MalformedJson, // HTTP 200, a body that is not JSON
     InvalidUtf8,   // HTTP 200, a JSON body containing bytes that are not UTF-8
     ErrorStatus,   // HTTP 200, {"status":status,"message":message} (or "msg" when useMsg)
+    SizedBody,     // HTTP 200, the normal answer cut, or padded with zero bytes, to `bodySize` bytes
 };
 
 struct Fault
@@ -70,6 +71,8 @@ struct Fault
     // InvalidUtf8: the bytes put into an otherwise normal JSON reply. The default
     // is plainly broken; "\xF0\x9F\x98\x80" (a four-byte sequence) is another case.
     std::string badBytes = "\xFF\xFE\xC3\x28";
+    // SizedBody: the exact length of the body (a panorama of 1000 bytes is "none" to the program).
+    int bodySize = 1000;
 };
 
 class Server
@@ -82,6 +85,9 @@ public:
 
     // Starts listening on host:port in a thread of its own; port 0 picks a free port.
     bool start(int port = 0, const std::string& host = "127.0.0.1");
+    // The same over TLS, with the certificate and private key in these PEM files.
+    bool startTls(const std::string& certPath, const std::string& keyPath, int port = 0,
+                  const std::string& host = "127.0.0.1");
     void stop();
     int port() const;
     std::string hostPort() const; // "127.0.0.1:PORT", the value for db/service.ini "host"
@@ -104,9 +110,15 @@ public:
     void setIpLocationBody(const std::string& utf8Html);
 
     // How many places the place search finds for a keyword (UTF-8); 45 unless set.
+    // Like the service, a search reports and pages through at most 400.
     // 0 gives an empty search. Applies to the keyword however the request spells it
     // (percent-encoded or raw, UTF-8 or GBK).
     void setPlaceTotal(const std::string& keyword, int total);
+
+    // With a security key, every request that carries "ak" must carry the right
+    // "sn" last: MD5 of the form-encoded path "?" query (without sn) + key.
+    // Otherwise the reply is status 211 "APP SN校验失败". Empty: no check.
+    void setSecurityKey(const std::string& securityKey);
 
 private:
     struct Impl;

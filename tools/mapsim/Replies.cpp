@@ -299,8 +299,8 @@ std::string placeEntry(const std::string& keyword, int i, int total, Area area, 
     else
         info.str("environment_rating", rating(3)).str("technology_rating", rating(6));
     info.str("image_num", std::to_string((i * 11) % 60));
-    if (i % 5 == 0)
-        info.str("groupon_num", std::to_string(1 + i % 3));
+    if (i % 5 == 0) // documented as a string; the service sends a number
+        info.integer("groupon_num", 1 + i % 3);
     if (i % 6 == 0)
         info.str("discount_num", "1");
     info.str("comment_num", std::to_string((i * 53) % 900))
@@ -362,7 +362,9 @@ Reply placeSearch(const Params& params, const Catalogue& data)
     pageSize = std::clamp(pageSize, 1, 20);
     const int pageNum = std::max(0, intParam(params, "page_num").value_or(0));
     const auto found = data.placeTotals.find(keyword);
-    const int total = found == data.placeTotals.end() ? kDefaultPlaceTotal : std::max(0, found->second);
+    // Like the service, at most 400 results can be paged through, and total says so.
+    const int total =
+        std::min(kMaxPlaceTotal, found == data.placeTotals.end() ? kDefaultPlaceTotal : std::max(0, found->second));
 
     std::vector<std::string> results;
     const long long first = static_cast<long long>(pageNum) * pageSize;
@@ -376,8 +378,9 @@ Reply placeSearch(const Params& params, const Catalogue& data)
 
 Reply distance(const Params& params)
 {
+    // The key is checked before the service, as for every other endpoint.
     if (!hasKey(params))
-        return jsonReply(json().integer("error", 101).str("status", "Failure").str("message", "AK参数不存在"));
+        return jsonReply(noKey());
     const auto waypoints = param(params, "waypoints");
     std::vector<std::pair<double, double>> points;
     if (waypoints) {
@@ -392,14 +395,111 @@ Reply distance(const Params& params)
     }
     if (points.size() < 2)
         return jsonReply(json().integer("error", -2).str("status", "Failure").str("message", "waypoints参数错误"));
+    // One distance in metres (a number, two decimals) per leg.
     std::vector<std::string> results;
     for (size_t k = 1; k < points.size(); ++k) {
         char buf[48];
         std::snprintf(buf, sizeof buf, "%.2f",
                       greatCircleMetres(points[k - 1].first, points[k - 1].second, points[k].first, points[k].second));
-        results.push_back(J::str(buf));
+        results.push_back(buf);
     }
     return jsonReply(json().integer("error", 0).str("status", "Success").raw("results", J::array(results)));
+}
+
+// "lat,lng|lat,lng|..." -> points as (lng, lat), or nothing when a part is not a pair.
+std::optional<std::vector<std::pair<double, double>>> routeEnds(const std::optional<std::string>& value)
+{
+    if (!value || value->empty())
+        return std::nullopt;
+    std::vector<std::pair<double, double>> ends;
+    for (const std::string& part : text::split(*value, '|')) {
+        const auto p = numberPair(part);
+        if (!p || std::fabs(p->first) > 90 || std::fabs(p->second) > 180)
+            return std::nullopt;
+        ends.emplace_back(p->second, p->first);
+    }
+    return ends;
+}
+
+std::string metresText(long long metres)
+{
+    if (metres < 1000)
+        return std::to_string(metres) + "米";
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f公里", double(metres) / 1000.0);
+    return buf;
+}
+
+std::string secondsText(long long seconds)
+{
+    const long long minutes = std::max(1LL, (seconds + 30) / 60);
+    if (minutes < 60)
+        return std::to_string(minutes) + "分钟";
+    const long long hours = minutes / 60;
+    const long long rest = minutes % 60;
+    return std::to_string(hours) + "小时" + (rest ? std::to_string(rest) + "分钟" : std::string());
+}
+
+} // namespace
+
+RouteCost routeCost(const std::string& mode, int tactic, double lng1, double lat1, double lng2, double lat2)
+{
+    // Roads wind: the route is longer than the straight line, and each way of
+    // travel has its own pace (metres per second).
+    double detour = 1.3;
+    double pace = 11.0;
+    if (mode == "riding") {
+        detour = 1.2;
+        pace = 4.0;
+    } else if (mode == "walking") {
+        detour = 1.15;
+        pace = 1.3;
+    } else if (tactic == 10) {
+        detour = 1.4; // no motorways: longer and slower
+        pace = 8.0;
+    } else if (tactic == 12) {
+        detour = 1.25;
+        pace = 9.5;
+    }
+    RouteCost cost;
+    cost.metres = std::llround(greatCircleMetres(lng1, lat1, lng2, lat2) * detour);
+    cost.seconds = std::llround(double(cost.metres) / pace);
+    return cost;
+}
+
+namespace {
+
+Reply routeMatrix(const std::string& mode, const Params& params)
+{
+    if (!hasKey(params))
+        return jsonReply(noKey());
+    const auto origins = routeEnds(param(params, "origins"));
+    const auto destinations = routeEnds(param(params, "destinations"));
+    if (!origins || !destinations)
+        return jsonReply(json().integer("status", 2).str("message", "参数错误"));
+    if (origins->size() * destinations->size() > size_t(kRouteMatrixMaxElements))
+        return jsonReply(json().integer("status", 2).str("message", "起终点乘积不能超过50"));
+    int tactic = 13;
+    if (mode == "driving") {
+        if (const auto t = param(params, "tactics")) {
+            const auto n = text::toInteger(*t);
+            if (!n || *n < 10 || *n > 13)
+                return jsonReply(json().integer("status", 2).str("message", "tactics参数错误"));
+            tactic = int(*n);
+        }
+    }
+    // Origin-major: origin 1 to every destination, then origin 2, ...
+    std::vector<std::string> elements;
+    for (const auto& [oLng, oLat] : *origins) {
+        for (const auto& [dLng, dLat] : *destinations) {
+            const RouteCost cost = routeCost(mode, tactic, oLng, oLat, dLng, dLat);
+            elements.push_back(
+                json()
+                    .raw("distance", json().str("text", metresText(cost.metres)).integer("value", cost.metres))
+                    .raw("duration", json().str("text", secondsText(cost.seconds)).integer("value", cost.seconds)));
+        }
+    }
+    return jsonReply(json().integer("status", 0).str("message", "成功").raw("result", J::array(elements)));
 }
 
 // The published approximations between WGS84, GCJ-02 and the service's BD-09.
@@ -423,6 +523,9 @@ double gcjOffsetLng(double x, double y)
 
 void wgsToGcj(double& lng, double& lat)
 {
+    // The national offset applies only inside the box that covers China.
+    if (lng < 73.66 || lng > 135.05 || lat < 3.86 || lat > 53.55)
+        return;
     const double a = 6378245.0;
     const double ee = 0.00669342162296594323;
     double dLat = gcjOffsetLat(lng - 105.0, lat - 35.0);
@@ -466,6 +569,36 @@ Reply convert(const Params& params)
     std::snprintf(bx, sizeof bx, "%.14g", lng);
     std::snprintf(by, sizeof by, "%.14g", lat);
     return jsonReply(json().integer("error", 0).str("x", text::base64(bx)).str("y", text::base64(by)));
+}
+
+// The current conversion: up to 100 points "lng,lat;lng,lat" from 1 (WGS-84)
+// or 3 (GCJ-02) to 5 (BD-09) or 3, each answered as numbers.
+Reply geoconv(const Params& params)
+{
+    if (!hasKey(params))
+        return jsonReply(noKey());
+    const int from = intParam(params, "from").value_or(1);
+    const int to = intParam(params, "to").value_or(5);
+    if ((from != 1 && from != 3 && from != 5) || (to != 3 && to != 5))
+        return jsonReply(json().integer("status", 21).str("message", "from or to is illegal"));
+    const auto coords = param(params, "coords");
+    const auto points = text::split(coords.value_or(""), ';');
+    if (!coords || points.empty() || points.size() > 100)
+        return jsonReply(json().integer("status", 25).str("message", "the number of coords is illegal"));
+    std::vector<std::string> converted;
+    for (const std::string& point : points) {
+        const auto pair = numberPair(point);
+        if (!pair)
+            return jsonReply(json().integer("status", 24).str("message", "coords format error"));
+        double lng = pair->first;
+        double lat = pair->second;
+        if (from == 1)
+            wgsToGcj(lng, lat);
+        if (to == 5 && from != 5)
+            gcjToBd(lng, lat);
+        converted.push_back(json().num("x", lng).num("y", lat));
+    }
+    return jsonReply(json().integer("status", 0).raw("result", text::json::array(converted)));
 }
 
 // ---------------------------------------------------------------- pictures, IP page
@@ -547,10 +680,33 @@ Reply answer(const std::string& path, const Params& params, const Catalogue& dat
         p.pop_back();
     if (p == "/geocoder/v2" || p == "/geocoder")
         return geocoder(params, data);
+    // The current generation: one path each way, the same reply fields.
+    if (p == "/geocoding/v3") {
+        if (!hasKey(params))
+            return jsonReply(noKey());
+        const auto address = param(params, "address");
+        if (!address || text::trim(*address).empty())
+            return jsonReply(json().integer("status", 2).str("msg", "Request Parameter Error:address is empty"));
+        return forwardLookup(*address, data);
+    }
+    if (p == "/reverse_geocoding/v3") {
+        if (!hasKey(params))
+            return jsonReply(noKey());
+        const auto location = param(params, "location");
+        if (!location)
+            return jsonReply(json().integer("status", 2).str("msg", "Request Parameter Error:location is empty"));
+        return reverseLookup(*location, data);
+    }
+    if (p == "/geoconv/v1")
+        return geoconv(params);
     if (p == "/place/v2/search")
         return placeSearch(params, data);
     if (p == "/telematics/v3/distance")
         return distance(params);
+    for (const char* mode : {"driving", "riding", "walking"}) {
+        if (p == std::string("/routematrix/v2/") + mode)
+            return routeMatrix(mode, params);
+    }
     if (p == "/ag/coord/convert")
         return convert(params);
     if (p == "/staticimage" || p == "/staticimage/v2")

@@ -31,6 +31,7 @@ struct Catalogue
 };
 
 inline constexpr int kDefaultPlaceTotal = 45;
+inline constexpr int kMaxPlaceTotal = 400;
 
 // The answer for a GET of `path` with the decoded query `params`.
 Reply answer(const std::string& path, const text::Params& params, const Catalogue& data);
@@ -42,6 +43,18 @@ std::string defaultIpLocationBody();
 
 // Distance in metres along the earth's surface (sphere of the WGS84 equator radius).
 double greatCircleMetres(double lng1, double lat1, double lng2, double lat2);
+
+// The route matrix's road distance (metres) and travel time (seconds) from
+// point 1 to point 2 for a way of travel ("driving", "riding", "walking") and,
+// when driving, a route preference (tactics 10-13).
+struct RouteCost
+{
+    long long metres = 0;
+    long long seconds = 0;
+};
+RouteCost routeCost(const std::string& mode, int tactic, double lng1, double lat1, double lng2, double lat2);
+// Origins × destinations one route matrix request may ask for.
+inline constexpr int kRouteMatrixMaxElements = 50;
 
 // Picture bodies: deterministic for the same arguments.
 struct MapPoint

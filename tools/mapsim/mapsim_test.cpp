@@ -260,9 +260,71 @@ private slots:
         QTest::newRow("place without key") << "/place/v2/search?output=json&query=a&page_size=1&page_num=0" + circle
                                            << 200 << QStringList{"status=101"};
 
+        // the current generation: one path each way, the same fields
+        QTest::newRow("v3 address") << "/geocoding/v3/?address=" + utf8Encoded("北京市海淀区上地十街10号")
+                                           + "&output=json" + ak
+                                    << 200 << QStringList{"status=0", "~\"location\":{"};
+        QTest::newRow("v3 location") << "/reverse_geocoding/v3/?location=39.959836,116.31985&output=json&pois=0" + ak
+                                     << 200 << QStringList{"status=0", "~\"formatted_address\""};
+        QTest::newRow("v3 without key") << QByteArray("/geocoding/v3/?address=a&output=json") << 200
+                                        << QStringList{"status=101"};
+        QTest::newRow("geoconv") << "/geoconv/v1/?coords=114.21892734521,29.575429778924;2.294481,48.85837&from=1&to=5"
+                                        + ak
+                                 << 200
+                                 << QStringList{"status=0", "result#2", "~\"x\":114.2307", "~\"y\":29.5790",
+                                                "~\"x\":2.30087"};
+        QTest::newRow("geoconv bad point")
+            << "/geoconv/v1/?coords=1,2;x&from=1&to=5" + ak << 200 << QStringList{"status=24"};
+        QByteArray many;
+        for (int i = 0; i < 101; ++i)
+            many += (i ? ";" : "") + QByteArray("116.3,39.9");
+        QTest::newRow("geoconv too many")
+            << "/geoconv/v1/?coords=" + many + "&from=1&to=5" + ak << 200 << QStringList{"status=25"};
+
         // one degree of the equator on the sphere of radius 6378137 m
         QTest::newRow("distance") << "/telematics/v3/distance?waypoints=0,0;1,0&output=json" + ak << 200
-                                  << QStringList{"^{\"error\":0,\"status\":\"Success\",\"results\":[\"111319.49\"]}"};
+                                  << QStringList{"^{\"error\":0,\"status\":\"Success\",\"results\":[111319.49]}"};
+        QTest::newRow("distance three points") << "/telematics/v3/distance?waypoints=0,0;1,0;1,1&output=json" + ak
+                                               << 200 << QStringList{"results#2", "results/0=111319.49"};
+        QTest::newRow("distance without key") << QByteArray("/telematics/v3/distance?waypoints=0,0;1,0&output=json&ak=")
+                                              << 200 << QStringList{"status=101", "!results"};
+
+        // Route matrix: latitude first; origin-major; road metres and seconds per way of travel.
+        const QByteArray matrix = "/routematrix/v2/";
+        QTest::newRow("driving one pair")
+            << matrix + "driving?origins=0,0&destinations=0,1" + ak + "&output=json" << 200
+            << QStringList{"status=0",
+                           "result#1",
+                           "result/0/distance/value=144715",
+                           "result/0/distance/text=144.7公里",
+                           "result/0/duration/value=13156",
+                           "result/0/duration/text=3小时39分钟"};
+        QTest::newRow("driving without motorways")
+            << matrix + "driving?origins=0,0&destinations=0,1" + ak + "&output=json&tactics=10" << 200
+            << QStringList{"result/0/distance/value=155847", "result/0/duration/value=19481"};
+        QTest::newRow("riding") << matrix + "riding?origins=0,0&destinations=0,1" + ak + "&output=json" << 200
+                                << QStringList{"result/0/distance/value=133583", "result/0/duration/value=33396"};
+        QTest::newRow("walking short") << matrix + "walking?origins=0,0&destinations=0,0.001" + ak + "&output=json"
+                                       << 200
+                                       << QStringList{"result/0/distance/value=128", "result/0/distance/text=128米",
+                                                      "result/0/duration/text=2分钟"};
+        QTest::newRow("two origins, origin-major")
+            << matrix + "walking?origins=0,0|0,2&destinations=0,1|0,2|0,3" + ak + "&output=json" << 200
+            << QStringList{"result#6", "result/1/distance/value=256035", "result/3/distance/value=128017",
+                           "result/4/distance/value=0"};
+        QTest::newRow("fifty elements") << matrix + "riding?origins=0,0&destinations=" + QByteArray("0,1|").repeated(49)
+                                               + "0,1" + ak + "&output=json"
+                                        << 200 << QStringList{"status=0", "result#50"};
+        QTest::newRow("fifty-one elements") << matrix + "riding?origins=0,0&destinations="
+                                                   + QByteArray("0,1|").repeated(50) + "0,1" + ak + "&output=json"
+                                            << 200 << QStringList{"status=2", "!result"};
+        QTest::newRow("longitude first is refused")
+            << matrix + "driving?origins=116.3,40.0&destinations=116.4,39.9" + ak + "&output=json" << 200
+            << QStringList{"status=2", "!result"};
+        QTest::newRow("unknown tactics") << matrix + "driving?origins=0,0&destinations=0,1" + ak + "&tactics=9" << 200
+                                         << QStringList{"status=2"};
+        QTest::newRow("route matrix without key")
+            << matrix + "driving?origins=0,0&destinations=0,1&ak=&output=json" << 200 << QStringList{"status=101"};
         QTest::newRow("distance one point")
             << "/telematics/v3/distance?waypoints=116.3,40.0&output=json" + ak << 200 << QStringList{"!results"};
         QTest::newRow("panorama without key")
@@ -296,6 +358,33 @@ private slots:
         verifyBody(fetch(base + gbk("宾馆").toStdString() + "&page_size=1&page_num=0" + rect).body, {"total=25"});
         verifyBody(fetch(base + utf8Encoded("无结果").toStdString() + "&page_size=1&page_num=0" + rect).body,
                    {"status=0", "total=0", "results#0"});
+    }
+
+    void placeTotalCappedAt400()
+    {
+        // The service pages through at most 400 results and says total 400.
+        server->setPlaceTotal("大厦", 1000);
+        const std::string base = std::string("/place/v2/search?ak=") + kKey
+                                 + "&output=json&query=" + utf8Encoded("大厦").toStdString()
+                                 + "&scope=2&region=" + utf8Encoded("北京").toStdString();
+        verifyBody(fetch(base + "&page_size=1&page_num=0").body, {"total=400", "results#1"});
+        verifyBody(fetch(base + "&page_size=20&page_num=19").body, {"total=400", "results#20"});
+        verifyBody(fetch(base + "&page_size=20&page_num=20").body, {"total=400", "results#0"});
+    }
+
+    void placeNumbersWhereStringsAreDocumented()
+    {
+        // distance, detail and groupon_num arrive as JSON numbers, not strings.
+        const Got got =
+            fetch(std::string("/place/v2/search?ak=") + kKey + "&output=json&query=" + utf8Encoded("酒店").toStdString()
+                  + "&page_size=20&page_num=0&scope=2&location=39.915,116.404&radius=2000&sort_rule=0");
+        const QJsonArray results = QJsonDocument::fromJson(got.body).object().value("results").toArray();
+        QVERIFY(results.size() == 20);
+        const QJsonObject first = results.at(0).toObject();
+        QVERIFY(first.value("detail").isDouble());
+        QVERIFY(first.value("detail_info").toObject().value("distance").isDouble());
+        QVERIFY(first.value("detail_info").toObject().value("groupon_num").isDouble());
+        QVERIFY(first.value("detail_info").toObject().value("comment_num").isString());
     }
 
     void reverseWithoutPlaces()
@@ -366,6 +455,39 @@ private slots:
         QCOMPARE(image.size(), size);
         QVERIFY(got.body.size() > 1000 || size.height() == 1); // more than the program's "no picture" limit
         QCOMPARE(fetch(target.toStdString()).body, got.body);  // deterministic
+    }
+
+    void sizedBodies_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::newRow("no panorama, at the limit") << 1000;
+        QTest::newRow("a panorama one byte over") << 1001;
+        QTest::newRow("longer than the picture") << 200000;
+    }
+
+    // A panorama body of an exact length, set by a call or by the control path;
+    // the next request gets the whole picture again.
+    void sizedBodies()
+    {
+        QFETCH(int, size);
+        const std::string target =
+            "/panorama?width=500&height=300&location=116.31985,39.959836&poiid=&panoid=&fov=180&ak="
+            + std::string(kKey);
+        const QByteArray whole = fetch(target).body;
+        mapsim::Fault fault;
+        fault.kind = mapsim::FaultKind::SizedBody;
+        fault.bodySize = size;
+        fault.pathPrefix = "/panorama";
+        server->pushFault(fault);
+        const Got sized = fetch(target);
+        QCOMPARE(sized.status, 200);
+        QCOMPARE(sized.body.size(), size);
+        QCOMPARE(sized.body.left(qMin(size, int(whole.size()))), whole.left(size));
+        QCOMPARE(fetch(target).body, whole);
+
+        verifyBody(fetch("/_sim/fault?kind=sized&size=" + std::to_string(size) + "&path=/panorama").body, {"ok=true"});
+        QCOMPARE(fetch(target).body.size(), size);
+        QCOMPARE(server->requests("/panorama").size(), size_t(4));
     }
 
     void ipLocationPageIsGbk()

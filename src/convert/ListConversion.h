@@ -1,0 +1,87 @@
+#pragma once
+
+// A whole list of points converted into the service's system, one result per
+// line, in the list's order. Offline, every point is converted at once by the
+// public formulas. Through the service, one request per point goes out at a
+// time, the next on the event loop's next turn, so the window stays usable and
+// a stop is seen between points. A line that is not a point, or a point the
+// service refused or could not answer, keeps its place with the reason; no line
+// is ever dropped.
+
+#include "CoordTransform.h"
+#include "service/ServiceEndpoint.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVector>
+
+class ServiceRequest;
+
+enum class ConvertMethod { Service, Offline };
+
+struct ConvertedPoint
+{
+    enum class State { Waiting, Converted, Failed, NotAPoint };
+    State state = State::Waiting;
+    GeoPoint point;
+    QString note; // why a point has no result
+
+    // The result as the list shows it: the point in the order lines are read
+    // ("lng,lat", or "lat,lng" when latitude comes first), or the reason.
+    QString text(bool latFirst) const;
+};
+
+class ListConversion : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Settings
+    {
+        ConvertMethod method = ConvertMethod::Service;
+        int serviceSource = 0;                 // 0 receiver (WGS-84), 2 other maps (GCJ-02)
+        QString baseUrl;                       // the service, for the service method
+        bool latFirst = false;                 // how the lines are read
+        ApiGeneration api = ApiGeneration::V2; // the current one converts 100 points per request
+        QString key;                           // the access key (the current generation needs one)
+    };
+
+    explicit ListConversion(QObject* parent = nullptr);
+
+    // Starts converting `lines`; results() holds one entry per line from now on.
+    void start(const QStringList& lines, const Settings& settings);
+    // The point under way still gets its answer; none after it is asked.
+    void stop();
+    bool isRunning() const { return m_running; }
+    // Forgets the results of the last run (not while one runs).
+    void clear();
+
+    const QVector<ConvertedPoint>& results() const { return m_results; }
+    int converted() const { return m_converted; }
+    int failed() const { return m_failed; }
+
+    // The system a service source code converts from.
+    static CoordSystem systemOf(int serviceSource);
+
+signals:
+    void pointDone(int index);
+    void progress(int done, int total);
+    void finished(bool stopped);
+
+private:
+    void next();
+    void nextBatch();
+    void record(int index, ConvertedPoint result);
+    void settle(int index, ConvertedPoint result);
+
+    Settings m_settings;
+    QStringList m_lines;
+    QVector<ConvertedPoint> m_results;
+    int m_next = 0;
+    int m_converted = 0;
+    int m_failed = 0;
+    bool m_running = false;
+    bool m_stopping = false;
+    QPointer<ServiceRequest> m_request;
+};

@@ -1,0 +1,122 @@
+#include "RouteMatrix.h"
+
+#include "service/MapServiceClient.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace RouteMatrix {
+
+QString modeName(Mode mode)
+{
+    switch (mode) {
+    case Mode::Riding:
+        return QStringLiteral("riding");
+    case Mode::Walking:
+        return QStringLiteral("walking");
+    case Mode::Driving:
+        break;
+    }
+    return QStringLiteral("driving");
+}
+
+QString modeCaption(Mode mode)
+{
+    switch (mode) {
+    case Mode::Riding:
+        return QStringLiteral("骑行");
+    case Mode::Walking:
+        return QStringLiteral("步行");
+    case Mode::Driving:
+        break;
+    }
+    return QStringLiteral("驾车");
+}
+
+QVector<Tactic> drivingTactics()
+{
+    // The service's default is 13; the others take live traffic into the duration.
+    return {
+        {QStringLiteral("距离较短（不考虑路况）"), 13},
+        {QStringLiteral("常规路线"), 11},
+        {QStringLiteral("距离较短（考虑路况）"), 12},
+        {QStringLiteral("不走高速"), 10},
+    };
+}
+
+namespace {
+// Splits "a,b" at the one comma (or a full-width one); nothing when there are not two parts.
+bool twoParts(const QString& text, QString* first, QString* second)
+{
+    QString t = text;
+    t.replace(QChar(0xFF0C), QLatin1Char(','));
+    const QStringList parts = t.split(QLatin1Char(','));
+    if (parts.size() != 2)
+        return false;
+    *first = parts.at(0).trimmed();
+    *second = parts.at(1).trimmed();
+    return true;
+}
+} // namespace
+
+QString latitudeFirst(const QString& lngLat)
+{
+    QString lng, lat;
+    if (!twoParts(lngLat, &lng, &lat))
+        return lngLat;
+    return lat + QLatin1Char(',') + lng;
+}
+
+QString requestUrl(const QString& baseUrl, Mode mode, const QString& origin, const QStringList& destinations,
+                   const QString& key, int tactic)
+{
+    QString url = baseUrl + QStringLiteral("/routematrix/v2/") + modeName(mode) + QStringLiteral("?origins=") + origin
+                  + QStringLiteral("&destinations=") + destinations.join(QLatin1Char('|')) + QStringLiteral("&ak=")
+                  + key + QStringLiteral("&output=json");
+    if (mode == Mode::Driving)
+        url += QStringLiteral("&tactics=") + QString::number(tactic);
+    return url;
+}
+
+QVector<Route> routesOf(const QString& replyText, int count)
+{
+    QVector<Route> routes(qMax(count, 0));
+    const auto reply = MapServiceClient::parse(replyText);
+    if (!reply)
+        return routes;
+    const QJsonArray result = reply->value(QStringLiteral("result")).toArray();
+    for (int i = 0; i < routes.size() && i < result.size(); ++i) {
+        const QJsonObject element = result.at(i).toObject();
+        const QJsonObject distance = element.value(QStringLiteral("distance")).toObject();
+        const QJsonObject duration = element.value(QStringLiteral("duration")).toObject();
+        const auto text = [](const QJsonObject& o, const char* name) {
+            const QJsonValue v = o.value(QLatin1String(name));
+            return v.isUndefined() ? QString() : MapServiceClient::valueText(v);
+        };
+        routes[i] = {text(distance, "text"), text(distance, "value"), text(duration, "text"), text(duration, "value")};
+    }
+    return routes;
+}
+
+StoreRow rowOf(const End& origin, const End& destination, const Route& route)
+{
+    QString lng, lat, sLng, sLat;
+    twoParts(origin.lngLat, &lng, &lat);
+    twoParts(destination.lngLat, &sLng, &sLat);
+    return {
+        {QStringLiteral("baiduaddress"), origin.name},
+        {QStringLiteral("s_baiduaddress"), destination.name},
+        {QStringLiteral("baidudistance_text"), route.distanceText},
+        {QStringLiteral("baidudistance_value"), route.distanceValue},
+        {QStringLiteral("baiduduration_text"), route.durationText},
+        {QStringLiteral("baiduduration_value"), route.durationValue},
+        {QStringLiteral("baiduLongitude"), lng},
+        {QStringLiteral("baiduLatitude"), lat},
+        {QStringLiteral("baidulnglat"), origin.lngLat},
+        {QStringLiteral("s_baiduLongitude"), sLng},
+        {QStringLiteral("s_baiduLatitude"), sLat},
+        {QStringLiteral("s_baidulnglat"), destination.lngLat},
+    };
+}
+
+} // namespace RouteMatrix

@@ -1,0 +1,115 @@
+#include "MapImages.h"
+
+#include <QFile>
+#include <QUrl>
+
+std::optional<MapImageColumns> MapImageColumns::ofTable(const QString& table)
+{
+    MapImageColumns c;
+    const QString t = table.toLower();
+    if (t == QLatin1String("t_geocoding") || t == QLatin1String("t_ingeocoding")) {
+        const bool forward = t == QLatin1String("t_geocoding");
+        c.mapAddress = QStringLiteral("baidumap");
+        c.panoramaAddress = QStringLiteral("baidupanorama");
+        c.point = QStringList{QStringLiteral("baiduLongitude"), QStringLiteral("baiduLatitude")};
+        c.pointTest = QStringLiteral("baiduLongitude");
+        c.address = QStringLiteral("baiduaddress");
+        c.name = forward ? QStringLiteral("baiduelseinfo") : QStringLiteral("baiduaddress");
+        c.label = QStringLiteral("baiduaddress");
+        c.chooserMode = forward ? QStringLiteral("0") : QStringLiteral("1");
+        c.lastRowNamesMultiPoint = forward;
+        return c;
+    }
+    if (t == QLatin1String("t_place")) {
+        c.mapAddress = QStringLiteral("place_map");
+        c.panoramaAddress = QStringLiteral("place_panorama");
+        c.point = QStringList{QStringLiteral("place_longitude_latitude")};
+        c.pointTest = QStringLiteral("place_longitude_latitude");
+        c.address = QStringLiteral("place_address");
+        c.name = QStringLiteral("place_name");
+        c.label = QStringLiteral("place_name");
+        c.chooserMode = QStringLiteral("2");
+        return c;
+    }
+    return std::nullopt;
+}
+
+QStringList MapImageColumns::fields() const
+{
+    return QStringList{mapAddress, panoramaAddress, pointTest, address, name, label} + point;
+}
+
+MapImageRow MapImageRow::from(const MapImageColumns& columns, const QStringList& values)
+{
+    MapImageRow row;
+    const auto at = [&values](int i) { return i < values.size() ? values.at(i) : QString(); };
+    row.mapAddress = at(0);
+    row.panoramaAddress = at(1);
+    row.pointTest = at(2);
+    row.address = at(3);
+    row.name = at(4);
+    row.label = at(5);
+    if (columns.point.size() == 2) {
+        const QString lng = at(6);
+        const QString lat = at(7);
+        // A row without either part has no point text, not a lone ",".
+        if (!lng.trimmed().isEmpty() || !lat.trimmed().isEmpty())
+            row.point = lng + QLatin1Char(',') + lat;
+    } else {
+        row.point = at(6);
+    }
+    return row;
+}
+
+namespace MapImages {
+
+namespace {
+QString baseOf(NamingMode mode, const MapImageRow& row, qint64 position, const QDateTime& now)
+{
+    return Naming::withoutReserved(Naming::baseName(mode, {row.address, row.point, row.name, position, now}));
+}
+} // namespace
+
+QString imageFile(NamingMode mode, const MapImageRow& row, qint64 position, const QDateTime& now)
+{
+    return baseOf(mode, row, position, now) + QStringLiteral(".jpg");
+}
+
+QString panoramaFile(NamingMode mode, const MapImageRow& row, qint64 position, const QDateTime& now)
+{
+    return baseOf(mode, row, position, now) + QStringLiteral("_p.jpg");
+}
+
+QString multiPointFile(NamingMode mode, const MapImageColumns& columns, const QString& centrePoint,
+                       const QString& centreLabel, const QString& lastRowName, qint64 selected, const QDateTime& now)
+{
+    const Naming::RowNames names{centreLabel, centrePoint, columns.lastRowNamesMultiPoint ? lastRowName : centreLabel,
+                                 selected, now};
+    return Naming::withoutReserved(Naming::baseName(mode, names)) + QStringLiteral(".jpg");
+}
+
+QByteArray panoramaBytes(const QByteArray& body, const QByteArray& placeholder)
+{
+    return body.size() <= NoPanoramaBytes ? placeholder : body;
+}
+
+Outcome writePicture(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
+        return Outcome(FailureKind::FileCreate, path + QStringLiteral("：") + file.errorString());
+    return {};
+}
+
+QString withoutQuery(const QString& url)
+{
+    return QUrl(url, QUrl::TolerantMode).adjusted(QUrl::RemoveQuery).toString();
+}
+
+QByteArray placeholderPicture()
+{
+    QFile file(QStringLiteral(":/reviv/imagenull.jpg"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace MapImages

@@ -1,0 +1,73 @@
+#pragma once
+
+// One run of "单点地图" on a result tab: a picture per selected row from the
+// map address stored with the row (rows without one are passed over: no file,
+// no step), and its panorama when the settings ask for it, written into the
+// map folder under the settings' naming. One request at a time, each waited
+// for through the event loop, so the window stays usable; the tab's progress
+// panel shows the way through and its "取消" is seen between rows.
+//
+// A picture the service does not deliver leaves no file and the run goes on;
+// at the end the missing pictures are said once, after the folder is opened.
+// A file that cannot be written ends the run with its path and reason.
+
+#include "MapImages.h"
+#include "MapRun.h"
+#include "core/DataDir.h"
+
+#include <QObject>
+#include <QVector>
+
+struct ServiceReply;
+
+class SinglePointImages : public QObject
+{
+    Q_OBJECT
+
+public:
+    SinglePointImages(const MapRun& run, const MapImageColumns& columns, const DataDir& dataDir,
+                      QObject* parent = nullptr);
+
+    // Starts a run over the selected rows; nothing when another long job of
+    // the tab runs or no row is selected.
+    void start();
+    bool running() const { return m_running; }
+
+    // Read time-out of each picture request.
+    static constexpr int TimeoutMs = 10000;
+
+signals:
+    void finished();
+
+private:
+    struct Row
+    {
+        qint64 viewPosition = 0;
+        MapImageRow values;
+    };
+
+    void nextRow();
+    void afterImage();
+    void panoramaArrived(const ServiceReply& reply);
+    void rowDone();
+    void missing(const QString& url, const QString& reason);
+    void finish(const Outcome& outcome);
+
+    MapRun m_run;
+    MapImageColumns m_columns;
+    DataDir m_dataDir;
+    bool m_running = false;
+
+    // The run under way.
+    QVector<Row> m_rows;
+    qsizetype m_next = 0; // the next row's place in the selection
+    qint64 m_left = 0;    // rows with an address not yet done, counted down
+    qint64 m_steps = 0;
+    NamingMode m_naming = NamingMode::Address;
+    bool m_panorama = false;
+    QString m_folder;
+    QString m_panoramaFile; // of the row under way
+    QByteArray m_placeholder;
+    int m_missing = 0;
+    QString m_firstMissing;
+};

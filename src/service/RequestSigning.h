@@ -1,0 +1,25 @@
+#pragma once
+
+// Signed requests for access keys the service checks by signature: every
+// request that carries a key ("ak=") gets "&sn=" last, the MD5 (lower-case hex)
+// of the form-encoded text (UTF-8, unreserved characters kept, space as "+",
+// everything else "%XX") of path "?" query exactly as sent, followed by the
+// security key. The security key comes from db/service.ini ("sk"); it is
+// never shown and never written anywhere else.
+
+#include <QString>
+
+namespace RequestSigning {
+
+// The signature of one request: `pathAndQuery` as sent ("/geocoding/v3/?address=…&ak=…").
+QString signature(const QString& pathAndQuery, const QString& securityKey);
+
+// The address with "&sn=" appended, computed over what will be sent; the
+// address unchanged when there is no security key or it carries no key.
+QString sign(const QString& url, const QString& securityKey);
+
+// The security key every request of this program is signed with (empty: none).
+void setSecurityKey(const QString& securityKey);
+QString securityKey();
+
+} // namespace RequestSigning
