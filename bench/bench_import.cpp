@@ -194,8 +194,8 @@ int main(int argc, char** argv)
     }
 
     const QString xlsx2csv = QStandardPaths::findExecutable("xlsx2csv");
-    std::printf("\n%-20s %10s %12s %12s %10s %10s %10s %12s\n", "workbook", "size MB", "choose ms", "import ms",
-                "total s", "base MB", "peak MB", "xlsx2csv s");
+    std::printf("\n%-20s %8s %10s %10s %8s %8s %8s %8s %11s\n", "workbook", "size MB", "choose ms", "import ms",
+                "total s", "base MB", "peak MB", "after MB", "xlsx2csv s");
     int failures = 0;
     for (const QString& file : files) {
         QProcess child;
@@ -217,10 +217,10 @@ int main(int argc, char** argv)
             if (p.waitForFinished(600000) && p.exitCode() == 0)
                 other = QString::number(t.nsecsElapsed() / 1e9, 'f', 1);
         }
-        std::printf("%-20s %10.1f %12s %12s %10.2f %10.1f %10.1f %12s\n", qPrintable(QFileInfo(file).fileName()),
+        std::printf("%-20s %8.1f %10s %10s %8.2f %8.1f %8.1f %8.1f %11s\n", qPrintable(QFileInfo(file).fileName()),
                     QFileInfo(file).size() / 1e6, f.value(1).constData(), f.value(2).constData(),
                     (f.value(1).toDouble() + f.value(2).toDouble()) / 1000, f.value(4).toDouble() / 1024,
-                    f.value(5).toDouble() / 1024, qPrintable(other));
+                    f.value(5).toDouble() / 1024, f.value(6).toDouble() / 1024, qPrintable(other));
         std::printf("    list file written %s ms after its 300 ms wait; %s\n", f.value(3).constData(),
                     lines.value(1).constData());
     }
