@@ -7,10 +7,12 @@
 // Usage: bench_forward [rows] [iterations]   (QT_QPA_PLATFORM=offscreen)
 
 #include "BenchData.h"
+#include "core/PassItem.h"
 #include "core/StoreViewModel.h"
 #include "core/TextListModel.h"
 #include "forward/ForwardTab.h"
 #include "mainwindow/TForm1.h"
+#include "widgets/InputListPanel.h"
 #include "widgets/ResultGrid.h"
 
 #include <QApplication>
@@ -27,9 +29,10 @@ struct ItemCost
     double median = 0; // take the id, insert, refresh the view, save both lists
     double p90 = 0;
     double paint = 0; // median repaint of the grid afterwards
+    double lists = 0; // median of the two list updates within the item
 };
 
-ItemCost measureItem(const QString& appDir, int iterations)
+ItemCost measureItem(const QString& appDir, int iterations, int waitingLines = 10000)
 {
     TForm1 form(appDir);
     form.resize(1400, 900);
@@ -37,13 +40,17 @@ ItemCost measureItem(const QString& appDir, int iterations)
     while (!form.startupDone())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     ForwardTab* tab = form.forwardTab();
-    const QStringList waiting = BenchData::addresses(10000);
+    const QStringList waiting = BenchData::addresses(waitingLines);
     tab->addresses()->setItems(waiting);
     tab->otherInfo()->setItems(waiting);
     QCoreApplication::processEvents();
+    // The lists as the deferred load leaves them: on disk.
+    if (!tab->inputs()->savePending())
+        std::fprintf(stderr, "the lists could not be saved\n");
 
     QVector<double> ms;
     QVector<double> paint;
+    QVector<double> listMs;
     for (int i = 0; i < iterations; ++i) {
         StoreRow row{
             {"baiduaddress", QStringLiteral("广东省深圳市南山区科技园南区%1栋").arg(i)},
@@ -60,16 +67,27 @@ ItemCost measureItem(const QString& appDir, int iterations)
         };
         QElapsedTimer t;
         t.start();
-        // What a step does around its requests: save the waiting lists, store the row, refresh the view.
-        if (!tab->savePendingLists() || !form.store()->insertWithNextId("t_geocoding", row))
+        // What a step does around its requests: bring the list files up to date, store the
+        // row with the next id, refresh the view, take the lines from the lists, and bring
+        // the list files up to date again (the journal, not a rewrite of the lists).
+        const PassItem item(tab->addresses(), {tab->otherInfo()});
+        QElapsedTimer lists;
+        lists.start();
+        bool ok = bool(tab->inputs()->savePending());
+        qint64 listNs = lists.nsecsElapsed();
+        ok = ok && item.store(form.store(), "t_geocoding", row, tab->viewModel()).kind != PassStep::Stopped;
+        lists.restart();
+        ok = ok && tab->inputs()->savePending();
+        listNs += lists.nsecsElapsed();
+        listMs.append(listNs / 1e6);
+        if (!ok)
             std::fprintf(stderr, "the item could not be saved or stored\n");
-        tab->viewModel()->refresh();
         const qint64 work = t.nsecsElapsed();
         tab->grid()->viewport()->repaint();
         ms.append(work / 1e6);
         paint.append((t.nsecsElapsed() - work) / 1e6);
     }
-    return {BenchData::median(ms), BenchData::percentile(ms, 0.9), BenchData::median(paint)};
+    return {BenchData::median(ms), BenchData::percentile(ms, 0.9), BenchData::median(paint), BenchData::median(listMs)};
 }
 
 double measureDeferredLoad(const QString& appDir)
@@ -113,13 +131,22 @@ int main(int argc, char** argv)
 
     const ItemCost small = measureItem(empty.path(), iterations);
     const ItemCost large = measureItem(full.path(), iterations);
-    std::printf("forward item (take id, insert, refresh view, save 2 x 10,000-line lists), %d items:\n", iterations);
-    std::printf("  empty table:   median %.2f ms, p90 %.2f ms; then grid repaint %.2f ms\n", small.median, small.p90,
-                small.paint);
+    std::printf("forward item (list files current, take id, insert, refresh view, lines taken, list files current),\n"
+                "10,000 addresses waiting, %d items:\n",
+                iterations);
+    std::printf("  empty table:   median %.2f ms, p90 %.2f ms (list files %.2f ms); then grid repaint %.2f ms\n",
+                small.median, small.p90, small.lists, small.paint);
     std::printf("  %d rows:  median %.2f ms, p90 %.2f ms; then grid repaint %.2f ms\n", rows, large.median, large.p90,
                 large.paint);
     std::printf("  ratio %.2f (targets: median <= 5 ms, ratio <= 2)\n",
                 small.median > 0 ? large.median / small.median : 0.0);
+
+    QTemporaryDir million;
+    BenchData::makeAppDir(million.path());
+    const ItemCost longList = measureItem(million.path(), iterations, 1000000);
+    std::printf("  1,000,000 addresses waiting (and 1,000,000 other-info lines), empty table: median %.2f ms, p90 "
+                "%.2f ms, of which the list files %.2f ms (target: median <= 5 ms)\n",
+                longList.median, longList.p90, longList.lists);
 
     // A fresh folder copy, so the row count is not cached from the runs above.
     QTemporaryDir cold;

@@ -23,6 +23,8 @@ packages=(
   gdal-bin
   # HTTPS: Qt's TLS backend loads OpenSSL; the tests make a certificate with its tool
   libssl3 libssl-dev openssl
+  # bench_import times it beside our reader on the same workbooks
+  xlsx2csv
 )
 
 missing=()

@@ -34,6 +34,11 @@ QStringList decode(const QByteArray& bytes)
         text = QStringDecoder(QStringConverter::Utf16LE).decode(bytes.mid(2));
     else
         text = Gbk::decode(bytes);
+    return lines(text);
+}
+
+QStringList lines(const QString& text)
+{
     QStringList items;
     qsizetype start = 0;
     const qsizetype n = text.size();
@@ -64,7 +69,18 @@ Outcome save(const QString& path, const QStringList& items)
 {
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly)) {
-        file.write(encode(items));
+        // Written a megabyte at a time: a list of a million lines needs no second copy in memory.
+        QByteArray block;
+        block.reserve((1 << 20) + 4096);
+        for (const QString& item : items) {
+            Gbk::appendEncoded(block, item);
+            block.append("\r\n", 2);
+            if (block.size() >= (1 << 20)) {
+                file.write(block);
+                block.resize(0); // the capacity stays
+            }
+        }
+        file.write(block);
         if (file.commit())
             return {};
     }

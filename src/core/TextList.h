@@ -29,5 +29,7 @@ QString withTextSuffix(const QString& name);
 // The bytes save() writes.
 QByteArray encode(const QStringList& items);
 QStringList decode(const QByteArray& bytes);
+// The lines of a text: breaks as load() reads them.
+QStringList lines(const QString& text);
 
 } // namespace TextList

@@ -37,6 +37,19 @@ void TextListModel::append(const QString& line)
     insert(count(), line);
 }
 
+void TextListModel::appendItems(const QStringList& lines)
+{
+    if (lines.isEmpty())
+        return;
+    beginInsertRows(QModelIndex(), count(), count() + int(lines.size()) - 1);
+    if (m_items.isEmpty())
+        m_items = lines; // shared, not copied
+    else
+        m_items.append(lines);
+    m_tags.resize(m_items.size(), 0);
+    endInsertRows();
+}
+
 int TextListModel::add(const QString& line)
 {
     if (!m_sorted) {

@@ -25,6 +25,8 @@ public:
 
     void setItems(const QStringList& items);
     void append(const QString& line);
+    // Adds the lines at the end in one insertion (an import of a million lines).
+    void appendItems(const QStringList& lines);
     // Adds a line at the end, or at its sorted place in sorted mode; returns its row.
     int add(const QString& line);
     void insert(int row, const QString& line);

@@ -1,16 +1,22 @@
 #pragma once
 
-// The coordinate list import window: text files and spreadsheet sheets.
+// The coordinate list import window: text lines, or longitude "," latitude per
+// sheet row, appended to the reverse tab's coordinate list.
 
-#include "widgets/SecondaryWindow.h"
+#include "ImportWindow.h"
 
-class TForm5 : public SecondaryWindow
+class TForm5 : public ImportWindow
 {
     Q_OBJECT
 
 public:
-    explicit TForm5(QWidget* parent = nullptr)
-        : SecondaryWindow(QStringLiteral("TForm5"), QStringLiteral("批量载入经纬度"), parent)
+    TForm5(const AppContext& context, TextListModel* coordinates, QWidget* parent = nullptr)
+        : ImportWindow({QStringLiteral("TForm5"),
+                        QStringLiteral("批量载入经纬度"),
+                        QStringLiteral("t_inport"),
+                        {QStringLiteral("Longitude"), QStringLiteral("Latitude")},
+                        true},
+                       context, {coordinates}, parent)
     {
     }
 };

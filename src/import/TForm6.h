@@ -1,16 +1,23 @@
 #pragma once
 
-// The address list import window: text files and spreadsheet sheets.
+// The address list import window: text lines, or per sheet row the address and
+// its other information, appended to the forward tab's address list and its
+// other-information list in step.
 
-#include "widgets/SecondaryWindow.h"
+#include "ImportWindow.h"
 
-class TForm6 : public SecondaryWindow
+class TForm6 : public ImportWindow
 {
     Q_OBJECT
 
 public:
-    explicit TForm6(QWidget* parent = nullptr)
-        : SecondaryWindow(QStringLiteral("TForm6"), QStringLiteral("批量载入地址"), parent)
+    TForm6(const AppContext& context, TextListModel* addresses, TextListModel* otherInfo, QWidget* parent = nullptr)
+        : ImportWindow({QStringLiteral("TForm6"),
+                        QStringLiteral("批量载入地址"),
+                        QStringLiteral("t_address"),
+                        {QStringLiteral("baiduaddress"), QStringLiteral("baiduelseinfo")},
+                        false},
+                       context, {addresses, otherInfo}, parent)
     {
     }
 };

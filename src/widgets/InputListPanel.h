@@ -15,10 +15,13 @@
 #include "core/DataDir.h"
 #include "core/Failure.h"
 
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 #include <QWidget>
+
+#include <memory>
 
 class HistoryBox;
 class QComboBox;
@@ -81,7 +84,9 @@ public:
     Outcome loadPending();
     // Close, and around every pass step: the waiting lines to their files
     // (nothing before loadPending()). The first error stops; the caller reports it.
-    Outcome savePending();
+    // `whole`: every file rewritten (at close); else lines gone from the front
+    // are only journalled (a pass step on a list of a million lines).
+    Outcome savePending(bool whole = false);
     // The waiting lines came from their files: only then may the files be
     // written (an unloaded, empty list would wipe them).
     bool isLoaded() const { return m_loaded; }
@@ -103,8 +108,12 @@ private:
     QVector<TextListModel*> partners() const { return m_lists.mid(1); }
     QString pendingPath(int list) const;
     void listChanged(int list);
+    void rowsRemoved(int list, int first, int last);
     // The prompt write: every list changed since its last write.
     void writeChanged();
+    // Brings one list's file up to date: a journal entry when lines have only
+    // left its front since the file was written, else the whole file.
+    Outcome writeList(int list, bool whole = false);
 
     InputListDescription m_desc;
     DataDir m_dataDir;
@@ -115,7 +124,19 @@ private:
     QMenu* m_menu = nullptr;
     QPushButton* m_saveInput = nullptr;
     QDialog* m_importWindow = nullptr;
-    bool m_loaded = false;   // loadPending() succeeded: changes may be written
+    bool m_loaded = false; // loadPending() succeeded: changes may be written
+    // Per list, how its file stands (see ListJournal).
+    struct FileState
+    {
+        bool onDisk = false;     // the file holds the list as of its last write
+        bool rewrite = true;     // changed in any other way than lines leaving its front
+        qint64 fileLines = 0;    // lines in the file
+        qint64 done = 0;         // leading lines of the file the journal marks done
+        qint64 frontRemoved = 0; // lines gone from the front since the last write
+        qint64 bytes = -1;       // the file's size after the last write
+        std::shared_ptr<QFile> journal = std::make_shared<QFile>(); // kept open between items
+    };
+    QVector<FileState> m_files;
     QVector<bool> m_changed; // per list: changed since its file was last written
     QTimer* m_writeTimer = nullptr;
 };

@@ -51,7 +51,7 @@ public:
     // Deferred load: the result view, then the waiting lines.
     void openView();
     Outcome loadPendingLists();
-    // Close, and before and after every item: the waiting lines to their files.
+    // Close: every waiting list written whole to its file (a pass step journals what it took).
     Outcome savePendingLists();
 
     InputListPanel* inputs() const { return m_inputs; }

@@ -61,10 +61,12 @@ void TestTranslations::captionsAndTipsAreChinese()
     form.show();
     QTRY_VERIFY(form.startupDone());
     // A word of Latin letters, other than the names the captions themselves
-    // use: the program's own ("reviv V6.16-Zentrova版") and the map vendor's in
-    // "google经纬度转百度". Markup, file names and the data folder's path are
-    // not words a user reads.
-    const QRegularExpression english(QStringLiteral("(?!(?:reviv|Zentrova|google)(?![A-Za-z]))\\b[A-Za-z]{2,}"));
+    // use: the program's own ("reviv V6.16-Zentrova版"), the map vendor's in
+    // "google经纬度转百度" and the spreadsheet program's in the import window's
+    // note ("…Excel文件标题…"). Markup, file names and the data folder's path
+    // are not words a user reads.
+    const QRegularExpression english(
+        QStringLiteral("(?!(?:reviv|Zentrova|google|Excel)(?![A-Za-z]))\\b[A-Za-z]{2,}"));
     const QRegularExpression notWords(QStringLiteral("<[^>]*>|[A-Za-z0-9_*]+\\.(?:txt|ini|dat)\\b"));
     QStringList found;
     auto check = [&](const QObject* o, QString text) {

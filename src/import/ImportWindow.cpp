@@ -1,0 +1,376 @@
+#include "ImportWindow.h"
+
+#include "ImportModels.h"
+#include "TextSheetReader.h"
+#include "core/TextListModel.h"
+#include "widgets/FileDialog.h"
+#include "widgets/MessageBox.h"
+#include "widgets/ProgressPanel.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+// The preview holds this many rows; the footer counts them all.
+constexpr int previewRows = 200;
+constexpr int previewColumnWidth = 100;
+
+QString fileName(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+ImportWindow::ImportWindow(const ImportDescription& desc, const AppContext& context,
+                           const QVector<TextListModel*>& targets, QWidget* parent)
+    : SecondaryWindow(desc.name, desc.caption, parent)
+    , m_desc(desc)
+    , m_context(context)
+    , m_targets(targets)
+    , m_mapping(context.store, desc.table)
+{
+    resize(820, 600);
+
+    auto* step1 = new QLabel(QStringLiteral("第一步"), this);
+    sEdit1 = new QLineEdit(this);
+    sEdit1->setObjectName(QStringLiteral("sEdit1"));
+    sEdit1->setReadOnly(true);
+    sSpeedButton2 = new QPushButton(QStringLiteral("选择文件"), this);
+    sSpeedButton2->setObjectName(QStringLiteral("sSpeedButton2"));
+    sComboBox1 = new QComboBox(this);
+    sComboBox1->setObjectName(QStringLiteral("sComboBox1"));
+    sComboBox1->setToolTip(QStringLiteral("工作表"));
+    sComboBox1->setMinimumWidth(160);
+    sSpeedButton1 = new QPushButton(QStringLiteral("开始导入"), this);
+    sSpeedButton1->setObjectName(QStringLiteral("sSpeedButton1"));
+
+    m_preview = new PreviewModel(this);
+    DBGridEh1 = new QTableView(this);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setModel(m_preview);
+    DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGridEh1->horizontalHeader()->setDefaultSectionSize(previewColumnWidth);
+
+    // The footer: "合计：" under the first column and the row count under the
+    // second; with a single column the count alone.
+    m_footer = new QWidget(this);
+    m_footer->setObjectName(QStringLiteral("DBGridEh1Footer"));
+    m_footerFirst = new QLabel(m_footer);
+    m_footerSecond = new QLabel(m_footer);
+    for (QLabel* cell : {m_footerFirst, m_footerSecond})
+        cell->setFixedWidth(previewColumnWidth);
+    auto* footerRow = new QHBoxLayout(m_footer);
+    footerRow->setContentsMargins(DBGridEh1->verticalHeader()->sizeHint().width(), 0, 0, 0);
+    footerRow->addWidget(m_footerFirst);
+    footerRow->addWidget(m_footerSecond);
+    footerRow->addStretch(1);
+
+    auto* step2 = new QLabel(QStringLiteral("第二步"), this);
+    auto* note = new QLabel(QStringLiteral("请调整系统字段与Excel文件标题对应，以便准确导入"), this);
+    m_mappingModel = new MappingModel(&m_mapping, this);
+    m_titles = new TitleDelegate(this);
+    DBGridEh2 = new QTableView(this);
+    DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
+    DBGridEh2->setModel(m_mappingModel);
+    DBGridEh2->setItemDelegateForColumn(MappingModel::ExcelColumn, m_titles);
+    DBGridEh2->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    DBGridEh2->horizontalHeader()->setStretchLastSection(true);
+    DBGridEh2->verticalHeader()->hide();
+    DBGridEh2->setMaximumHeight(120);
+    connect(m_mappingModel, &MappingModel::writeFailed, this,
+            [this](const Failure& failure) { MessageBox::failure(this, Outcome(failure)); });
+
+    auto* sPanel5 = new QWidget(this);
+    sPanel5->setObjectName(QStringLiteral("sPanel5"));
+    auto* cancel = m_cancel = new QPushButton(QStringLiteral("取消"), sPanel5);
+    cancel->setObjectName(QStringLiteral("sSpeedButton3"));
+    auto* gauge = new QProgressBar(sPanel5);
+    gauge->setObjectName(QStringLiteral("sGauge1"));
+    auto* panelRow = new QHBoxLayout(sPanel5);
+    panelRow->setContentsMargins(0, 0, 0, 0);
+    panelRow->addWidget(gauge, 1);
+    panelRow->addWidget(cancel);
+    m_progress = new ProgressPanel(sPanel5, cancel, gauge, true, this);
+
+    auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(step1);
+    fileRow->addWidget(sEdit1, 1);
+    fileRow->addWidget(sSpeedButton2);
+    fileRow->addWidget(sComboBox1);
+    fileRow->addWidget(sSpeedButton1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(fileRow);
+    layout->addWidget(DBGridEh1, 1);
+    layout->addWidget(m_footer);
+    auto* mappingRow = new QHBoxLayout;
+    mappingRow->addWidget(step2);
+    mappingRow->addWidget(note, 1);
+    layout->addLayout(mappingRow);
+    layout->addWidget(DBGridEh2);
+    layout->addWidget(sPanel5);
+
+    connect(sSpeedButton2, &QAbstractButton::clicked, this, &ImportWindow::sSpeedButton2Click);
+    connect(sSpeedButton1, &QAbstractButton::clicked, this, &ImportWindow::sSpeedButton1Click);
+    connect(sComboBox1, &QComboBox::currentIndexChanged, this, &ImportWindow::sComboBox1Change);
+    showFooter();
+}
+
+ImportWindow::~ImportWindow() = default;
+
+QString ImportWindow::fileFilter()
+{
+    return QStringLiteral("Microsoft Office Excel文件(*.xls *.xlsx *.xlsm);;OpenDocument 电子表格(*.ods);;"
+                          "CSV 文件(*.csv);;文本文件(*.txt)");
+}
+
+void ImportWindow::showEvent(QShowEvent* event)
+{
+    SecondaryWindow::showEvent(event);
+    // The mapping as the store holds it now (the store opens after the window is made).
+    if (!m_busy)
+        (void)m_mappingModel->reload();
+}
+
+void ImportWindow::reject()
+{
+    // Closing while an import runs is its cancel; the import then closes the window.
+    if (m_busy) {
+        m_progress->cancelClick();
+        return;
+    }
+    SecondaryWindow::reject();
+}
+
+void ImportWindow::tell(const QString& text)
+{
+    MessageBox::information(this, windowTitle(), text);
+}
+
+void ImportWindow::sSpeedButton2Click()
+{
+    if (m_busy)
+        return;
+    const QString path = FileDialog::getOpenFileName(this, QStringLiteral("选择文件"), fileFilter());
+    if (path.isEmpty())
+        return;
+    sEdit1->setText(fileName(path));
+    if (!QFileInfo(path).isFile())
+        return;
+    if (QFileInfo(path).suffix().compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0) {
+        importText(path);
+        return;
+    }
+    (void)openWorkbook(path);
+}
+
+void ImportWindow::importText(const QString& path)
+{
+    QStringList lines;
+    QString error;
+    if (!TextSheetReader::readLines(path, &lines, &error)) {
+        tell(QStringLiteral("导入出错\n%1：%2").arg(fileName(path), error));
+        return;
+    }
+    if (!m_targets.isEmpty())
+        m_targets.first()->appendItems(lines);
+    accept();
+}
+
+bool ImportWindow::openWorkbook(const QString& path)
+{
+    // The workbook is read before anything changes: one that cannot be read
+    // leaves the sheets and the mapping as they were.
+    std::unique_ptr<SheetReader> reader = SheetReader::forFile(path);
+    if (!reader) {
+        tell(QStringLiteral("无法读取工作簿 %1：不支持这种文件（支持 %2）")
+                 .arg(fileName(path), SheetReader::extensions().join(QStringLiteral("、"))));
+        return false;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool opened = reader->open(path);
+    QApplication::restoreOverrideCursor();
+    if (!opened) {
+        tell(QStringLiteral("无法读取工作簿 %1：%2").arg(fileName(path), reader->errorString()));
+        return false;
+    }
+
+    if (const Outcome cleared = m_mapping.clear(); !cleared)
+        MessageBox::failure(this, cleared);
+    (void)m_mappingModel->reload();
+
+    m_reader = std::move(reader);
+    m_workbookPath = path;
+    {
+        const QSignalBlocker quiet(sComboBox1);
+        sComboBox1->clear();
+        sComboBox1->addItems(m_reader->sheetNames());
+        sComboBox1->setCurrentIndex(0);
+    }
+    sComboBox1Change();
+    if (const Outcome matched = m_mapping.match(m_scan.titles); !matched)
+        MessageBox::failure(this, matched);
+    (void)m_mappingModel->reload();
+    return true;
+}
+
+void ImportWindow::sComboBox1Change()
+{
+    if (m_busy || !m_reader)
+        return;
+    const int sheet = sComboBox1->currentIndex();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool read = sheet >= 0 && scanSheet(m_reader.get(), sheet, previewRows, &m_scan);
+    QApplication::restoreOverrideCursor();
+    if (!read && sheet >= 0) {
+        tell(QStringLiteral("无法读取工作簿 %1 的工作表 %2：%3")
+                 .arg(fileName(m_workbookPath), sComboBox1->currentText(), m_reader->errorString()));
+        m_scan = SheetScan();
+    }
+    m_preview->setSheet(m_scan.titles, m_scan.firstRows);
+    DBGridEh1->horizontalHeader()->setDefaultSectionSize(previewColumnWidth);
+    QStringList choices;
+    for (const QString& title : m_scan.titles)
+        if (!title.trimmed().isEmpty())
+            choices.append(title);
+    m_titles->setTitles(choices);
+    showFooter();
+}
+
+void ImportWindow::showFooter()
+{
+    const QString count = QString::number(m_scan.rowCount);
+    if (m_preview->columnCount() >= 2) {
+        m_footerFirst->setText(QStringLiteral("合计："));
+        m_footerSecond->setText(count);
+        m_footerSecond->show();
+    } else {
+        m_footerFirst->setText(m_preview->columnCount() == 1 ? count : QString());
+        m_footerSecond->clear();
+        m_footerSecond->hide();
+    }
+}
+
+QStringList ImportWindow::footerTexts() const
+{
+    QStringList texts{m_footerFirst->text()};
+    if (!m_footerSecond->isHidden())
+        texts.append(m_footerSecond->text());
+    return texts;
+}
+
+void ImportWindow::sSpeedButton1Click()
+{
+    if (m_busy)
+        return;
+    if (sComboBox1->currentText().trimmed().isEmpty() || !m_reader) {
+        tell(QStringLiteral("请选择工作表"));
+        sComboBox1->setFocus();
+        return;
+    }
+    // An edit still open in the mapping grid is written first.
+    if (QWidget* editor = DBGridEh2->indexWidget(DBGridEh2->currentIndex()))
+        emit m_titles->commitData(editor);
+    DBGridEh2->setCurrentIndex(QModelIndex());
+
+    QStringList titles;
+    for (const QString& field : m_desc.fields) {
+        const Result<QString> title = m_mapping.titleFor(field);
+        if (!title) {
+            tell(QStringLiteral("字段查询出错"));
+            return;
+        }
+        if (title.value().trimmed().isEmpty()) {
+            tell(QStringLiteral("请把系统字段和Excel字段对应上"));
+            return;
+        }
+        titles.append(*title);
+    }
+    // Every mapped title must be in this sheet before anything is appended.
+    QVector<int> columns;
+    for (const QString& title : titles) {
+        const int column = ImportMapping::columnOf(title, m_scan.titles);
+        if (column < 0) {
+            tell(QStringLiteral("工作表 %1 中没有标题“%2”，请重新对应字段").arg(sComboBox1->currentText(), title));
+            return;
+        }
+        columns.append(column);
+    }
+
+    m_busy = true;
+    m_progress->begin();
+    const qint64 total = m_scan.rowCount;
+    QVector<QStringList> entries(m_desc.joined ? 1 : columns.size());
+    for (QStringList& list : entries)
+        list.reserve(total);
+    qint64 done = 0;
+    bool titleRow = true;
+    const SheetReader::Read read = m_reader->readRows(sComboBox1->currentIndex(), [&](const QStringList& cells) {
+        if (titleRow) {
+            titleRow = false;
+            return true;
+        }
+        if (!m_progress->step(done, total))
+            return false;
+        if (m_desc.joined) {
+            // Sized exactly: a million entries stay in the list as they are made.
+            qsizetype length = columns.size() - 1;
+            for (int column : columns)
+                length += cells.value(column).size();
+            QString entry;
+            entry.reserve(length);
+            for (int i = 0; i < columns.size(); ++i) {
+                if (i > 0)
+                    entry += QLatin1Char(',');
+                entry += cells.value(columns.at(i));
+            }
+            entries[0].append(entry);
+        } else {
+            for (int i = 0; i < columns.size(); ++i)
+                entries[i].append(cells.value(columns.at(i)));
+        }
+        ++done;
+        return true;
+    });
+    // What was read stays, also after a cancel or a failed read.
+    appendEntries(entries);
+    m_progress->end();
+    m_cancel->setText(ProgressPanel::cancelCaption());
+    m_busy = false;
+    if (read == SheetReader::Read::Error) {
+        tell(QStringLiteral("导入出错\n%1：%2").arg(fileName(m_workbookPath), m_reader->errorString()));
+        return;
+    }
+    accept();
+}
+
+void ImportWindow::appendEntries(QVector<QStringList>& entries)
+{
+    if (entries.isEmpty() || entries.first().isEmpty())
+        return;
+    // Entries that go to lists paired line by line start at the same line: a
+    // shorter partner list is first filled with empty lines.
+    if (entries.size() > 1) {
+        const int lead = m_targets.first()->count();
+        for (int i = 1; i < entries.size() && i < m_targets.size(); ++i) {
+            TextListModel* partner = m_targets.at(i);
+            if (partner->count() < lead)
+                partner->appendItems(QStringList(lead - partner->count(), QString()));
+        }
+    }
+    for (int i = 0; i < entries.size() && i < m_targets.size(); ++i) {
+        m_targets.at(i)->appendItems(entries.at(i));
+        entries[i].clear();
+    }
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+// An import window: fills input lists of the main window from a text file or a
+// workbook sheet. The coordinate import (TForm5) and the address import (TForm6)
+// are this one window with their descriptions.
+//
+// A text file is appended at once. A workbook shows its sheets; the chosen
+// sheet is previewed (its first rows, the full row count in the footer), the
+// mapping grid pairs the values the import needs with the sheet's titles, and
+// "开始导入" streams the sheet and appends one entry per row, with the gauge and
+// "取消". The entries are collected as the rows stream and added to each list in
+// one insertion (a million rows cost one model insert and one list-file write,
+// not a million); a cancel keeps the rows read before it.
+
+#include "ImportMapping.h"
+#include "SheetReader.h"
+#include "widgets/AppContext.h"
+#include "widgets/SecondaryWindow.h"
+
+#include <QVector>
+
+#include <memory>
+
+class MappingModel;
+class PreviewModel;
+class ProgressPanel;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class TextListModel;
+class TitleDelegate;
+
+struct ImportDescription
+{
+    QString name;       // "TForm5"
+    QString caption;    // "批量载入经纬度"
+    QString table;      // the mapping table, "t_inport"
+    QStringList fields; // the mapping rows' keys in entry order: "Longitude", "Latitude"
+    // true: the values of a row joined by "," into one entry of the first list;
+    // false: value i to list i (the addresses and their other information).
+    bool joined = true;
+};
+
+class ImportWindow : public SecondaryWindow
+{
+    Q_OBJECT
+
+public:
+    // `targets`: the lists the entries go to, the first one also takes the lines of a text file.
+    ImportWindow(const ImportDescription& desc, const AppContext& context, const QVector<TextListModel*>& targets,
+                 QWidget* parent);
+    ~ImportWindow() override;
+
+    static QString fileFilter();
+    // The preview's footer cells ("合计：", the row count).
+    QStringList footerTexts() const;
+    QStringList sheetTitles() const { return m_scan.titles; }
+
+    void sSpeedButton2Click(); // 选择文件
+    void sComboBox1Change();   // another sheet
+    void sSpeedButton1Click(); // 开始导入
+
+    // Closing: allowed, except that while an import runs it is that import's cancel.
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void importText(const QString& path);
+    bool openWorkbook(const QString& path);
+    void showFooter();
+    void appendEntries(QVector<QStringList>& entries);
+    void tell(const QString& text);
+
+    ImportDescription m_desc;
+    AppContext m_context;
+    QVector<TextListModel*> m_targets;
+    ImportMapping m_mapping;
+    std::unique_ptr<SheetReader> m_reader;
+    QString m_workbookPath;
+    SheetScan m_scan;
+    bool m_busy = false;
+
+    QLineEdit* sEdit1 = nullptr;
+    QPushButton* sSpeedButton2 = nullptr;
+    QComboBox* sComboBox1 = nullptr;
+    QPushButton* sSpeedButton1 = nullptr;
+    QTableView* DBGridEh1 = nullptr;
+    QTableView* DBGridEh2 = nullptr;
+    QWidget* m_footer = nullptr;
+    QLabel* m_footerFirst = nullptr;
+    QLabel* m_footerSecond = nullptr;
+    PreviewModel* m_preview = nullptr;
+    MappingModel* m_mappingModel = nullptr;
+    TitleDelegate* m_titles = nullptr;
+    ProgressPanel* m_progress = nullptr;
+    QPushButton* m_cancel = nullptr;
+};

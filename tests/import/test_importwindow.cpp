@@ -1,0 +1,432 @@
+// The two import windows as a user works them: "载入" opens them, a text file is
+// appended at once, a workbook is previewed and mapped, "开始导入" appends one
+// entry per row, "取消" stops an import as the click arrives, and the messages.
+
+#include "TempAppDir.h"
+#include "core/Gbk.h"
+#include "core/ResultStore.h"
+#include "core/TextListModel.h"
+#include "forward/ForwardTab.h"
+#include "import/ImportWindow.h"
+#include "import/TForm5.h"
+#include "import/TForm6.h"
+#include "mainwindow/TForm1.h"
+#include "reverse/ReverseTab.h"
+#include "widgets/FileDialog.h"
+#include "widgets/InputListPanel.h"
+#include "widgets/MessageBox.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <xlsxwriter.h>
+
+#include <memory>
+
+using Rows = QVector<QStringList>;
+using Sheets = QVector<QPair<QString, Rows>>;
+using Mapping = QMap<QString, QString>; // sql_field -> excel_field
+
+class TestImportWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void loadOpensTheWindow();
+    void textFileAppendedAtOnce_data();
+    void textFileAppendedAtOnce();
+    void automaticMatching_data();
+    void automaticMatching();
+    void anotherSheetKeepsMapping();
+    void mappingChosenInTheGrid();
+    void coordinatesImported();
+    void addressesAndNamesInStep();
+    void messages_data();
+    void messages();
+    void unreadableWorkbookKeepsEverything();
+    void cancelKeepsRowsSoFar();
+
+private:
+    ImportWindow* window(bool coordinates)
+    {
+        return coordinates ? static_cast<ImportWindow*>(m_form->findChild<TForm5*>("TForm5"))
+                           : static_cast<ImportWindow*>(m_form->findChild<TForm6*>("TForm6"));
+    }
+    TextListModel* list(bool coordinates, int i = 0)
+    {
+        return coordinates ? m_form->reverseTab()->inputs()->list(i) : m_form->forwardTab()->inputs()->list(i);
+    }
+    template <typename T> static T* child(QWidget* w, const char* name)
+    {
+        T* c = w->findChild<T*>(QString::fromLatin1(name));
+        if (!c)
+            qFatal("no child %s", name);
+        return c;
+    }
+    // Chooses the file in the window, as the open dialog answers it.
+    void choose(ImportWindow* w, const QString& path)
+    {
+        FileDialog::queueAnswer(path);
+        QTest::mouseClick(child<QAbstractButton>(w, "sSpeedButton2"), Qt::LeftButton);
+    }
+    void start(ImportWindow* w) { QTest::mouseClick(child<QAbstractButton>(w, "sSpeedButton1"), Qt::LeftButton); }
+    Mapping mapping(const QString& table)
+    {
+        Mapping m;
+        QSqlQuery q(m_form->store()->database());
+        q.exec("select sql_field, excel_field from " + table);
+        while (q.next())
+            m.insert(q.value(0).toString(), q.value(1).toString());
+        return m;
+    }
+    QString path(const QString& name) const { return m_dir->path() + "/" + name; }
+    bool writeWorkbook(const QString& name, const Sheets& sheets);
+    QStringList texts()
+    {
+        QStringList out;
+        for (const MessageBox::Shown& shown : MessageBox::takeRecorded())
+            out.append(shown.text);
+        return out;
+    }
+
+    std::unique_ptr<TempAppDir> m_dir;
+    std::unique_ptr<TForm1> m_form;
+};
+
+bool TestImportWindow::writeWorkbook(const QString& name, const Sheets& sheets)
+{
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook* workbook = workbook_new_opt(QFile::encodeName(path(name)).constData(), &options);
+    if (!workbook)
+        return false;
+    for (const auto& [sheetName, rows] : sheets) {
+        lxw_worksheet* sheet = workbook_add_worksheet(workbook, sheetName.toUtf8().constData());
+        for (int r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < rows.at(r).size(); ++c) {
+                const QString& cell = rows.at(r).at(c);
+                bool number = false;
+                const double value = cell.toDouble(&number);
+                if (number)
+                    worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(c), value, nullptr);
+                else if (!cell.isEmpty())
+                    worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), cell.toUtf8().constData(), nullptr);
+            }
+    }
+    return workbook_close(workbook) == LXW_NO_ERROR;
+}
+
+void TestImportWindow::initTestCase()
+{
+    MessageBox::setRecording(true);
+    FileDialog::setTesting(true);
+}
+
+void TestImportWindow::init()
+{
+    m_dir = std::make_unique<TempAppDir>();
+    m_form = std::make_unique<TForm1>(m_dir->path());
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QTRY_VERIFY(m_form->startupDone());
+    MessageBox::takeRecorded();
+    FileDialog::clearAnswers();
+}
+
+void TestImportWindow::cleanup()
+{
+    m_form.reset();
+    m_dir.reset();
+}
+
+void TestImportWindow::loadOpensTheWindow()
+{
+    // "载入" of each tab opens its window modally; the window is answered from the event queue.
+    for (const auto& [button, coordinates] : {std::pair{"sSpeedButton3", false}, std::pair{"sSpeedButton11", true}}) {
+        ImportWindow* w = window(coordinates);
+        bool seen = false;
+        QTimer::singleShot(0, w, [&] {
+            seen = w->isVisible() && w->isModal();
+            w->reject();
+        });
+        child<QAbstractButton>(m_form.get(), button)->click();
+        QVERIFY2(seen, button);
+        QCOMPARE(w->windowTitle(), coordinates ? QString("批量载入经纬度") : QString("批量载入地址"));
+    }
+}
+
+void TestImportWindow::textFileAppendedAtOnce_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    const QString text = QStringLiteral("北京市海淀区\r\n\r\n上海市浦东新区\r\n");
+    QTest::newRow("GBK .txt") << "list.txt" << Gbk::encode(text);
+    // Beyond the old behaviour: UTF-8 is read as UTF-8, a capitalised extension is still text.
+    QTest::newRow("UTF-8 .txt") << "utf8.txt" << text.toUtf8();
+    QTest::newRow("UTF-8 REPORT.TXT") << "REPORT.TXT" << text.toUtf8();
+}
+
+void TestImportWindow::textFileAppendedAtOnce()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFile f(path(name));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    list(false)->setItems({"已有"});
+    list(false, 1)->setItems({"其他"});
+
+    ImportWindow* w = window(false);
+    w->open();
+    choose(w, path(name));
+    QVERIFY(!w->isVisible());
+    QCOMPARE(list(false)->items(), QStringList({"已有", "北京市海淀区", "", "上海市浦东新区"}));
+    QCOMPARE(list(false, 1)->items(), QStringList({"其他"}));
+    QCOMPARE(child<QLineEdit>(w, "sEdit1")->text(), path(name));
+    QVERIFY(texts().isEmpty());
+    // The waiting list is on disk shortly after.
+    QTRY_COMPARE(m_dir->readList("address.txt"), list(false)->items());
+}
+
+void TestImportWindow::automaticMatching_data()
+{
+    QTest::addColumn<bool>("coordinates");
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<Mapping>("expected");
+    QTest::addColumn<QStringList>("footer");
+
+    QTest::newRow("addresses: spaces around a title")
+        << false << QStringList{" 地址 ", "电话", "名称"}
+        << Mapping{{"baiduaddress", " 地址 "}, {"baiduelseinfo", "名称"}} << QStringList{"合计：", "2"};
+    QTest::newRow("coordinates: one row without its title")
+        << true << QStringList{"经度", "lat"} << Mapping{{"Longitude", "经度"}, {"Latitude", ""}}
+        << QStringList{"合计：", "2"};
+    QTest::newRow("one column: the count alone")
+        << true << QStringList{"纬度"} << Mapping{{"Longitude", ""}, {"Latitude", "纬度"}} << QStringList{"2"};
+}
+
+void TestImportWindow::automaticMatching()
+{
+    QFETCH(bool, coordinates);
+    QFETCH(QStringList, titles);
+    QFETCH(Mapping, expected);
+    QFETCH(QStringList, footer);
+    const QString table = coordinates ? "t_inport" : "t_address";
+    // A mapping left from an earlier workbook is cleared when a workbook is chosen.
+    QVERIFY(QSqlQuery(m_form->store()->database()).exec("update " + table + " set excel_field='旧'"));
+    QStringList row;
+    for (int i = 0; i < titles.size(); ++i)
+        row.append(QString::number(i + 1));
+    QVERIFY(writeWorkbook("map.xlsx", {{"表一", {titles, row, row}}, {"表二", {{"x"}}}}));
+
+    ImportWindow* w = window(coordinates);
+    w->open();
+    choose(w, path("map.xlsx"));
+    QVERIFY(w->isVisible());
+    QCOMPARE(texts(), QStringList());
+    QCOMPARE(mapping(table), expected);
+    auto* sheets = child<QComboBox>(w, "sComboBox1");
+    QCOMPARE(sheets->count(), 2);
+    QCOMPARE(sheets->currentText(), QString("表一"));
+    QCOMPARE(w->footerTexts(), footer);
+    auto* preview = child<QTableView>(w, "DBGridEh1");
+    QCOMPARE(preview->model()->columnCount(), titles.size());
+    QCOMPARE(preview->model()->headerData(0, Qt::Horizontal).toString(), titles.first());
+    QCOMPARE(preview->columnWidth(0), 100);
+    // The mapping grid shows the store's rows; only the title column can be edited.
+    QAbstractItemModel* grid = child<QTableView>(w, "DBGridEh2")->model();
+    QCOMPARE(grid->rowCount(), 2);
+    QVERIFY(!(grid->flags(grid->index(0, 1)) & Qt::ItemIsEditable));
+    QVERIFY(grid->flags(grid->index(0, 2)) & Qt::ItemIsEditable);
+    QCOMPARE(grid->index(0, 2).data().toString(), expected.value(coordinates ? "Longitude" : "baiduaddress"));
+}
+
+void TestImportWindow::anotherSheetKeepsMapping()
+{
+    QVERIFY(writeWorkbook(
+        "two.xlsx", {{"甲", {{"经度", "纬度"}, {"1", "2"}}}, {"乙", {{"纬度", "其他", "x"}, {"3", "4", "5"}, {"6"}}}}));
+    ImportWindow* w = window(true);
+    w->open();
+    choose(w, path("two.xlsx"));
+    const Mapping first{{"Longitude", "经度"}, {"Latitude", "纬度"}};
+    QCOMPARE(mapping("t_inport"), first);
+    auto* sheets = child<QComboBox>(w, "sComboBox1");
+    sheets->setCurrentIndex(1);
+    QCOMPARE(mapping("t_inport"), first);
+    QCOMPARE(w->sheetTitles(), QStringList({"纬度", "其他", "x"}));
+    QCOMPARE(w->footerTexts(), QStringList({"合计：", "2"}));
+}
+
+void TestImportWindow::mappingChosenInTheGrid()
+{
+    QVERIFY(writeWorkbook("pick.xlsx", {{"表", {{"地点", "备注"}, {"甲地", "甲注"}}}}));
+    ImportWindow* w = window(false);
+    w->open();
+    choose(w, path("pick.xlsx"));
+    QCOMPARE(mapping("t_address"), Mapping({{"baiduaddress", ""}, {"baiduelseinfo", ""}}));
+
+    // The user opens the drop-down of each "Excel标题" cell and picks a title.
+    auto* grid = child<QTableView>(w, "DBGridEh2");
+    for (const auto& [row, title] : {std::pair{0, QString("地点")}, std::pair{1, QString("备注")}}) {
+        const QModelIndex cell = grid->model()->index(row, 2);
+        grid->setCurrentIndex(cell);
+        grid->edit(cell);
+        auto* box = qobject_cast<QComboBox*>(grid->indexWidget(cell));
+        QVERIFY(box);
+        QCOMPARE(box->count(), 3); // no title, 地点, 备注
+        const int at = box->findText(title);
+        box->setCurrentIndex(at);
+        emit box->activated(at);
+    }
+    QCOMPARE(mapping("t_address"), Mapping({{"baiduaddress", "地点"}, {"baiduelseinfo", "备注"}}));
+    start(w);
+    QCOMPARE(texts(), QStringList());
+    QCOMPARE(list(false)->items(), QStringList({"甲地"}));
+    QCOMPARE(list(false, 1)->items(), QStringList({"甲注"}));
+}
+
+void TestImportWindow::coordinatesImported()
+{
+    QVERIFY(writeWorkbook(
+        "ll.xlsx",
+        {{"坐标",
+          {{"名称", "纬度", "经度"}, {"甲", "39.9", "116.30814954222"}, {"乙", "39.2", ""}, {"丙", "", "116.3"}}}}));
+    list(true)->setItems({"1,2"});
+    ImportWindow* w = window(true);
+    w->open();
+    choose(w, path("ll.xlsx"));
+    start(w);
+    QCOMPARE(texts(), QStringList());
+    QVERIFY(!w->isVisible());
+    QVERIFY(child<QWidget>(w, "sPanel5")->isHidden());
+    QCOMPARE(list(true)->items(), QStringList({"1,2", "116.30814954222,39.9", ",39.2", "116.3,"}));
+    QTRY_COMPARE(m_dir->readList("ll.txt"), list(true)->items());
+}
+
+void TestImportWindow::addressesAndNamesInStep()
+{
+    QVERIFY(
+        writeWorkbook("addr.xlsx", {{"地址表", {{"名称", "地址"}, {"甲店", "北京市"}, {"", "上海市"}, {"丙店", ""}}}}));
+    // Two waiting addresses, one other-info line: the imported pairs still line up.
+    list(false)->setItems({"旧一", "旧二"});
+    list(false, 1)->setItems({"旧注"});
+    ImportWindow* w = window(false);
+    w->open();
+    choose(w, path("addr.xlsx"));
+    start(w);
+    QCOMPARE(texts(), QStringList());
+    QCOMPARE(list(false)->items(), QStringList({"旧一", "旧二", "北京市", "上海市", ""}));
+    QCOMPARE(list(false, 1)->items(), QStringList({"旧注", "", "甲店", "", "丙店"}));
+    QTRY_COMPARE(m_dir->readList("elseinfor.txt"), list(false, 1)->items());
+}
+
+void TestImportWindow::messages_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no workbook") << "none"
+                                 << "请选择工作表";
+    QTest::newRow("a value not mapped") << "unmapped"
+                                        << "请把系统字段和Excel字段对应上";
+    QTest::newRow("mapping unreadable") << "store closed"
+                                        << "字段查询出错";
+    QTest::newRow("title not in this sheet") << "other sheet"
+                                             << "工作表 乙 中没有标题“纬度”，请重新对应字段";
+}
+
+void TestImportWindow::messages()
+{
+    QFETCH(QString, situation);
+    QFETCH(QString, message);
+    QVERIFY(writeWorkbook("m.xlsx", {{"甲", {{"经度", "纬度"}, {"1", "2"}}}, {"乙", {{"经度", "lat"}, {"3", "4"}}}}));
+    ImportWindow* w = window(true);
+    w->open();
+    if (situation != "none") {
+        choose(w, path("m.xlsx"));
+        QCOMPARE(texts(), QStringList());
+    }
+    if (situation == "unmapped")
+        QVERIFY(QSqlQuery(m_form->store()->database())
+                    .exec("update t_inport set excel_field=' ' where sql_field='Latitude'"));
+    if (situation == "store closed")
+        m_form->store()->close();
+    if (situation == "other sheet")
+        child<QComboBox>(w, "sComboBox1")->setCurrentIndex(1);
+    start(w);
+    const QList<MessageBox::Shown> shown = MessageBox::takeRecorded();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().text, message);
+    QCOMPARE(shown.first().title, QString("批量载入经纬度"));
+    QVERIFY(w->isVisible());
+    QVERIFY(list(true)->isEmpty());
+    w->reject();
+}
+
+void TestImportWindow::unreadableWorkbookKeepsEverything()
+{
+    QVERIFY(writeWorkbook("good.xlsx", {{"甲", {{"地址", "名称"}, {"a", "b"}}}}));
+    QFile bad(path("bad.XLSX"));
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write("地址,名称\r\n北京,甲\r\n");
+    bad.close();
+    ImportWindow* w = window(false);
+    w->open();
+    choose(w, path("good.xlsx"));
+    const Mapping matched{{"baiduaddress", "地址"}, {"baiduelseinfo", "名称"}};
+    QCOMPARE(mapping("t_address"), matched);
+
+    choose(w, path("bad.XLSX"));
+    const QStringList shown = texts();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().startsWith("无法读取工作簿 " + path("bad.XLSX") + "："), qPrintable(shown.first()));
+    QVERIFY(shown.first().size() > QString("无法读取工作簿 " + path("bad.XLSX") + "：").size());
+    QCOMPARE(mapping("t_address"), matched);
+    QCOMPARE(child<QComboBox>(w, "sComboBox1")->currentText(), QString("甲"));
+    // The workbook read before still imports.
+    start(w);
+    QCOMPARE(list(false)->items(), QStringList({"a"}));
+}
+
+void TestImportWindow::cancelKeepsRowsSoFar()
+{
+    const int total = 100000;
+    Rows rows{{"经度", "纬度"}};
+    for (int i = 0; i < total; ++i)
+        rows.append({QString::number(100 + i), QString::number(i)});
+    QVERIFY(writeWorkbook("big.xlsx", {{"大表", rows}}));
+    ImportWindow* w = window(true);
+    w->open();
+    choose(w, path("big.xlsx"));
+    QCOMPARE(w->footerTexts(), QStringList({"合计：", QString::number(total)}));
+
+    // The click on "取消" arrives through the event queue while the rows stream.
+    auto* cancel = child<QAbstractButton>(w, "sSpeedButton3");
+    bool panelShown = false;
+    QTimer::singleShot(0, cancel, [&] {
+        panelShown = !child<QWidget>(w, "sPanel5")->isHidden();
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    start(w);
+    QVERIFY(panelShown);
+    const QStringList got = list(true)->items();
+    QVERIFY2(got.size() > 0 && got.size() < total, qPrintable(QString::number(got.size())));
+    for (int i = 0; i < got.size(); i += 997)
+        QCOMPARE(got.at(i), QString("%1,%2").arg(100 + i).arg(i));
+    QVERIFY(!w->isVisible());
+    QCOMPARE(cancel->text(), QString("取消"));
+    QVERIFY(texts().isEmpty());
+}
+
+QTEST_MAIN(TestImportWindow)
+#include "test_importwindow.moc"

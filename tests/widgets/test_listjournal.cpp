@@ -1,0 +1,206 @@
+// The journal of the waiting lists: a pass step records the lines it took from
+// the front instead of rewriting a list of a million lines. Its rules on files,
+// and a real kill of a running forward pass, again and again: every waiting
+// address is afterwards in its list (journal applied) or a row in the store.
+
+#include "Simulator.h"
+#include "TempAppDir.h"
+#include "core/ListJournal.h"
+#include "core/TextList.h"
+#include "forward/ForwardTab.h"
+#include "mainwindow/TForm1.h"
+#include "widgets/BatchPass.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+QStringList numbered(const QString& stem, int from, int to)
+{
+    QStringList out;
+    for (int i = from; i < to; ++i)
+        out.append(stem + QString::number(i));
+    return out;
+}
+
+void writeJournal(const QString& listPath, qint64 done)
+{
+    QFile f(ListJournal::journalPath(listPath));
+    if (f.open(QIODevice::WriteOnly))
+        f.write(QByteArray::number(done) + ' ' + QByteArray::number(QFileInfo(listPath).size()) + "\r\n");
+}
+
+QStringList loaded(const QString& path)
+{
+    QStringList items;
+    qint64 fileLines = 0;
+    if (!ListJournal::load(path, &items, &fileLines))
+        return {"<unreadable>"};
+    return items;
+}
+
+// The child: the real main window on the folder, its forward pass running until it is killed.
+int runPass(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    TForm1 form(QString::fromLocal8Bit(argv[2]));
+    form.show();
+    while (!form.startupDone())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    form.findChild<QTimer*>(QStringLiteral("Timer1"))->setInterval(1);
+    form.forwardTab()->pass()->setRetryBaseMs(5);
+    form.findChild<QAbstractButton*>(QStringLiteral("sSpeedButton1"))->click();
+    std::printf("started\n");
+    std::fflush(stdout);
+    return app.exec();
+}
+
+} // namespace
+
+class TestListJournal : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void journalApplied_data();
+    void journalApplied();
+    void wholeWriteDropsJournal();
+    void killedPassLosesNothing();
+};
+
+void TestListJournal::journalApplied_data()
+{
+    QTest::addColumn<QString>("journal"); // "" for none, "size" for the file's own size
+    QTest::addColumn<QStringList>("expected");
+    const QStringList all{"甲", "乙", "丙", "丁"};
+    QTest::newRow("no journal") << "" << all;
+    QTest::newRow("two done") << "2 size" << QStringList{"丙", "丁"};
+    QTest::newRow("all done") << "4 size" << QStringList{};
+    QTest::newRow("another file's journal") << "2 9999" << all;
+    QTest::newRow("more done than lines") << "5 size" << all;
+    QTest::newRow("garbage") << "两行" << all;
+}
+
+void TestListJournal::journalApplied()
+{
+    QFETCH(QString, journal);
+    QFETCH(QStringList, expected);
+    TempAppDir dir;
+    const QString path = dir.file("address.txt");
+    QVERIFY(TextList::save(path, {"甲", "乙", "丙", "丁"}));
+    if (!journal.isEmpty()) {
+        QFile f(ListJournal::journalPath(path));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QString(journal).replace("size", QString::number(QFileInfo(path).size())).toUtf8());
+    }
+    QStringList items;
+    qint64 fileLines = 0;
+    QVERIFY(ListJournal::load(path, &items, &fileLines));
+    QCOMPARE(items, expected);
+    QCOMPARE(fileLines, qint64(4));
+}
+
+void TestListJournal::wholeWriteDropsJournal()
+{
+    TempAppDir dir;
+    const QString path = dir.file("ll.txt");
+    QCOMPARE(ListJournal::journalPath(path), dir.file("ll.done"));
+    QVERIFY(TextList::save(path, {"1,2", "3,4", "5,6"}));
+    QVERIFY(ListJournal::markDone(path, 1));
+    QCOMPARE(loaded(path), QStringList({"3,4", "5,6"}));
+    QVERIFY(ListJournal::saveWhole(path, {"3,4", "5,6"}));
+    QVERIFY(!QFile::exists(dir.file("ll.done")));
+    QCOMPARE(loaded(path), QStringList({"3,4", "5,6"}));
+}
+
+void TestListJournal::killedPassLosesNothing()
+{
+    TempAppDir dir;
+    Simulator sim;
+    QVERIFY(sim.port() > 0);
+    dir.setServiceHost(sim.host());
+    // 8,000 lines of which 4,090 are done already: a few items in, the list is written whole.
+    const int total = 8000;
+    const int doneAtStart = 4090;
+    const QStringList addresses = numbered("未知地址", 0, total);
+    const QStringList infos = numbered("注", 0, total);
+    dir.writeList("address.txt", addresses);
+    dir.writeList("elseinfor.txt", infos);
+    writeJournal(dir.file("address.txt"), doneAtStart);
+    writeJournal(dir.file("elseinfor.txt"), doneAtStart);
+    const QStringList waiting = addresses.mid(doneAtStart);
+
+    auto storedAddresses = [&] {
+        QSet<QString> out;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "peek");
+            db.setDatabaseName(dir.file("db.dat"));
+            if (db.open()) {
+                QSqlQuery q(db);
+                q.exec("select baiduaddress from t_geocoding");
+                while (q.next())
+                    out.insert(q.value(0).toString());
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("peek");
+        return out;
+    };
+
+    int storedBefore = 0;
+    for (int round = 0; round < 4; ++round) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {"--pass", dir.path()});
+        QVERIFY(child.waitForStarted(10000));
+        QByteArray said;
+        QTRY_VERIFY_WITH_TIMEOUT((said += child.readAllStandardOutput()).contains("started"), 20000);
+        // Some items in, then a kill at a moment of no one's choosing.
+        QTRY_VERIFY_WITH_TIMEOUT(storedAddresses().size() >= storedBefore + 3, 20000);
+        QTest::qWait(int(QRandomGenerator::global()->bounded(5, 120)));
+        child.kill();
+        QVERIFY(child.waitForFinished(10000));
+
+        const QSet<QString> stored = storedAddresses();
+        const QStringList left = loaded(dir.file("address.txt"));
+        const QStringList leftInfos = loaded(dir.file("elseinfor.txt"));
+        QVERIFY(stored.size() > storedBefore);
+        storedBefore = int(stored.size());
+        // What is left is the tail of the list, in order; everything before it was stored.
+        QVERIFY2(!left.isEmpty() && left == waiting.mid(waiting.size() - left.size()),
+                 qPrintable(QString("%1 lines left").arg(left.size())));
+        for (const QString& line : waiting.mid(0, waiting.size() - left.size()))
+            QVERIFY2(stored.contains(line), qPrintable(line + " is neither waiting nor stored"));
+        QVERIFY2(leftInfos == infos.mid(total - leftInfos.size()) && qAbs(leftInfos.size() - left.size()) <= 1,
+                 qPrintable(QString("%1 other-info lines left").arg(leftInfos.size())));
+    }
+    // The whole rewrite happened along the way: the file no longer holds the first lines.
+    QStringList file;
+    QVERIFY(TextList::load(dir.file("address.txt"), &file));
+    QVERIFY(file.size() < total - doneAtStart);
+}
+
+int main(int argc, char** argv)
+{
+    if (argc > 2 && QByteArray(argv[1]) == "--pass")
+        return runPass(argc, argv);
+    QApplication app(argc, argv);
+    TestListJournal test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_listjournal.moc"
