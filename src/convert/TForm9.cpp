@@ -1,7 +1,7 @@
 #include "TForm9.h"
 
 #include "ConvertRequest.h"
-#include "core/TextList.h"
+#include "PointFile.h"
 #include "core/TextListModel.h"
 #include "export/GridFileExport.h"
 #include "export/SpreadsheetWriter.h"
@@ -180,13 +180,16 @@ void TForm9::setLines(const QStringList& lines)
 
 void TForm9::sSpeedButton1Click()
 {
-    const QString path =
-        FileDialog::getOpenFileName(this, QStringLiteral("载入经纬度"), QStringLiteral("文本文件(*.txt *.csv)"));
+    const QString path = FileDialog::getOpenFileName(this, QStringLiteral("载入经纬度"), PointFile::filter());
     if (path.isEmpty())
         return;
     QStringList lines;
-    if (MessageBox::failure(this, TextList::load(path, &lines)))
-        setLines(m_lines->stringList() + lines);
+    QString error;
+    if (!PointFile::read(path, latFirst(), &lines, &error)) {
+        MessageBox::failure(this, Failure{FailureKind::FileRead, QStringLiteral("无法读取 ") + path + "：" + error});
+        return;
+    }
+    setLines(m_lines->stringList() + lines);
 }
 
 void TForm9::sSpeedButton6Click()

@@ -16,8 +16,10 @@
 #include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QListView>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -60,6 +62,8 @@ private slots:
     void stopBetweenPoints();
     void currentGenerationInBatches();
     void savesResults();
+    void loadsFiles_data();
+    void loadsFiles();
 
 private:
     void open(const QStringList& reverseLines);
@@ -271,6 +275,46 @@ void TestConversionWindow::savesResults()
              QStringLiteral("\"原经纬度\",\"百度经度\",\"百度纬度\",\"说明\"\r\n"
                             "\"114.21892734521,29.575429778924\",\"114.230747\",\"29.579080\",\"\"\r\n"
                             "\"abc\",\"\",\"\",\"不是经纬度\""));
+}
+
+void TestConversionWindow::loadsFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content"); // a python script writes a workbook when it starts with "py:"
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("text in UTF-8") << "a.TXT" << QByteArray("116.3,39.9\n北京\n")
+                                   << QStringList({"116.3,39.9", QStringLiteral("北京")});
+    QTest::newRow("csv with titles in another order")
+        << "b.csv" << QByteArray("名称,纬度,经度\nA,39.9,116.3\nB,31.2,121.5\n")
+        << QStringList({"116.3,39.9", "121.5,31.2"});
+    QTest::newRow("xlsx without titles")
+        << "c.xlsx"
+        << QByteArray("py:import openpyxl,sys\nwb=openpyxl.Workbook();ws=wb.active\n"
+                      "ws.append([116.3,39.9]);ws.append([121.5,31.2]);wb.save(sys.argv[1])\n")
+        << QStringList({"116.3,39.9", "121.5,31.2"});
+}
+
+void TestConversionWindow::loadsFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, lines);
+    open({});
+    const QString path = m_dir->file(name);
+    if (content.startsWith("py:")) {
+        QProcess python;
+        python.start("/usr/bin/python3", {"-c", QString::fromUtf8(content.mid(3)), path});
+        QVERIFY(python.waitForFinished(30000));
+        QCOMPARE(python.exitCode(), 0);
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    FileDialog::queueAnswer(path);
+    QTest::mouseClick(child<QPushButton>("sSpeedButton1"), Qt::LeftButton);
+    QVERIFY(MessageBox::takeRecorded().isEmpty());
+    QCOMPARE(column("sListBox1"), lines);
 }
 
 QTEST_MAIN(TestConversionWindow)

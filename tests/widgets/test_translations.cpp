@@ -65,8 +65,7 @@ void TestTranslations::captionsAndTipsAreChinese()
     // "google经纬度转百度" and the spreadsheet program's in the import window's
     // note ("…Excel文件标题…"). Markup, file names and the data folder's path
     // are not words a user reads.
-    const QRegularExpression english(
-        QStringLiteral("(?!(?:reviv|Zentrova|google|Excel)(?![A-Za-z]))\\b[A-Za-z]{2,}"));
+    const QRegularExpression english(QStringLiteral("(?!(?:reviv|Zentrova|google|Excel)(?![A-Za-z]))\\b[A-Za-z]{2,}"));
     const QRegularExpression notWords(QStringLiteral("<[^>]*>|[A-Za-z0-9_*]+\\.(?:txt|ini|dat)\\b"));
     QStringList found;
     auto check = [&](const QObject* o, QString text) {
