@@ -62,6 +62,12 @@ QStringList propertyNames(const ExportSheet& sheet)
     return names;
 }
 
+// A text as a JSON string, quotes included.
+QByteArray jsonString(const QString& text)
+{
+    return QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact).mid(1).chopped(1);
+}
+
 QJsonArray position(GeoPoint p)
 {
     // Seven decimals: about a centimetre, more than the service gives.
@@ -83,31 +89,39 @@ Outcome writeGeoJson(QIODevice* out, const ExportSheet& sheet, const GisGeometry
     const int properties = int(sheet.columns.size());
     const QStringList names = propertyNames(sheet);
     out->write("{\"type\":\"FeatureCollection\",\"name\":");
-    out->write(QJsonDocument(QJsonArray{sheet.gridName}).toJson(QJsonDocument::Compact).mid(1).chopped(1));
+    out->write(jsonString(sheet.gridName));
     out->write(",\"features\":[\n");
     bool first = true;
     const Outcome read = rows([&](qint64, const QStringList& cells) {
-        QJsonObject props;
-        for (int i = 0; i < properties; ++i)
-            props.insert(names.at(i), cells.value(i));
-        QJsonObject feature{{QStringLiteral("type"), QStringLiteral("Feature")}, {QStringLiteral("properties"), props}};
+        // Written by hand so the properties keep the grid's column order
+        // (a JSON object would sort them by name).
+        QByteArray feature = "{\"type\":\"Feature\",\"properties\":{";
+        for (int i = 0; i < properties; ++i) {
+            if (i > 0)
+                feature += ',';
+            feature += jsonString(names.at(i));
+            feature += ':';
+            feature += jsonString(cells.value(i));
+        }
+        feature += "},\"geometry\":";
         const QVector<GeoPoint> points = pointsOf(geometry, cells, properties, system);
         if (points.isEmpty()) {
-            feature.insert(QStringLiteral("geometry"), QJsonValue::Null);
+            feature += "null";
         } else if (geometry.kind == GisGeometry::Kind::Point) {
-            feature.insert(QStringLiteral("geometry"),
-                           QJsonObject{{QStringLiteral("type"), QStringLiteral("Point")},
-                                       {QStringLiteral("coordinates"), position(points.at(0))}});
+            feature += QJsonDocument(QJsonObject{{QStringLiteral("type"), QStringLiteral("Point")},
+                                                 {QStringLiteral("coordinates"), position(points.at(0))}})
+                           .toJson(QJsonDocument::Compact);
         } else {
-            feature.insert(QStringLiteral("geometry"),
-                           QJsonObject{{QStringLiteral("type"), QStringLiteral("LineString")},
-                                       {QStringLiteral("coordinates"),
-                                        QJsonArray{position(points.at(0)), position(points.at(1))}}});
+            feature += QJsonDocument(QJsonObject{{QStringLiteral("type"), QStringLiteral("LineString")},
+                                                 {QStringLiteral("coordinates"),
+                                                  QJsonArray{position(points.at(0)), position(points.at(1))}}})
+                           .toJson(QJsonDocument::Compact);
         }
+        feature += '}';
         if (!first)
             out->write(",\n");
         first = false;
-        return out->write(QJsonDocument(feature).toJson(QJsonDocument::Compact)) >= 0;
+        return out->write(feature) >= 0;
     });
     out->write("\n]}\n");
     return read;

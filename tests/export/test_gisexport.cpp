@@ -114,6 +114,10 @@ void TestGisExport::forwardPoints()
     if (filter == 7) // KML layers may mix geometries: GDAL declares none for them
         QVERIFY2(info.contains("Geometry: Point"), qPrintable(info));
     QVERIFY2(info.contains(QStringLiteral("地址 (String) = 北京市海淀区上地十街10号")), qPrintable(info));
+    // The properties in the grid's column order.
+    QVERIFY2(info.indexOf(QStringLiteral("序号 (String)")) < info.indexOf(QStringLiteral("名称 (String)"))
+                 && info.indexOf(QStringLiteral("名称 (String)")) < info.indexOf(QStringLiteral("地址 (String)")),
+             qPrintable(info));
     const GeoPoint p =
         wgs ? CoordTransform::convert({116.30814954222, 40.056885091681}, CoordSystem::Bd09, CoordSystem::Wgs84)
             : GeoPoint{116.30814954222, 40.056885091681};
