@@ -20,6 +20,7 @@
 #include "places/PlaceTab.h"
 #include "places/TForm3.h"
 #include "reverse/ReverseTab.h"
+#include "service/RequestPace.h"
 #include "service/RequestSigning.h"
 #include "service/ServiceConfig.h"
 #include "widgets/BatchPass.h"
@@ -51,7 +52,9 @@ TForm1::TForm1(const QString& appDir, QWidget* parent)
     // The map folder must exist before any feature writes into it; a failure
     // shows later, when a map is saved.
     m_dataDir.ensureMapFolder();
-    RequestSigning::setSecurityKey(ServiceConfig::load(m_dataDir).securityKey);
+    const ServiceConfig service = ServiceConfig::load(m_dataDir);
+    RequestSigning::setSecurityKey(service.securityKey);
+    RequestPace::instance().setRate(service.qps);
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("sPageControl1"));

@@ -1,5 +1,7 @@
 #include "LookupReply.h"
 
+#include "RequestPace.h"
+
 #include "MapServiceClient.h"
 
 LookupReply LookupReply::fromText(const QString& text)
@@ -37,7 +39,7 @@ ServiceRequest* LookupReply::send(const QString& url, int timeoutMs, QObject* co
 {
     return MapServiceClient::getText(
         url, timeoutMs, context,
-        [done = std::move(done)](const ServiceReply& sent) {
+        [url, done = std::move(done)](const ServiceReply& sent) {
             if (!sent.ok) {
                 LookupReply reply;
                 if (isRejection(sent.httpStatus)) {
@@ -50,7 +52,10 @@ ServiceRequest* LookupReply::send(const QString& url, int timeoutMs, QObject* co
                 done(reply);
                 return;
             }
-            done(fromText(sent.text));
+            const LookupReply reply = fromText(sent.text);
+            if (reply.kind == Busy)
+                RequestPace::instance().slowDown(url); // the key's quota: the service's pace halves for a while
+            done(reply);
         },
         contentType);
 }

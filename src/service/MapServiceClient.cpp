@@ -1,5 +1,6 @@
 #include "MapServiceClient.h"
 
+#include "RequestPace.h"
 #include "RequestSigning.h"
 
 #include <QJsonArray>
@@ -45,6 +46,14 @@ ServiceRequest* ServiceRequest::send(const QString& url, int timeoutMs, QObject*
     if (!contentType.isEmpty())
         get.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
 
+    // With a pace set, the request waits for its service's next free slot.
+    RequestPace::instance().schedule(url, request, [request, manager, get] { request->start(manager, get); });
+    return request;
+}
+
+void ServiceRequest::start(QNetworkAccessManager* manager, const QNetworkRequest& get)
+{
+    ServiceRequest* request = this;
     QNetworkReply* reply = manager->get(get);
     connect(reply, &QNetworkReply::finished, request, [request, reply] {
         ServiceReply result;
@@ -65,7 +74,6 @@ ServiceRequest* ServiceRequest::send(const QString& url, int timeoutMs, QObject*
         }
         request->finish(std::move(result));
     });
-    return request;
 }
 
 void ServiceRequest::finish(ServiceReply reply)

@@ -33,6 +33,9 @@ using ReplyHandler = std::function<void(const ServiceReply&)>;
 // One request in flight. It belongs to the context object given to get(): when
 // the context goes (a window closes, a job is abandoned), the request is
 // aborted with it and its handler is never called.
+class QNetworkAccessManager;
+class QNetworkRequest;
+
 class ServiceRequest : public QObject
 {
     Q_OBJECT
@@ -47,6 +50,8 @@ public:
 
 private:
     ServiceRequest(QObject* context, ReplyHandler done, bool decodeText);
+    // Puts the request on the network (at once, or when its service's pace allows).
+    void start(QNetworkAccessManager* manager, const QNetworkRequest& get);
     void finish(ServiceReply reply);
 
     ReplyHandler m_done;

@@ -34,6 +34,7 @@ ServiceConfig ServiceConfig::load(const DataDir& dataDir)
                    : QStringLiteral("http");
     c.api = ServiceEndpoint::parse(read("api", QString()));
     c.securityKey = ini.value(section, QStringLiteral("sk")).trimmed();
+    c.qps = qMax(0.0, ini.value(section, QStringLiteral("qps")).trimmed().toDouble());
     return c;
 }
 

@@ -22,6 +22,7 @@ struct ServiceConfig
     QString scheme = QStringLiteral("http"); // "http" or "https", for every service address
     ApiGeneration api = ApiGeneration::V2;   // the generation of the address lookups
     QString securityKey;                     // "sk": signs every request that carries a key; never shown
+    double qps = 0;                          // requests a second per service; 0: no pace
 
     // scheme + "://" + host, the base of every request address.
     QString baseUrl() const { return scheme + QStringLiteral("://") + host; }

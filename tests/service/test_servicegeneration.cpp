@@ -64,6 +64,8 @@ private slots:
     void signedRequests();
     void wrongSecurityKeyStops();
     void https();
+    void paceKeepsTheQuota();
+    void busyRepliesSlowThePace();
 
 private:
     void writeService(const QString& lines, const QString& host = QString());
@@ -88,6 +90,7 @@ void TestServiceGeneration::init()
     m_sim.clearFaults();
     m_sim.clearRequests();
     m_sim.setSecurityKey("");
+    m_sim.setQuota(0);
     m_sim.addPlace(zhongguancun());
     MessageBox::takeRecorded();
     m_dir = std::make_unique<TempAppDir>();
@@ -264,6 +267,41 @@ void TestServiceGeneration::https()
     QVERIFY(rows.at(0)["baidupanorama"].toString().startsWith(base + "/panorama?"));
     QCOMPARE(tls.requests().size(), size_t(2));
     QVERIFY(m_sim.requests().empty());
+}
+
+void TestServiceGeneration::paceKeepsTheQuota()
+{
+    // Ten requests a second allowed; twelve addresses make 24 requests to one service.
+    m_sim.setQuota(10);
+    writeService("qps=10\r\n");
+    start(QStringList(12, Zhongguancun));
+    runForward();
+    QCOMPARE(storedRows(m_form->store(), "t_geocoding").size(), 12);
+    QCOMPARE(m_sim.quotaRefusals(), 0);
+    const auto sent = m_sim.requests("/geocoder/");
+    QCOMPARE(sent.size(), size_t(24));
+    // No second holds more than ten of them.
+    for (size_t i = 0; i + 10 < sent.size(); ++i)
+        QVERIFY2(sent.at(i + 10).atMs - sent.at(i).atMs >= 1000 - 15, // the clocks' granularity
+                 qPrintable(QString("requests %1 to %2 within %3 ms")
+                                .arg(i)
+                                .arg(i + 10)
+                                .arg(sent.at(i + 10).atMs - sent.at(i).atMs)));
+}
+
+void TestServiceGeneration::busyRepliesSlowThePace()
+{
+    // The key allows five a second, the program was told ten: the refusals slow
+    // it down, and every address still gets its row.
+    m_sim.setQuota(5);
+    writeService("qps=10\r\n");
+    start(QStringList(8, Zhongguancun));
+    runForward();
+    QCOMPARE(storedRows(m_form->store(), "t_geocoding").size(), 8);
+    QVERIFY(m_sim.quotaRefusals() > 0);
+    const auto shown = MessageBox::takeRecorded();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.at(0).text, QStringLiteral("您好，经纬度已经查询完毕"));
 }
 
 QTEST_MAIN(TestServiceGeneration)

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -130,6 +131,10 @@ struct Server::Impl
     std::deque<Fault> faults;
     std::vector<Request> records;
     std::string securityKey;
+    int quota = 0;
+    int quotaRefused = 0;
+    std::map<std::string, std::deque<long long>> recent; // per service, arrival times within the last second
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 
     std::unique_ptr<httplib::Server> http;
     std::thread thread;
@@ -149,6 +154,7 @@ struct Server::Impl
     bool sleepFor(int ms);
     bool start(std::unique_ptr<httplib::Server> server, int port, const std::string& host);
     bool signatureFails(const std::string& target, const text::Params& params) const;
+    bool overQuota(const std::string& path);
     Reply normalAnswer(const std::string& path, const text::Params& params) const;
 };
 
@@ -215,6 +221,8 @@ void Server::Impl::handle(const httplib::Request& req, httplib::Response& res)
         record.target = target;
         record.query = query;
         record.params = params;
+        record.atMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
         for (const auto& [name, value] : received) {
             std::string key = lower(name);
             if (!isLibraryHeader(key))
@@ -224,6 +232,10 @@ void Server::Impl::handle(const httplib::Request& req, httplib::Response& res)
         records.push_back(std::move(record));
     }
 
+    if (!passing && overQuota(path)) {
+        sendJson(res, 200, Object().integer("status", 401).str("message", "当前并发量已经超过约定并发配额，限制访问"));
+        return;
+    }
     if (!passing && signatureFails(target, params)) {
         sendJson(res, 200, Object().integer("status", 211).str("message", "APP SN校验失败"));
         return;
@@ -394,6 +406,41 @@ bool Server::Impl::signatureFails(const std::string& target, const text::Params&
         QByteArray::fromStdString(target.substr(0, at) + key).toPercentEncoding().replace("%20", "+");
     const QByteArray expected = QCryptographicHash::hash(form, QCryptographicHash::Md5).toHex();
     return target.substr(at + 4) != expected.toStdString();
+}
+
+bool Server::Impl::overQuota(const std::string& path)
+{
+    std::lock_guard lock(mu);
+    if (quota <= 0)
+        return false;
+    const size_t from = path.find_first_not_of('/');
+    const std::string service =
+        from == std::string::npos ? std::string() : path.substr(from, path.find('/', from) - from);
+    const long long now =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+    std::deque<long long>& times = recent[service];
+    while (!times.empty() && times.front() <= now - 1000)
+        times.pop_front();
+    if (int(times.size()) >= quota) {
+        ++quotaRefused;
+        return true;
+    }
+    times.push_back(now);
+    return false;
+}
+
+void Server::setQuota(int perSecond)
+{
+    std::lock_guard lock(d->mu);
+    d->quota = perSecond;
+    d->quotaRefused = 0;
+    d->recent.clear();
+}
+
+int Server::quotaRefusals() const
+{
+    std::lock_guard lock(d->mu);
+    return d->quotaRefused;
 }
 
 bool Server::start(int port, const std::string& host)

@@ -44,6 +44,7 @@ struct Request
     std::string query;                               // the raw query (after "?"), still percent-encoded
     std::multimap<std::string, std::string> params;  // decoded query parameters
     std::multimap<std::string, std::string> headers; // header names in lower case
+    long long atMs = 0;                              // when it arrived, in ms of the server's clock
 };
 
 enum class FaultKind {
@@ -119,6 +120,12 @@ public:
     // "sn" last: MD5 of the form-encoded path "?" query (without sn) + key.
     // Otherwise the reply is status 211 "APP SN校验失败". Empty: no check.
     void setSecurityKey(const std::string& securityKey);
+
+    // A key's quota: at most `perSecond` requests of one service (the first
+    // part of the path) in any second; the rest get status 401 "当前并发量已经超过
+    // 约定并发配额，限制访问". 0: no quota. quotaRefusals() counts those replies.
+    void setQuota(int perSecond);
+    int quotaRefusals() const;
 
 private:
     struct Impl;
