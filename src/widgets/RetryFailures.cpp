@@ -13,14 +13,14 @@
 #include <QMenu>
 #include <QPushButton>
 
-RetryFailures::RetryFailures(LookupTab* tab, Spec spec)
+RetryFailures::RetryFailures(LookupTab* tab, Setup setup)
     : QObject(tab)
     , m_tab(tab)
-    , m_spec(std::move(spec))
+    , m_setup(std::move(setup))
 {
     ResultGridPanel* panel = tab->gridPanel();
     m_button = new QPushButton(QStringLiteral("重新查询失败行"), panel);
-    m_button->setObjectName(m_spec.buttonName);
+    m_button->setObjectName(m_setup.buttonName);
     m_button->setToolTip(QStringLiteral("把选中的（未选中时为全部）失败行放回待查列表"));
     QHBoxLayout* strip = panel->strip();
     const QString deleteName = panel->description().deleteButton;
@@ -51,7 +51,7 @@ void RetryFailures::click()
     // Everything is read before anything changes: a store that cannot be read changes nothing.
     const Result<QVector<qint64>> rowIds = model->query().rowIds(ranges);
     QVector<int> columns{model->columnOf(QStringLiteral("baidumap"))};
-    for (const QString& field : m_spec.fields)
+    for (const QString& field : m_setup.fields)
         columns.append(model->columnOf(field));
     QVector<qint64> failedIds;
     QVector<QStringList> failed;
@@ -78,7 +78,7 @@ void RetryFailures::click()
     }
 
     // First the lines into the lists and their files, then the rows out of the table.
-    const std::function<void()> takeBack = m_spec.putBack(failed);
+    const std::function<void()> takeBack = m_setup.putBack(failed);
     if (const Outcome saved = m_tab->savePendingLists(); !saved) {
         takeBack();
         MessageBox::failure(panel, saved);

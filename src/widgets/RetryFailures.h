@@ -21,7 +21,7 @@ class RetryFailures : public QObject
     Q_OBJECT
 
 public:
-    struct Spec
+    struct Setup
     {
         QString buttonName;
         // The fields read from each row, after its map address.
@@ -30,12 +30,12 @@ public:
         std::function<std::function<void()>(const QVector<QStringList>& rows)> putBack;
     };
 
-    RetryFailures(LookupTab* tab, Spec spec);
+    RetryFailures(LookupTab* tab, Setup setup);
 
     void click();
 
 private:
     LookupTab* m_tab;
-    Spec m_spec;
+    Setup m_setup;
     QPushButton* m_button = nullptr;
 };
