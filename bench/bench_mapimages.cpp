@@ -8,6 +8,7 @@
 
 #include "BenchData.h"
 #include "MapSim.h"
+#include "UrlCatcher.h"
 #include "forward/ForwardTab.h"
 #include "mainwindow/TForm1.h"
 #include "maps/MapImageButtons.h"
@@ -30,18 +31,6 @@
 
 #include <cstdio>
 #include <functional>
-
-// Takes the folder the run opens instead of a file browser.
-class FolderCatcher : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
-};
 
 namespace {
 
@@ -100,7 +89,7 @@ int main(int argc, char** argv)
     const QString dbPath = dir.path() + "/db/db.dat";
     if (!BenchData::fillForward(dbPath, rows) || !pointAtSimulator(dbPath, base))
         return 1;
-    FolderCatcher catcher;
+    UrlCatcher catcher;
     QDesktopServices::setUrlHandler("file", &catcher, "open");
     int written = 0;
     QVector<double> runs;
@@ -139,5 +128,3 @@ int main(int argc, char** argv)
                 rows, written, run, 1000 * run / rows, alone, 1000 * (run - alone) / rows);
     return written == rows && catcher.urls.size() == 3 ? 0 : 1;
 }
-
-#include "bench_mapimages.moc"

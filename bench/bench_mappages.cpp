@@ -5,6 +5,7 @@
 // Usage: bench_mappages [rows]   (QT_QPA_PLATFORM=offscreen)
 
 #include "BenchData.h"
+#include "UrlCatcher.h"
 #include "forward/ForwardTab.h"
 #include "mainwindow/TForm1.h"
 #include "widgets/ResultGrid.h"
@@ -20,18 +21,6 @@
 
 #include <cstdio>
 
-// Takes the folder the run opens instead of a file browser.
-class FolderCatcher : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
-};
-
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -41,7 +30,7 @@ int main(int argc, char** argv)
     BenchData::makeAppDir(dir.path());
     if (!BenchData::fillForward(dir.path() + "/db/db.dat", rows))
         return 1;
-    FolderCatcher catcher;
+    UrlCatcher catcher;
     QDesktopServices::setUrlHandler("file", &catcher, "open");
     int written = 0;
     double seconds = 0;
@@ -64,5 +53,3 @@ int main(int argc, char** argv)
                 rows, written, seconds, BenchData::peakRssKb() / 1024, int(catcher.urls.size()));
     return written == rows && catcher.urls.size() == 1 ? 0 : 1;
 }
-
-#include "bench_mappages.moc"

@@ -108,6 +108,8 @@ private:
     QVector<TextListModel*> partners() const { return m_lists.mid(1); }
     QString pendingPath(int list) const;
     void listChanged(int list);
+    // The list waits to be written a short while after its change.
+    void scheduleWrite(int list);
     void rowsRemoved(int list, int first, int last);
     // The prompt write: every list changed since its last write.
     void writeChanged();

@@ -5,6 +5,7 @@
 #include "Simulator.h"
 #include "TempAppDir.h"
 #include "TestHelpers.h"
+#include "UrlCatcher.h"
 #include "UserInput.h"
 #include "core/Gbk.h"
 #include "core/TextListModel.h"
@@ -29,17 +30,6 @@
 #include <QUrl>
 
 // Records the addresses the program hands to the desktop instead of opening them.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
-};
-
 class TestStartup : public QObject
 {
     Q_OBJECT

@@ -10,6 +10,7 @@
 #include "TempAppDir.h"
 #include "TestHelpers.h"
 #include "Unprivileged.h"
+#include "UrlCatcher.h"
 #include "UserInput.h"
 #include "core/Gbk.h"
 #include "core/StoreViewModel.h"
@@ -41,17 +42,6 @@
 #include <QTest>
 
 #include <memory>
-
-class FolderCatcher : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
-};
 
 namespace {
 const QString Key = "7c2e19a04fb35d86e1a9c07b42d8f315";
@@ -130,7 +120,7 @@ private:
     std::unique_ptr<Simulator> m_sim;
     std::unique_ptr<TempAppDir> m_dir;
     std::unique_ptr<TForm1> m_form;
-    FolderCatcher m_catcher;
+    UrlCatcher m_catcher;
 };
 
 void TestMapImageRun::initTestCase()

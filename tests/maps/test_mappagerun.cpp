@@ -5,6 +5,7 @@
 
 #include "TempAppDir.h"
 #include "Unprivileged.h"
+#include "UrlCatcher.h"
 #include "UserInput.h"
 #include "core/Gbk.h"
 #include "mainwindow/TForm1.h"
@@ -24,17 +25,6 @@
 #include <QTest>
 
 #include <memory>
-
-class FolderCatcher : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
-};
 
 class TestMapPageRun : public QObject
 {
@@ -64,7 +54,7 @@ private:
 
     std::unique_ptr<TempAppDir> m_dir;
     std::unique_ptr<TForm1> m_form;
-    FolderCatcher m_catcher;
+    UrlCatcher m_catcher;
 };
 
 void TestMapPageRun::initTestCase()
