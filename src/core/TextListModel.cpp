@@ -177,12 +177,19 @@ bool TextListModel::removeTagged(quint64 tag)
 {
     if (tag == 0)
         return false;
-    // The line is nearly always still first.
-    const int row = int(m_tags.indexOf(tag));
+    const int row = rowOfTag(tag);
     if (row < 0)
         return false;
     removeAt(row);
     return true;
+}
+
+int TextListModel::rowOfTag(quint64 tag) const
+{
+    if (tag == 0)
+        return -1;
+    // Tagged lines are those a pass has taken: nearly always the first few.
+    return int(m_tags.indexOf(tag));
 }
 
 int TextListModel::rowCount(const QModelIndex& parent) const

@@ -58,6 +58,8 @@ public:
     quint64 tag(int row);
     // Removes the line carrying `tag`; false when it is no longer in the list.
     bool removeTagged(quint64 tag);
+    // The row of the line carrying `tag`, -1 when it is no longer in the list.
+    int rowOfTag(quint64 tag) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
