@@ -1,8 +1,8 @@
 #pragma once
 
-// The item a lookup pass step works on: the first line of its list and the
-// lines at the same place in companion lists (the forward pass's other-info
-// list). The lines are tagged when the step takes them, so that lines the user
+// The item a lookup pass works on: a line of its list (the first one, unless
+// the pass keeps several items in flight) and the lines at the same place in
+// companion lists (the forward pass's other-info list). The lines are tagged when the step takes them, so that lines the user
 // adds or deletes while the request waits never make the step remove another
 // line; and an item leaves its lists only once its row is stored, so at every
 // moment it is either in its list file or a row in the store.
@@ -19,9 +19,13 @@ class TextListModel;
 class PassItem
 {
 public:
-    explicit PassItem(TextListModel* list, const QVector<TextListModel*>& companions = {});
+    explicit PassItem(TextListModel* list, const QVector<TextListModel*>& companions = {}, int row = 0);
 
     QString line() const { return m_line; }
+    // The row the line had when it was taken.
+    int row() const { return m_row; }
+    // The row of the line now; -1 when the user has deleted it meanwhile.
+    int currentRow() const;
 
     // Stores the item's row with the next id, refreshes the view and removes
     // the item's lines. A row that cannot be stored is not consumed: the item
@@ -34,4 +38,5 @@ private:
     TextListModel* m_list;
     QVector<QPair<TextListModel*, quint64>> m_tags; // the list first, then the companions
     QString m_line;
+    int m_row;
 };

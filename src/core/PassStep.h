@@ -13,12 +13,13 @@ struct PassStep
     enum Kind { Next, Retry, Finished, Stopped };
     Kind kind = Next;
     QString reason;
-    int settled = -1;     // items this step settled; -1: one for Next, none for the others
-    bool failure = false; // the item was stored as a failure row
+    int settled = -1;  // items this step settled; -1: one for Next, none for the others
+    int failed = 0;    // of those, the items stored as failure rows
+    bool soon = false; // Next: the next step may start at once, without the timer's pause
 
-    static PassStep next() { return {Next, {}, -1, false}; }
-    static PassStep retry(const QString& reason) { return {Retry, reason, -1, false}; }
-    static PassStep finished() { return {Finished, {}, -1, false}; }
-    static PassStep stopped(const QString& reason) { return {Stopped, reason, -1, false}; }
+    static PassStep next() { return {Next, {}, -1, 0, false}; }
+    static PassStep retry(const QString& reason) { return {Retry, reason, -1, 0, false}; }
+    static PassStep finished() { return {Finished, {}, -1, 0, false}; }
+    static PassStep stopped(const QString& reason) { return {Stopped, reason, -1, 0, false}; }
     int settledItems() const { return settled >= 0 ? settled : (kind == Next ? 1 : 0); }
 };

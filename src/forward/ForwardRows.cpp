@@ -1,5 +1,7 @@
 #include "ForwardRows.h"
 
+#include "core/TextListModel.h"
+
 namespace ForwardRows {
 
 StoreRow of(const QString& line, const QString& elseInfo, const ForwardAnswer& answer, bool latFirst,
@@ -30,11 +32,11 @@ StoreRow of(const QString& line, const QString& elseInfo, const ForwardAnswer& a
     return row;
 }
 
-QString elseInfoOf(const QStringList& otherInfo)
+QString elseInfoOf(const TextListModel& otherInfo, int row)
 {
-    for (const QString& line : otherInfo) {
-        if (!line.trimmed().isEmpty())
-            return otherInfo.first();
+    for (int i = 0; i < otherInfo.count(); ++i) {
+        if (!otherInfo.at(i).trimmed().isEmpty())
+            return row < otherInfo.count() ? otherInfo.at(row) : QString();
     }
     return QString();
 }

@@ -10,6 +10,8 @@
 
 #include <QStringList>
 
+class TextListModel;
+
 namespace ForwardRows {
 
 // `line` is the list line as it stands (not trimmed); `latFirst` writes the
@@ -17,8 +19,8 @@ namespace ForwardRows {
 StoreRow of(const QString& line, const QString& elseInfo, const ForwardAnswer& answer, bool latFirst,
             const RowImages& images);
 
-// The other info that goes with the first address: the first other-info line,
-// or nothing while every other-info line is blank.
-QString elseInfoOf(const QStringList& otherInfo);
+// The other info that goes with the address at `row`: the other-info line at
+// that row, or nothing while every other-info line is blank.
+QString elseInfoOf(const TextListModel& otherInfo, int row);
 
 } // namespace ForwardRows

@@ -45,6 +45,7 @@ BatchPass::BatchPass(QAbstractButton* button, QLabel* busyLabel, QTimer* timer, 
     , m_busyLabel(busyLabel)
     , m_timer(timer)
     , m_pause(new QTimer(this))
+    , m_soon(new QTimer(this))
     , m_finishMessage(finishMessage)
     , m_window(window)
     , m_retryBaseMs(RetryPause::DefaultBaseMs)
@@ -53,6 +54,9 @@ BatchPass::BatchPass(QAbstractButton* button, QLabel* busyLabel, QTimer* timer, 
     m_timer->setSingleShot(true);
     m_pause->setSingleShot(true);
     connect(m_pause, &QTimer::timeout, this, &BatchPass::tick);
+    m_soon->setSingleShot(true);
+    m_soon->setInterval(0);
+    connect(m_soon, &QTimer::timeout, this, &BatchPass::tick);
 }
 
 int BatchPass::retryPauseMs() const
@@ -106,6 +110,7 @@ void BatchPass::tick()
 {
     m_timer->stop();
     m_pause->stop();
+    m_soon->stop();
     if (m_stopFlag) {
         m_button->setText(m_idle);
         resetRetries();
@@ -123,6 +128,7 @@ void BatchPass::runStep()
         return; // one step at a time: its reply has not come yet
     m_timer->stop();
     m_pause->stop();
+    m_soon->stop();
     // Only the step under way can finish: an abandoned one is deleted with its requests.
     m_run = new PassRun(
         [this](const PassStep& step) {
@@ -150,6 +156,7 @@ void BatchPass::abandon()
     }
     m_timer->stop();
     m_pause->stop();
+    m_soon->stop();
     endIdle();
 }
 
@@ -173,7 +180,7 @@ void BatchPass::countItem(const PassStep& step)
 {
     if (!m_remaining || step.settledItems() == 0)
         return;
-    m_progress.itemsDone(step.settledItems(), step.failure ? 1 : 0, m_remaining(), m_clock.elapsed());
+    m_progress.itemsDone(step.settledItems(), step.failed, m_remaining(), m_clock.elapsed());
     showProgress();
 }
 
@@ -203,7 +210,10 @@ void BatchPass::apply(const PassStep& step)
     case PassStep::Next:
         resetRetries();
         countItem(step);
-        m_timer->start();
+        if (step.soon)
+            m_soon->start();
+        else
+            m_timer->start();
         return;
     case PassStep::Retry: {
         ++m_attempts;

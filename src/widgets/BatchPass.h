@@ -141,6 +141,7 @@ private:
     QLabel* m_busyLabel;
     QTimer* m_timer;
     QTimer* m_pause; // the wait before an item is tried again
+    QTimer* m_soon;  // the next step at once, for a step that asked for it
     QString m_finishMessage;
     QWidget* m_window;
     StepFunction m_step;

@@ -4,6 +4,14 @@
 // pass bar below, and the pass that takes the first waiting line, sends its
 // lookup and stores one row per line. The forward and reverse tabs give their
 // descriptions, their boxes in the grid's strip and the lookup of one item.
+//
+// With a pace set for the key (RequestPace), the pass keeps several items in
+// flight, as many as half a second of the pace allows: their requests wait for
+// the pace, not for each other. Rows are still stored in the order the lines
+// were taken, each line leaves its list only when its row is stored, and a
+// stop, a refusal or a failed store drops the items still out, whose lines
+// stay where they are. Without a pace one item is out at a time and the next
+// waits for the timer, the pass's own pace.
 
 #include "AppContext.h"
 #include "GridDescription.h"
@@ -12,12 +20,15 @@
 #include "core/PassStep.h"
 #include "core/ResultStore.h"
 
+#include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 
 class BatchPass;
 class HistoryBox;
+class InFlightItem;
 class PassItem;
 class PassRun;
 class QDialog;
@@ -66,13 +77,14 @@ public:
     void setImportWindow(QDialog* window);
 
 protected:
-    // The lookup of one item, the first waiting line (never blank: blank lines
-    // go without a request); ends with finishItem() or storeItem().
+    // The lookup of one item, a waiting line (never blank: blank lines go
+    // without a request); ends with finishItem() or storeItem(). `run` is the
+    // item's own: its requests belong to it.
     virtual void lookUp(PassRun* run, const PassItem& item) = 0;
     // Ends the item as its reply says: kept and tried again, or kept and the
     // pass stopped, when the reply did not settle it; else its row stored.
     void finishItem(PassRun* run, const LookupReply& reply, const PassItem& item, const std::function<StoreRow()>& row);
-    // Ends the item with its row stored, without a request.
+    // Ends the item with its row, stored as soon as the items taken before it are.
     void storeItem(PassRun* run, const PassItem& item, StoreRow row);
 
     const AppContext& context() const { return m_context; }
@@ -82,7 +94,19 @@ protected:
     void addToStrip(QWidget* widget);
 
 private:
+    // A step of the pass: items taken up to the number allowed in flight, and
+    // the step ends once the first of them has settled.
     void itemStep(PassRun* run);
+    // Takes waiting lines that are not yet out, up to the number allowed.
+    void takeItems();
+    void send(InFlightItem* item);
+    // Stores the rows of the leading items that have ended, in order, and
+    // ends the step when there is something to tell the pass.
+    void settleLeading();
+    void endStep(const PassStep& step);
+    // The items still out are dropped: their lines stay in the lists.
+    void dropInFlight();
+    int itemsAllowedInFlight() const;
     // The step of an item that left its lists, once the list files say so too.
     PassStep settled(const PassStep& step);
 
@@ -93,4 +117,7 @@ private:
     StoreViewModel* m_model = nullptr;
     ResultGrid* m_grid = nullptr;
     PassBar* m_passBar = nullptr;
+    QList<InFlightItem*> m_inFlight; // in the order they were taken
+    QPointer<PassRun> m_step;        // the pass's step under way
+    bool m_taking = false;
 };

@@ -3,6 +3,8 @@
 #include "TestHelpers.h"
 #include "forward/ForwardRows.h"
 
+#include "core/TextListModel.h"
+
 #include <QTest>
 
 namespace {
@@ -83,18 +85,24 @@ void TestForwardRows::rowOf()
 void TestForwardRows::elseInfoOf_data()
 {
     QTest::addColumn<QStringList>("otherInfo");
+    QTest::addColumn<int>("row");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("first line") << QStringList{"a", "b"} << "a";
-    QTest::newRow("blank first, text later") << QStringList{" ", "b"} << " ";
-    QTest::newRow("all blank") << QStringList{" ", ""} << QString();
-    QTest::newRow("none") << QStringList{} << QString();
+    QTest::newRow("first line") << QStringList{"a", "b"} << 0 << "a";
+    QTest::newRow("second line") << QStringList{"a", "b"} << 1 << "b";
+    QTest::newRow("blank first, text later") << QStringList{" ", "b"} << 0 << " ";
+    QTest::newRow("shorter than the addresses") << QStringList{"a"} << 1 << QString();
+    QTest::newRow("all blank") << QStringList{" ", ""} << 1 << QString();
+    QTest::newRow("none") << QStringList{} << 0 << QString();
 }
 
 void TestForwardRows::elseInfoOf()
 {
     QFETCH(QStringList, otherInfo);
+    QFETCH(int, row);
     QFETCH(QString, expected);
-    const QString info = ForwardRows::elseInfoOf(otherInfo);
+    TextListModel list;
+    list.setItems(otherInfo);
+    const QString info = ForwardRows::elseInfoOf(list, row);
     QCOMPARE(info, expected);
     QCOMPARE(info.isNull(), expected.isNull());
 }
