@@ -19,6 +19,7 @@ public:
     explicit TextListModel(QObject* parent = nullptr);
 
     const QStringList& items() const { return m_items; }
+    QStringList toStringList() const { return m_items; }
     int count() const { return int(m_items.size()); }
     bool isEmpty() const { return m_items.isEmpty(); }
     QString at(int row) const { return m_items.value(row); }

@@ -6,6 +6,7 @@
 #include "TempAppDir.h"
 #include "TestHelpers.h"
 #include "core/IniFile.h"
+#include "core/ListJournal.h"
 #include "core/TextListModel.h"
 #include "forward/ForwardTab.h"
 #include "mainwindow/TForm1.h"
@@ -27,6 +28,23 @@
 #include <memory>
 
 namespace {
+QStringList places(int count)
+{
+    QStringList list;
+    for (int i = 1; i <= count; ++i)
+        list.append(QStringLiteral("地点%1").arg(i));
+    return list;
+}
+
+mapsim::Fault faultFor(const QString& address, mapsim::FaultKind kind)
+{
+    mapsim::Fault fault;
+    fault.kind = kind;
+    fault.paramName = "address";
+    fault.paramValue = address.toStdString();
+    return fault;
+}
+
 const QString Zhongguancun = QStringLiteral("北京市海淀区中关村");
 const QString Hint =
     QStringLiteral("2019年6月以后创建的密钥只能使用 v3 接口：请在“查询说明”页的“接口版本”中选择“v3”。");
@@ -66,11 +84,19 @@ private slots:
     void https();
     void paceKeepsTheQuota();
     void busyRepliesSlowThePace();
+    void itemsInFlightStoredInOrder();
+    void stopDropsItemsStillOut();
+    void refusalInTheMiddle();
+    void retryInTheMiddle();
 
 private:
     void writeService(const QString& lines, const QString& host = QString());
     void start(const QStringList& addresses, const QStringList& coordinates = {});
     void runForward();
+    // The addresses db/address.txt still holds, its journal of done lines applied.
+    QStringList waitingInFile();
+    // The stored addresses in the order of their ids.
+    QStringList storedAddresses();
     template <typename T> T* child(const char* name) { return childOf<T>(m_form.get(), name); }
 
     Simulator m_sim;
@@ -302,6 +328,105 @@ void TestServiceGeneration::busyRepliesSlowThePace()
     const auto shown = MessageBox::takeRecorded();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.at(0).text, QStringLiteral("您好，经纬度已经查询完毕"));
+}
+
+QStringList TestServiceGeneration::waitingInFile()
+{
+    QStringList lines;
+    qint64 fileLines = 0;
+    const Outcome read = ListJournal::load(m_dir->file("address.txt"), &lines, &fileLines);
+    return read ? lines : QStringList{read.failure().text()};
+}
+
+QStringList TestServiceGeneration::storedAddresses()
+{
+    QStringList addresses;
+    int id = 0;
+    for (const QVariantMap& row : storedRows(m_form->store(), "t_geocoding")) {
+        // storedRows reads in id order; a gap in the ids shows in the list.
+        if (row["id"].toInt() != ++id)
+            addresses.append(QStringLiteral("(no row %1)").arg(id));
+        addresses.append(row["baiduaddress"].toString());
+    }
+    return addresses;
+}
+
+void TestServiceGeneration::itemsInFlightStoredInOrder()
+{
+    // The first address is answered late; the pace lets the next ones go
+    // meanwhile, and their rows wait for it.
+    writeService("qps=20\r\n");
+    mapsim::Fault late = faultFor("地点1", mapsim::FaultKind::Delay);
+    late.delayMs = 600;
+    m_sim.pushFault(late);
+    start(places(8));
+    runForward();
+    QCOMPARE(storedAddresses(), places(8));
+    QVERIFY(waitingInFile().isEmpty());
+    const auto sent = m_sim.requests("/geocoder/");
+    QCOMPARE(sent.size(), size_t(8));
+    QCOMPARE(QString::fromStdString(sent.at(1).params.find("address")->second), QStringLiteral("地点2"));
+    QVERIFY2(sent.at(1).atMs < sent.at(0).atMs + late.delayMs, "the second address waited for the first one's reply");
+}
+
+void TestServiceGeneration::stopDropsItemsStillOut()
+{
+    // A stop while items are out: the rows of the items answered so far, in
+    // order; every other line still waits, in order; a second start finishes.
+    writeService("qps=20\r\n");
+    mapsim::Fault late = faultFor("地点1", mapsim::FaultKind::Delay);
+    late.delayMs = 800;
+    m_sim.pushFault(late);
+    const QStringList all = places(30);
+    start(all);
+    auto* button = child<QPushButton>("sSpeedButton1");
+    button->click();
+    QTRY_VERIFY(m_sim.requests("/geocoder/").size() >= 4);
+    QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
+    QTRY_COMPARE_WITH_TIMEOUT(button->text(), QStringLiteral("开始查询"), 10000);
+    const QStringList stored = storedAddresses();
+    const QStringList waiting = m_form->forwardTab()->addresses()->toStringList();
+    QVERIFY2(!stored.isEmpty() && !waiting.isEmpty(), qPrintable(QString::number(stored.size())));
+    QCOMPARE(stored + waiting, all);
+    QCOMPARE(waitingInFile(), waiting);
+    QVERIFY(MessageBox::takeRecorded().isEmpty());
+
+    runForward();
+    QCOMPARE(storedAddresses(), all);
+}
+
+void TestServiceGeneration::refusalInTheMiddle()
+{
+    // The fifth address is refused: the four before it are stored, the pass
+    // stops with the service's word, and the rest waits, the fifth first.
+    writeService("qps=20\r\n");
+    mapsim::Fault refused = faultFor("地点5", mapsim::FaultKind::ErrorStatus);
+    refused.status = 302;
+    m_sim.pushFault(refused);
+    const QStringList all = places(20);
+    start(all);
+    runForward();
+    QCOMPARE(storedAddresses(), all.mid(0, 4));
+    QCOMPARE(m_form->forwardTab()->addresses()->toStringList(), all.mid(4));
+    QCOMPARE(waitingInFile(), all.mid(4));
+    const auto shown = MessageBox::takeRecorded();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.at(0).text.contains("302"), qPrintable(shown.at(0).text));
+}
+
+void TestServiceGeneration::retryInTheMiddle()
+{
+    // The third address gets no answer twice: it is sent again in its place,
+    // and every row comes in list order.
+    writeService("qps=20\r\n");
+    mapsim::Fault broken = faultFor("地点3", mapsim::FaultKind::Http500);
+    broken.count = 2;
+    m_sim.pushFault(broken);
+    start(places(10));
+    runForward();
+    QCOMPARE(storedAddresses(), places(10));
+    QCOMPARE(m_sim.requests("/geocoder/").size(), size_t(12));
+    QVERIFY(MessageBox::takeRecorded().size() == 1); // the finish message
 }
 
 QTEST_MAIN(TestServiceGeneration)

@@ -150,7 +150,7 @@ struct Server::Impl
     void control(const std::string& path, const text::Params& params, httplib::Response& res);
     void applyFault(const Fault& fault, const std::string& target, const std::string& path, const text::Params& params,
                     httplib::Response& res);
-    std::optional<Fault> takeFault(const std::string& path);
+    std::optional<Fault> takeFault(const std::string& path, const text::Params& params);
     bool sleepFor(int ms);
     bool start(std::unique_ptr<httplib::Server> server, int port, const std::string& host);
     bool signatureFails(const std::string& target, const text::Params& params) const;
@@ -168,12 +168,17 @@ Reply Server::Impl::normalAnswer(const std::string& path, const text::Params& pa
     return answer(path, params, snapshot);
 }
 
-std::optional<Fault> Server::Impl::takeFault(const std::string& path)
+std::optional<Fault> Server::Impl::takeFault(const std::string& path, const text::Params& params)
 {
     std::lock_guard lock(mu);
     for (auto it = faults.begin(); it != faults.end(); ++it) {
         if (it->count == 0 || path.compare(0, it->pathPrefix.size(), it->pathPrefix) != 0)
             continue;
+        if (!it->paramName.empty()) {
+            const auto param = params.find(it->paramName);
+            if (param == params.end() || param->second != it->paramValue)
+                continue;
+        }
         Fault taken = *it;
         if (it->count > 0 && --it->count == 0)
             faults.erase(it);
@@ -246,7 +251,7 @@ void Server::Impl::handle(const httplib::Request& req, httplib::Response& res)
         return;
     }
     if (!passing) {
-        if (const auto fault = takeFault(path)) {
+        if (const auto fault = takeFault(path, params)) {
             applyFault(*fault, target, path, params, res);
             return;
         }

@@ -63,6 +63,10 @@ struct Fault
     FaultKind kind = FaultKind::Http500;
     int count = 1;          // how many matching requests fail this way; -1 = until cleared
     std::string pathPrefix; // only requests whose path starts with this; empty = any
+    // Only requests with this query parameter (decoded, e.g. "address") equal to
+    // `paramValue` (UTF-8); empty = any.
+    std::string paramName;
+    std::string paramValue;
     int delayMs = 15000;
     int redirects = 16;
     int status = 302;     // ErrorStatus: the reply's "status"
