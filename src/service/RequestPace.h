@@ -42,8 +42,8 @@ private:
 
     struct Lane
     {
-        qint64 nextFreeMs = 0;
-        qint64 slowUntilMs = -1;
+        double nextFreeMs = 0;
+        double slowUntilMs = -1;
     };
     QElapsedTimer m_clock;
     QHash<QString, Lane> m_lanes;

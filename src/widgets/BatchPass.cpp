@@ -115,6 +115,7 @@ void BatchPass::tick()
         m_button->setText(m_idle);
         resetRetries();
         m_busyLabel->hide();
+        showFinalProgress();
         emit becameIdle();
         return;
     }
@@ -160,8 +161,16 @@ void BatchPass::abandon()
     endIdle();
 }
 
+void BatchPass::showFinalProgress()
+{
+    // The figures of the last steps, which may not have been shown yet.
+    if (m_clock.isValid())
+        showProgress();
+}
+
 void BatchPass::endIdle()
 {
+    showFinalProgress();
     m_stopFlag = true;
     resetRetries();
     m_button->setText(m_idle);
@@ -181,6 +190,9 @@ void BatchPass::countItem(const PassStep& step)
     if (!m_remaining || step.settledItems() == 0)
         return;
     m_progress.itemsDone(step.settledItems(), step.failed, m_remaining(), m_clock.elapsed());
+    // Steps that follow at once come hundreds a second: the figures show ten times a second.
+    if (step.soon && m_clock.elapsed() - m_shownAtMs < 100)
+        return;
     showProgress();
 }
 
@@ -188,6 +200,7 @@ void BatchPass::showProgress()
 {
     if (!m_remaining)
         return;
+    m_shownAtMs = m_clock.elapsed();
     if (m_progressLabel) {
         m_progressLabel->setText(m_progress.text());
         m_progressLabel->show();

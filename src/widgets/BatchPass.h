@@ -135,6 +135,7 @@ private:
     // An item settled, or the pass ended: the next failure counts from one again.
     void resetRetries();
     void showProgress();
+    void showFinalProgress();
     void countItem(const PassStep& step);
 
     QAbstractButton* m_button;
@@ -156,6 +157,7 @@ private:
     QProgressBar* m_progressBar = nullptr;
     PassProgress m_progress;
     QElapsedTimer m_clock;
+    qint64 m_shownAtMs = 0;
     QString m_idle = idleCaption();
     QString m_running = runningCaption();
     QString m_stopping = stoppingCaption();

@@ -34,6 +34,7 @@ class PassRun;
 class QDialog;
 class ResultStore;
 class QHBoxLayout;
+class QTimer;
 class ResultGrid;
 class ResultGridPanel;
 class StoreViewModel;
@@ -104,6 +105,8 @@ private:
     // ends the step when there is something to tell the pass.
     void settleLeading();
     void endStep(const PassStep& step);
+    // The grid shows the rows just stored: at once, or soon.
+    void showStoredRows(bool later);
     // The items still out are dropped: their lines stay in the lists.
     void dropInFlight();
     int itemsAllowedInFlight() const;
@@ -120,4 +123,5 @@ private:
     QList<InFlightItem*> m_inFlight; // in the order they were taken
     QPointer<PassRun> m_step;        // the pass's step under way
     bool m_taking = false;
+    QTimer* m_showRows = nullptr;
 };

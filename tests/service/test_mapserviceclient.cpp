@@ -5,6 +5,7 @@
 #include "service/LookupReply.h"
 #include "service/MapServiceClient.h"
 #include "service/ReplyStatus.h"
+#include "service/RequestPace.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -53,6 +54,8 @@ private slots:
     void replyStatusTable_data();
     void replyStatusTable();
     void accessKeyTrims();
+    void paceLaneOfService_data();
+    void paceLaneOfService();
 
     void fetchPlainReply();
     void fetchSendsContentType();
@@ -439,6 +442,30 @@ void TestMapServiceClient::contextGoneOrAbortEndsWithoutHandler()
     QCOMPARE(calls, 0);
     QTRY_COMPARE(int(m_sim.requests("/geocoder").size()), 2);
     m_sim.clearFaults();
+}
+
+void TestMapServiceClient::paceLaneOfService_data()
+{
+    // Each service counts against the key's quota on its own.
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("service");
+    QTest::newRow("address lookup") << "http://h/geocoding/v3/?address=a&ak=k"
+                                    << "geocoding";
+    QTest::newRow("point lookup") << "https://h:8/reverse_geocoding/v3/?location=1,2"
+                                  << "reverse_geocoding";
+    QTest::newRow("old generation") << "http://h/geocoder/v2/?address=a"
+                                    << "geocoder";
+    QTest::newRow("place search") << "http://h/place/v2/search?q=x"
+                                  << "place";
+    QTest::newRow("doubled slash") << "http://h//geoconv/v1/?coords=1,2"
+                                   << "geoconv";
+}
+
+void TestMapServiceClient::paceLaneOfService()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, service);
+    QCOMPARE(RequestPace::serviceOf(url), service);
 }
 
 QTEST_MAIN(TestMapServiceClient)

@@ -5,6 +5,11 @@
 
 #include <httplib.h>
 
+#ifdef __unix__
+#include <netinet/in.h>
+#include <sys/socket.h>
+#endif
+
 #include <QByteArray>
 #include <QCryptographicHash>
 
@@ -128,6 +133,9 @@ struct Server::Impl
 {
     mutable std::mutex mu; // guards data, faults, records
     Catalogue data;
+    // What requests read: a copy of `data` made on the first request after a
+    // change, shared by the requests until the next change.
+    mutable std::shared_ptr<const Catalogue> published;
     std::deque<Fault> faults;
     std::vector<Request> records;
     std::string securityKey;
@@ -160,12 +168,14 @@ struct Server::Impl
 
 Reply Server::Impl::normalAnswer(const std::string& path, const text::Params& params) const
 {
-    Catalogue snapshot;
+    std::shared_ptr<const Catalogue> snapshot;
     {
         std::lock_guard lock(mu);
-        snapshot = data;
+        if (!published)
+            published = std::make_shared<const Catalogue>(data);
+        snapshot = published;
     }
-    return answer(path, params, snapshot);
+    return answer(path, params, *snapshot);
 }
 
 std::optional<Fault> Server::Impl::takeFault(const std::string& path, const text::Params& params)
@@ -469,10 +479,41 @@ void Server::setSecurityKey(const std::string& securityKey)
     d->securityKey = securityKey;
 }
 
+namespace {
+// Room for the many connections a paced pass opens at once: the library listens
+// with a queue of five, and a connection beyond it waits a second for its
+// handshake to be tried again. Listening again on the same socket widens it.
+void widenAcceptQueue(int port)
+{
+#ifdef __unix__
+    for (int fd = 0; fd < 1024; ++fd) {
+        int accepting = 0;
+        socklen_t length = sizeof accepting;
+        if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &accepting, &length) != 0 || !accepting)
+            continue;
+        sockaddr_storage address{};
+        socklen_t addressLength = sizeof address;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &addressLength) != 0)
+            continue;
+        int bound = -1;
+        if (address.ss_family == AF_INET)
+            bound = ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
+        else if (address.ss_family == AF_INET6)
+            bound = ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port);
+        if (bound == port)
+            ::listen(fd, 1024);
+    }
+#else
+    (void)port;
+#endif
+}
+} // namespace
+
 bool Server::Impl::start(std::unique_ptr<httplib::Server> server, int wantedPort, const std::string& wantedHost)
 {
-    // Enough workers that a request held by a Delay fault does not hold up the others.
-    server->new_task_queue = [] { return new httplib::ThreadPool(8); };
+    // Enough workers that a request held by a Delay fault does not hold up the
+    // others, and that a pass with many items in flight finds one free.
+    server->new_task_queue = [] { return new httplib::ThreadPool(32); };
     // One request per connection, as the program's clients do; it also lets stop()
     // return without waiting for idle keep-alive connections.
     server->set_keep_alive_max_count(1);
@@ -489,6 +530,10 @@ bool Server::Impl::start(std::unique_ptr<httplib::Server> server, int wantedPort
         bound = wantedPort;
     if (bound <= 0)
         return false;
+    widenAcceptQueue(bound);
+    // Headers and body leave at once, without waiting for the client's
+    // acknowledgement of the first part.
+    server->set_tcp_nodelay(true);
 
     {
         std::lock_guard lock(sleepMu);
@@ -539,6 +584,7 @@ std::string Server::hostPort() const
 void Server::addPlace(const Place& place)
 {
     std::lock_guard lock(d->mu);
+    d->published.reset();
     for (Place& p : d->data.places) {
         if (p.address == place.address) {
             p = place;
@@ -551,6 +597,7 @@ void Server::addPlace(const Place& place)
 void Server::clearPlaces()
 {
     std::lock_guard lock(d->mu);
+    d->published.reset();
     d->data.places.clear();
 }
 
@@ -591,12 +638,14 @@ void Server::clearRequests()
 void Server::setIpLocationBody(const std::string& utf8Html)
 {
     std::lock_guard lock(d->mu);
+    d->published.reset();
     d->data.ipLocationBody = utf8Html;
 }
 
 void Server::setPlaceTotal(const std::string& keyword, int total)
 {
     std::lock_guard lock(d->mu);
+    d->published.reset();
     d->data.placeTotals[keyword] = total;
 }
 
