@@ -209,6 +209,29 @@ Outcome ResultStore::insertEachWithNextId(const QString& table, const QVector<St
     return outcome;
 }
 
+Outcome ResultStore::insertAllWithNextIds(const QString& table, const QVector<StoreRow>& rows)
+{
+    if (rows.size() == 1)
+        return insertWithNextId(table, rows.first());
+    QSqlDatabase db = database();
+    if (!db.transaction())
+        return failureOf(db.lastError());
+    for (const StoreRow& row : rows) {
+        if (const Outcome stored = insertWithNextId(table, row); !stored) {
+            db.rollback();
+            m_counts.clear();
+            return stored;
+        }
+    }
+    if (!db.commit()) {
+        const Failure failure = failureOf(db.lastError());
+        db.rollback();
+        m_counts.clear();
+        return failure;
+    }
+    return {};
+}
+
 Result<qint64> ResultStore::deleteRows(const QString& table, const QVector<qint64>& rowIds,
                                        const std::function<bool(qint64 i)>& afterEach)
 {

@@ -73,6 +73,9 @@ public:
     // commit wait pays once.
     Outcome insertEachWithNextId(const QString& table, const QVector<StoreRow>& rows,
                                  const std::function<void()>& afterEach = {});
+    // Inserts the rows as insertWithNextId does, all in one transaction: every
+    // row is stored, or none when one is refused.
+    Outcome insertAllWithNextIds(const QString& table, const QVector<StoreRow>& rows);
 
     // Deletes the rows with these rowids, in this order, in one transaction
     // committed at the end, when `afterEach(i)` returns false (a cancel) or at

@@ -3,6 +3,7 @@
 #include "RequestPace.h"
 #include "RequestSigning.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -10,6 +11,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStringDecoder>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
@@ -34,27 +36,54 @@ ServiceRequest* ServiceRequest::send(const QString& url, int timeoutMs, QObject*
         return request;
     }
 
-    // A fresh client per request: no connection, cookie or cache outlives it.
-    auto* manager = new QNetworkAccessManager(request);
-    manager->setProxy(QNetworkProxy::NoProxy);
-    manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-
     QNetworkRequest get(address);
     get.setTransferTimeout(timeoutMs);
     get.setMaximumRedirectsAllowed(MapServiceClient::MaxRedirects);
+    get.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     get.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    // No cookie is kept or sent: every request stands on its own.
+    get.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    get.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     if (!contentType.isEmpty())
         get.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
 
     // With a pace set, the request waits for its service's next free slot.
-    RequestPace::instance().schedule(url, request, [request, manager, get] { request->start(manager, get); });
+    RequestPace::instance().schedule(url, request, [request, get] { request->start(get); });
     return request;
 }
 
-void ServiceRequest::start(QNetworkAccessManager* manager, const QNetworkRequest& get)
+namespace {
+// The network clients the requests go out on, taken in turn: a connection to
+// the service is used again by the next request, with no new client, thread
+// or handshake each time, and a client's limit of six connections to one host
+// does not bound a pass that keeps many requests out. A thread other than the
+// program's main one gets a client of its own for each request.
+QNetworkAccessManager* networkClient(QObject* request)
+{
+    constexpr int Clients = 8;
+    static QList<QNetworkAccessManager*> clients;
+    static int next = 0;
+    QCoreApplication* app = QCoreApplication::instance();
+    const auto fresh = [](QObject* parent) {
+        auto* manager = new QNetworkAccessManager(parent);
+        manager->setProxy(QNetworkProxy::NoProxy);
+        return manager;
+    };
+    if (!app || QThread::currentThread() != app->thread())
+        return fresh(request);
+    if (clients.size() < Clients)
+        clients.append(fresh(app));
+    next = (next + 1) % int(clients.size());
+    return clients.at(next);
+}
+} // namespace
+
+void ServiceRequest::start(const QNetworkRequest& get)
 {
     ServiceRequest* request = this;
-    QNetworkReply* reply = manager->get(get);
+    QNetworkReply* reply = networkClient(request)->get(get);
+    // The reply belongs to the request: when the request goes, the transfer is aborted.
+    reply->setParent(request);
     connect(reply, &QNetworkReply::finished, request, [request, reply] {
         ServiceReply result;
         result.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -92,7 +121,7 @@ void ServiceRequest::finish(ServiceReply reply)
 void ServiceRequest::abort()
 {
     m_done = nullptr;
-    // Deleting the client aborts its reply.
+    // Deleting the reply with the request aborts the transfer.
     deleteLater();
 }
 

@@ -2,8 +2,8 @@
 
 // How every request to the map service is sent and how its reply is read.
 //
-// A request is one HTTP GET on a fresh network client that lives only for that
-// request. The read time-out bounds each wait for data, not the whole request;
+// A request is one HTTP GET without cookies, on one of a few network clients
+// shared by all requests (connections are used again). The read time-out bounds each wait for data, not the whole request;
 // redirects are followed up to 15 in a row. Requests never wait: get() returns
 // at once and the reply arrives later through the event loop, so any number of
 // passes and jobs run side by side on the one thread, each at its own pace.
@@ -33,7 +33,6 @@ using ReplyHandler = std::function<void(const ServiceReply&)>;
 // One request in flight. It belongs to the context object given to get(): when
 // the context goes (a window closes, a job is abandoned), the request is
 // aborted with it and its handler is never called.
-class QNetworkAccessManager;
 class QNetworkRequest;
 
 class ServiceRequest : public QObject
@@ -51,7 +50,7 @@ public:
 private:
     ServiceRequest(QObject* context, ReplyHandler done, bool decodeText);
     // Puts the request on the network (at once, or when its service's pace allows).
-    void start(QNetworkAccessManager* manager, const QNetworkRequest& get);
+    void start(const QNetworkRequest& get);
     void finish(ServiceReply reply);
 
     ReplyHandler m_done;
