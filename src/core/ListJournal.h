@@ -13,6 +13,7 @@
 // one. Older copies read the list file alone: they see the done lines again.
 
 #include "Failure.h"
+#include "TextList.h"
 
 #include <QString>
 #include <QStringList>
@@ -28,6 +29,7 @@ QString journalPath(const QString& listPath);
 Outcome load(const QString& path, QStringList* items, qint64* fileLines);
 // Replaces the list file and drops its journal.
 Outcome saveWhole(const QString& path, const QStringList& items);
+Outcome saveWhole(const QString& path, const TextList::LineSource& lines);
 // The first `done` lines of the list file are done. `journal`, when given,
 // stays open between calls (a pass writes it once per item).
 Outcome markDone(const QString& path, qint64 done, QFile* journal = nullptr);

@@ -1,5 +1,7 @@
 #include "ForwardRows.h"
 
+#include "core/TextListModel.h"
+
 namespace ForwardRows {
 
 StoreRow of(const QString& line, const QString& elseInfo, const ForwardAnswer& answer, bool latFirst,
@@ -30,11 +32,12 @@ StoreRow of(const QString& line, const QString& elseInfo, const ForwardAnswer& a
     return row;
 }
 
-QString elseInfoOf(const QStringList& otherInfo)
+QString elseInfoOf(const TextListModel& otherInfo)
 {
-    for (const QString& line : otherInfo) {
-        if (!line.trimmed().isEmpty())
-            return otherInfo.first();
+    // Nearly always the first line has text: the walk ends there.
+    for (int row = 0; row < otherInfo.count(); ++row) {
+        if (!otherInfo.at(row).trimmed().isEmpty())
+            return otherInfo.at(0);
     }
     return QString();
 }

@@ -10,6 +10,8 @@
 
 #include <QStringList>
 
+class TextListModel;
+
 namespace ForwardRows {
 
 // `line` is the list line as it stands (not trimmed); `latFirst` writes the
@@ -19,6 +21,6 @@ StoreRow of(const QString& line, const QString& elseInfo, const ForwardAnswer& a
 
 // The other info that goes with the first address: the first other-info line,
 // or nothing while every other-info line is blank.
-QString elseInfoOf(const QStringList& otherInfo);
+QString elseInfoOf(const TextListModel& otherInfo);
 
 } // namespace ForwardRows

@@ -180,7 +180,7 @@ void ForwardTab::locate()
 
 void ForwardTab::lookUp(PassRun* run, const PassItem& item)
 {
-    const QString elseInfo = ForwardRows::elseInfoOf(otherInfo()->items());
+    const QString elseInfo = ForwardRows::elseInfoOf(*otherInfo());
     QString query = item.line().trimmed();
     if (cityPrefixCheck->isChecked())
         query.prepend(CityPrefix::trimmed(cityPrefixBox->currentText()));

@@ -1,6 +1,7 @@
 // The row the forward pass stores for an address and its reply, without widgets.
 
 #include "TestHelpers.h"
+#include "core/TextListModel.h"
 #include "forward/ForwardRows.h"
 
 #include <QTest>
@@ -94,7 +95,9 @@ void TestForwardRows::elseInfoOf()
 {
     QFETCH(QStringList, otherInfo);
     QFETCH(QString, expected);
-    const QString info = ForwardRows::elseInfoOf(otherInfo);
+    TextListModel list;
+    list.setItems(otherInfo);
+    const QString info = ForwardRows::elseInfoOf(list);
     QCOMPARE(info, expected);
     QCOMPARE(info.isNull(), expected.isNull());
 }

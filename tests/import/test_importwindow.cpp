@@ -191,12 +191,12 @@ void TestImportWindow::textFileAppendedAtOnce()
     w->open();
     choose(w, path(name));
     QVERIFY(!w->isVisible());
-    QCOMPARE(list(false)->items(), QStringList({"已有", "北京市海淀区", "", "上海市浦东新区"}));
-    QCOMPARE(list(false, 1)->items(), QStringList({"其他"}));
+    QCOMPARE(list(false)->toStringList(), QStringList({"已有", "北京市海淀区", "", "上海市浦东新区"}));
+    QCOMPARE(list(false, 1)->toStringList(), QStringList({"其他"}));
     QCOMPARE(child<QLineEdit>(w, "sEdit1")->text(), path(name));
     QVERIFY(texts().isEmpty());
     // The waiting list is on disk shortly after.
-    QTRY_COMPARE(m_dir->readList("address.txt"), list(false)->items());
+    QTRY_COMPARE(m_dir->readList("address.txt"), list(false)->toStringList());
 }
 
 void TestImportWindow::automaticMatching_data()
@@ -292,8 +292,8 @@ void TestImportWindow::mappingChosenInTheGrid()
     QCOMPARE(mapping("t_address"), Mapping({{"baiduaddress", "地点"}, {"baiduelseinfo", "备注"}}));
     start(w);
     QCOMPARE(texts(), QStringList());
-    QCOMPARE(list(false)->items(), QStringList({"甲地"}));
-    QCOMPARE(list(false, 1)->items(), QStringList({"甲注"}));
+    QCOMPARE(list(false)->toStringList(), QStringList({"甲地"}));
+    QCOMPARE(list(false, 1)->toStringList(), QStringList({"甲注"}));
 }
 
 void TestImportWindow::coordinatesImported()
@@ -310,8 +310,8 @@ void TestImportWindow::coordinatesImported()
     QCOMPARE(texts(), QStringList());
     QVERIFY(!w->isVisible());
     QVERIFY(child<QWidget>(w, "sPanel5")->isHidden());
-    QCOMPARE(list(true)->items(), QStringList({"1,2", "116.30814954222,39.9", ",39.2", "116.3,"}));
-    QTRY_COMPARE(m_dir->readList("ll.txt"), list(true)->items());
+    QCOMPARE(list(true)->toStringList(), QStringList({"1,2", "116.30814954222,39.9", ",39.2", "116.3,"}));
+    QTRY_COMPARE(m_dir->readList("ll.txt"), list(true)->toStringList());
 }
 
 void TestImportWindow::addressesAndNamesInStep()
@@ -326,9 +326,9 @@ void TestImportWindow::addressesAndNamesInStep()
     choose(w, path("addr.xlsx"));
     start(w);
     QCOMPARE(texts(), QStringList());
-    QCOMPARE(list(false)->items(), QStringList({"旧一", "旧二", "北京市", "上海市", ""}));
-    QCOMPARE(list(false, 1)->items(), QStringList({"旧注", "", "甲店", "", "丙店"}));
-    QTRY_COMPARE(m_dir->readList("elseinfor.txt"), list(false, 1)->items());
+    QCOMPARE(list(false)->toStringList(), QStringList({"旧一", "旧二", "北京市", "上海市", ""}));
+    QCOMPARE(list(false, 1)->toStringList(), QStringList({"旧注", "", "甲店", "", "丙店"}));
+    QTRY_COMPARE(m_dir->readList("elseinfor.txt"), list(false, 1)->toStringList());
 }
 
 void TestImportWindow::messages_data()
@@ -395,7 +395,7 @@ void TestImportWindow::unreadableWorkbookKeepsEverything()
     QCOMPARE(child<QComboBox>(w, "sComboBox1")->currentText(), QString("甲"));
     // The workbook read before still imports.
     start(w);
-    QCOMPARE(list(false)->items(), QStringList({"a"}));
+    QCOMPARE(list(false)->toStringList(), QStringList({"a"}));
 }
 
 void TestImportWindow::cancelKeepsRowsSoFar()
@@ -419,7 +419,7 @@ void TestImportWindow::cancelKeepsRowsSoFar()
     });
     start(w);
     QVERIFY(panelShown);
-    const QStringList got = list(true)->items();
+    const QStringList got = list(true)->toStringList();
     QVERIFY2(got.size() > 0 && got.size() < total, qPrintable(QString::number(got.size())));
     for (int i = 0; i < got.size(); i += 997)
         QCOMPARE(got.at(i), QString("%1,%2").arg(100 + i).arg(i));
