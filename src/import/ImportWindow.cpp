@@ -25,6 +25,9 @@ namespace {
 // The preview holds this many rows; the footer counts them all.
 constexpr int previewRows = 200;
 constexpr int previewColumnWidth = 100;
+// Rows are appended to the lists this many at a time: one model insertion per
+// block, and never a second copy of a million-row sheet in memory.
+constexpr int appendBlockRows = 50000;
 
 QString fileName(const QString& path)
 {
@@ -313,7 +316,7 @@ void ImportWindow::sSpeedButton1Click()
     const qint64 total = m_scan.rowCount;
     QVector<QStringList> entries(m_desc.joined ? 1 : columns.size());
     for (QStringList& list : entries)
-        list.reserve(total);
+        list.reserve(int(qMin<qint64>(total, appendBlockRows)));
     qint64 done = 0;
     bool titleRow = true;
     const SheetReader::Read read = m_reader->readRows(sComboBox1->currentIndex(), [&](const QStringList& cells) {
@@ -335,12 +338,14 @@ void ImportWindow::sSpeedButton1Click()
                     entry += QLatin1Char(',');
                 entry += cells.value(columns.at(i));
             }
-            entries[0].append(entry);
+            entries[0].append(std::move(entry));
         } else {
             for (int i = 0; i < columns.size(); ++i)
                 entries[i].append(cells.value(columns.at(i)));
         }
         ++done;
+        if (entries.first().size() >= appendBlockRows)
+            appendEntries(entries);
         return true;
     });
     // What was read stays, also after a cancel or a failed read.
@@ -369,8 +374,8 @@ void ImportWindow::appendEntries(QVector<QStringList>& entries)
                 partner->appendItems(QStringList(lead - partner->count(), QString()));
         }
     }
-    for (int i = 0; i < entries.size() && i < m_targets.size(); ++i) {
+    for (int i = 0; i < entries.size() && i < m_targets.size(); ++i)
         m_targets.at(i)->appendItems(entries.at(i));
-        entries[i].clear();
-    }
+    for (QStringList& list : entries)
+        list.clear(); // the capacity stays for the next block
 }

@@ -55,6 +55,7 @@ private slots:
     void messages();
     void unreadableWorkbookKeepsEverything();
     void cancelKeepsRowsSoFar();
+    void blocksStayInStep();
 
 private:
     ImportWindow* window(bool coordinates)
@@ -426,6 +427,41 @@ void TestImportWindow::cancelKeepsRowsSoFar()
     QVERIFY(!w->isVisible());
     QCOMPARE(cancel->text(), QString("取消"));
     QVERIFY(texts().isEmpty());
+}
+
+void TestImportWindow::blocksStayInStep()
+{
+    // Rows go to the lists in blocks: a cancel after the first block keeps
+    // every row read so far, the addresses and names still paired.
+    const int total = 120000;
+    Rows rows{{"名称", "地址"}};
+    for (int i = 0; i < total; ++i)
+        rows.append({QString("名%1").arg(i), QString("地址%1").arg(i)});
+    QVERIFY(writeWorkbook("pairs.xlsx", {{"表", rows}}));
+    list(false)->setItems({"旧一", "旧二"});
+    list(false, 1)->setItems({"旧注"});
+    ImportWindow* w = window(false);
+    w->open();
+    choose(w, path("pairs.xlsx"));
+    auto* cancel = child<QAbstractButton>(w, "sSpeedButton3");
+    int blocks = 0;
+    connect(list(false), &QAbstractItemModel::rowsInserted, cancel, [&] {
+        if (++blocks == 1)
+            QTimer::singleShot(0, cancel, [cancel] { QTest::mouseClick(cancel, Qt::LeftButton); });
+    });
+    start(w);
+    QVERIFY(texts().isEmpty());
+    const QStringList addresses = list(false)->toStringList();
+    const QStringList names = list(false, 1)->toStringList();
+    const int got = int(addresses.size()) - 2;
+    QVERIFY2(got > 50000 && got < total, qPrintable(QString::number(got)));
+    QCOMPARE(blocks, 2); // the first block, then the rows up to the cancel
+    QCOMPARE(names.size(), addresses.size());
+    QCOMPARE(names.mid(0, 2), QStringList({"旧注", ""}));
+    for (int i : {0, 49999, 50000, got - 1})
+        QCOMPARE(addresses.at(i + 2) + names.at(i + 2), QString("地址%1名%1").arg(i));
+    QTRY_COMPARE(m_dir->readList("elseinfor.txt"), names);
+    QCOMPARE(m_dir->readList("address.txt"), addresses);
 }
 
 QTEST_MAIN(TestImportWindow)
