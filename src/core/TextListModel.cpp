@@ -225,6 +225,7 @@ void TextListModel::resetStore()
     m_blocks.clear();
     m_refs.clear();
     m_refs.shrink_to_fit();
+    m_staged.clear();
     m_head = 0;
     m_storedBytes = 0;
     m_liveBytes = 0;
@@ -251,9 +252,39 @@ void TextListModel::appendItems(const QStringList& lines)
     if (lines.isEmpty())
         return;
     beginInsertRows(QModelIndex(), count(), count() + int(lines.size()) - 1);
-    m_refs.reserve(m_refs.size() + size_t(lines.size()));
+    if (m_refs.capacity() < m_refs.size() + size_t(lines.size()))
+        m_refs.reserve(m_refs.size() + std::max(size_t(lines.size()), m_refs.size() / 8));
     for (const QString& line : lines)
         m_refs.push_back(store(line));
+    endInsertRows();
+}
+
+void TextListModel::stage(QStringView line)
+{
+    m_staged.push_back(store(line));
+}
+
+void TextListModel::appendStaged()
+{
+    if (m_staged.empty())
+        return;
+    beginInsertRows(QModelIndex(), count(), count() + int(m_staged.size()) - 1);
+    // Room for an eighth more at a time: a list growing by blocks is not copied at every block.
+    if (m_refs.capacity() < m_refs.size() + m_staged.size())
+        m_refs.reserve(m_refs.size() + std::max(m_staged.size(), m_refs.size() / 8));
+    m_refs.insert(m_refs.end(), m_staged.cbegin(), m_staged.cend());
+    m_staged.clear();
+    endInsertRows();
+}
+
+void TextListModel::appendBlank(int n)
+{
+    if (n <= 0)
+        return;
+    beginInsertRows(QModelIndex(), count(), count() + n - 1);
+    m_refs.reserve(m_refs.size() + size_t(n));
+    for (int i = 0; i < n; ++i)
+        m_refs.push_back(store(QStringView()));
     endInsertRows();
 }
 
@@ -319,7 +350,7 @@ void TextListModel::removeAt(int row)
 
 void TextListModel::reclaim()
 {
-    if (m_refs.size() == size_t(m_head)) {
+    if (m_refs.size() == size_t(m_head) && m_staged.empty()) {
         resetStore(); // no line left, so no tag either
         return;
     }
@@ -332,8 +363,9 @@ void TextListModel::reclaim()
     }
     // The text of lines gone goes once it outweighs the lines left: the lines
     // left are copied, in row order, into new blocks.
+    // Staged lines live in the blocks too: no copying while there are any.
     const qsizetype dead = m_storedBytes - m_liveBytes;
-    if (dead < largestBlock || dead < m_liveBytes)
+    if (dead < largestBlock || dead < m_liveBytes || !m_staged.empty())
         return;
     std::vector<Block> fresh;
     qsizetype freshBytes = 0;

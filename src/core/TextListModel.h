@@ -46,6 +46,14 @@ public:
     // Adds the lines at the end in one insertion (an import adds a million
     // lines a block at a time).
     void appendItems(const QStringList& lines);
+    // An import's rows, gathered compactly (no string per line) until they
+    // join the end of the list in one insertion with appendStaged(). Until
+    // then the list does not show them.
+    void stage(QStringView line);
+    qsizetype stagedCount() const { return qsizetype(m_staged.size()); }
+    void appendStaged();
+    // Adds `n` empty lines at the end in one insertion.
+    void appendBlank(int n);
     // Adds a line at the end, or at its sorted place in sorted mode; returns its row.
     int add(const QString& line);
     void insert(int row, const QString& line);
@@ -109,8 +117,9 @@ private:
     void resetStore();
 
     std::vector<Block> m_blocks;
-    std::vector<Ref> m_refs; // the lines from m_head on, in row order
-    qsizetype m_head = 0;    // lines before it have been taken from the front
+    std::vector<Ref> m_refs;   // the lines from m_head on, in row order
+    std::vector<Ref> m_staged; // lines stored, not yet in the list
+    qsizetype m_head = 0;      // lines before it have been taken from the front
     qsizetype m_storedBytes = 0;
     qsizetype m_liveBytes = 0;
     // (tag, index into m_refs) of the lines that carry one.

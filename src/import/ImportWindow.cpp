@@ -314,11 +314,12 @@ void ImportWindow::sSpeedButton1Click()
     m_busy = true;
     m_progress->begin();
     const qint64 total = m_scan.rowCount;
-    QVector<QStringList> entries(m_desc.joined ? 1 : columns.size());
-    for (QStringList& list : entries)
-        list.reserve(int(qMin<qint64>(total, appendBlockRows)));
+    // The entries go straight into the lists' stores and join the lists a block at a time.
+    const int lists = int(qMin<qsizetype>(m_desc.joined ? 1 : columns.size(), m_targets.size()));
     qint64 done = 0;
+    qint64 staged = 0;
     bool titleRow = true;
+    QString entry; // one buffer for every joined entry
     const SheetReader::Read read = m_reader->readRows(sComboBox1->currentIndex(), [&](const QStringList& cells) {
         if (titleRow) {
             titleRow = false;
@@ -327,29 +328,27 @@ void ImportWindow::sSpeedButton1Click()
         if (!m_progress->step(done, total))
             return false;
         if (m_desc.joined) {
-            // Sized exactly: a million entries stay in the list as they are made.
-            qsizetype length = columns.size() - 1;
-            for (int column : columns)
-                length += cells.value(column).size();
-            QString entry;
-            entry.reserve(length);
+            entry.clear();
             for (int i = 0; i < columns.size(); ++i) {
                 if (i > 0)
                     entry += QLatin1Char(',');
                 entry += cells.value(columns.at(i));
             }
-            entries[0].append(std::move(entry));
+            if (lists > 0)
+                m_targets.first()->stage(entry);
         } else {
-            for (int i = 0; i < columns.size(); ++i)
-                entries[i].append(cells.value(columns.at(i)));
+            for (int i = 0; i < lists; ++i)
+                m_targets.at(i)->stage(cells.value(columns.at(i)));
         }
         ++done;
-        if (entries.first().size() >= appendBlockRows)
-            appendEntries(entries);
+        if (++staged >= appendBlockRows) {
+            appendStaged(lists);
+            staged = 0;
+        }
         return true;
     });
     // What was read stays, also after a cancel or a failed read.
-    appendEntries(entries);
+    appendStaged(lists);
     m_progress->end();
     m_cancel->setText(ProgressPanel::cancelCaption());
     m_busy = false;
@@ -360,22 +359,18 @@ void ImportWindow::sSpeedButton1Click()
     accept();
 }
 
-void ImportWindow::appendEntries(QVector<QStringList>& entries)
+void ImportWindow::appendStaged(int lists)
 {
-    if (entries.isEmpty() || entries.first().isEmpty())
+    if (lists == 0 || m_targets.first()->stagedCount() == 0)
         return;
     // Entries that go to lists paired line by line start at the same line: a
     // shorter partner list is first filled with empty lines.
-    if (entries.size() > 1) {
-        const int lead = m_targets.first()->count();
-        for (int i = 1; i < entries.size() && i < m_targets.size(); ++i) {
-            TextListModel* partner = m_targets.at(i);
-            if (partner->count() < lead)
-                partner->appendItems(QStringList(lead - partner->count(), QString()));
-        }
+    const int lead = m_targets.first()->count();
+    for (int i = 1; i < lists; ++i) {
+        TextListModel* partner = m_targets.at(i);
+        if (partner->count() < lead)
+            partner->appendBlank(lead - partner->count());
     }
-    for (int i = 0; i < entries.size() && i < m_targets.size(); ++i)
-        m_targets.at(i)->appendItems(entries.at(i));
-    for (QStringList& list : entries)
-        list.clear(); // the capacity stays for the next block
+    for (int i = 0; i < lists; ++i)
+        m_targets.at(i)->appendStaged();
 }

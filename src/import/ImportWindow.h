@@ -73,7 +73,8 @@ private:
     void importText(const QString& path);
     bool openWorkbook(const QString& path);
     void showFooter();
-    void appendEntries(QVector<QStringList>& entries);
+    // The first `lists` targets take their staged entries.
+    void appendStaged(int lists);
     void tell(const QString& text);
 
     ImportDescription m_desc;

@@ -52,6 +52,7 @@ private slots:
     void editsMatchAPlainList();
     void editAfterTakingTheFront();
     void appendedBlocks();
+    void stagedLinesWaitForTheirBlock();
     void anyTextSurvives_data();
     void anyTextSurvives();
     void tagsFollowSortingAndThinning();
@@ -204,6 +205,36 @@ void TestTextListModel::appendedBlocks()
     QStringList streamed;
     list.forEachLine([&](QStringView line) { streamed.append(line.toString()); });
     QCOMPARE(streamed, all);
+}
+
+void TestTextListModel::stagedLinesWaitForTheirBlock()
+{
+    // An import stages its rows while a pass takes lines from the front.
+    TextListModel list;
+    QStringList lines;
+    for (int i = 0; i < 20000; ++i)
+        lines.append(QString::number(i) + QString(100, QChar(0x4E2D)));
+    list.setItems(lines);
+    QSignalSpy inserted(&list, &QAbstractItemModel::rowsInserted);
+    list.stage(QStringLiteral("导入一"));
+    list.stage(QString());
+    list.stage(QString::fromUtf8("导入𠮷"));
+    QCOMPARE(list.stagedCount(), 3);
+    QCOMPARE(list.count(), 20000); // not shown before their block
+    for (int i = 0; i < 19999; ++i)
+        list.removeAt(0);
+    QCOMPARE(inserted.size(), 0);
+    list.appendStaged();
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(list.stagedCount(), 0);
+    QCOMPARE(list.toStringList(), QStringList({lines.last(), "导入一", "", QString::fromUtf8("导入𠮷")}));
+    list.appendBlank(2);
+    QCOMPARE(list.count(), 6);
+    QCOMPARE(list.at(5), QString(""));
+    // With the blocks settled, taking lines reclaims their space and keeps the rest.
+    for (int i = 0; i < 3; ++i)
+        list.removeAt(0);
+    QCOMPARE(list.toStringList(), QStringList({QString::fromUtf8("导入𠮷"), "", ""}));
 }
 
 void TestTextListModel::anyTextSurvives_data()
