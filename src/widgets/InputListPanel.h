@@ -113,9 +113,10 @@ private:
     void rowsRemoved(int list, int first, int last);
     // The prompt write: every list changed since its last write.
     void writeChanged();
-    // Brings one list's file up to date: a journal entry when lines have only
-    // left its front since the file was written, else the whole file.
-    Outcome writeList(int list, bool whole = false);
+    // Brings the list files up to date, in one step a kill cannot split: a
+    // journal entry for a list whose lines have only left its front since its
+    // file was written, else its whole file.
+    Outcome writeLists(bool whole = false);
 
     InputListDescription m_desc;
     DataDir m_dataDir;
@@ -136,7 +137,8 @@ private:
         qint64 done = 0;         // leading lines of the file the journal marks done
         qint64 frontRemoved = 0; // lines gone from the front since the last write
         qint64 bytes = -1;       // the file's size after the last write
-        std::shared_ptr<QFile> journal = std::make_shared<QFile>(); // kept open between items
+        // kept open between items; the first list's is the record of all
+        std::shared_ptr<QFile> journal = std::make_shared<QFile>();
     };
     QVector<FileState> m_files;
     QVector<bool> m_changed; // per list: changed since its file was last written
