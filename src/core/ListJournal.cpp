@@ -151,6 +151,18 @@ Outcome loadGroup(const QStringList& paths, QVector<QStringList>* items, QVector
             QFile::remove(fresh);
         }
     }
+    if (record.replacing) {
+        // Moved: the record says so, so that new files a later write leaves
+        // behind without a record of their own are never taken for these.
+        QByteArray settled;
+        for (const auto& [done, size] : record.marks)
+            settled += field(done) + ' ' + field(size) + ' ';
+        settled += settledState;
+        settled += "\r\n";
+        QFile journal;
+        if (const Outcome written = writeRecord(paths.first(), &journal, settled); !written)
+            return written;
+    }
     for (int i = 0; i < n; ++i) {
         const QString& path = paths.at(i);
         if (!QFile::exists(path))

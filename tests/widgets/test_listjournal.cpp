@@ -214,8 +214,12 @@ void TestListJournal::pairedRecord()
     const auto [gotAddresses, gotInfos] = loadedPair(address, info);
     QCOMPARE(gotAddresses, addresses);
     QCOMPARE(gotInfos, infos);
-    QVERIFY(!QFile::exists(fresh));                                   // moved, or dropped without its record
-    QCOMPARE(loadedPair(address, info), qMakePair(addresses, infos)); // the same on the next load
+    QVERIFY(!QFile::exists(fresh)); // moved, or dropped without its record
+    // The same on the next load, also when a later write was killed before
+    // its record: its new file is not taken for the one moved before.
+    QVERIFY(TextList::save(fresh, {"半途"}));
+    QCOMPARE(loadedPair(address, info), qMakePair(addresses, infos));
+    QVERIFY(!QFile::exists(fresh));
 }
 
 void TestListJournal::pairedWriteReadsBack()
