@@ -247,18 +247,10 @@ Outcome writeGroup(QVector<GroupList>& lists, QFile* record)
 
 Outcome saveWhole(const QString& path, const QStringList& items)
 {
-    return saveWhole(path, [&items](const TextList::LineSink& sink) {
-        for (const QString& item : items)
-            sink(item);
-    });
-}
-
-Outcome saveWhole(const QString& path, const TextList::LineSource& lines)
-{
     const QString journal = journalPath(path);
     if (QFile::exists(journal) && !QFile::remove(journal))
         return {FailureKind::FileCreate, QDir::toNativeSeparators(journal) + QStringLiteral("：无法删除")};
-    return TextList::save(path, lines);
+    return TextList::save(path, items);
 }
 
 Outcome markDone(const QString& path, qint64 done, QFile* journal)

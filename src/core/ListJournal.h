@@ -41,7 +41,6 @@ QString journalPath(const QString& listPath);
 Outcome load(const QString& path, QStringList* items, qint64* fileLines);
 // Replaces the list file and drops its journal.
 Outcome saveWhole(const QString& path, const QStringList& items);
-Outcome saveWhole(const QString& path, const TextList::LineSource& lines);
 // The first `done` lines of the list file are done. `journal`, when given,
 // stays open between calls (a pass writes it once per item).
 Outcome markDone(const QString& path, qint64 done, QFile* journal = nullptr);

@@ -7,10 +7,13 @@
 // an InputListDescription, so the forward and reverse tabs share one piece of code.
 //
 // The waiting lines are on disk shortly after every change (a few hundred
-// milliseconds, changes in between written together), so typed and pasted lines
+// milliseconds, up to a few seconds while a list of a million lines keeps
+// changing; changes in between written together), so typed and pasted lines
 // survive a crash; these writes begin only once the lists have been loaded from
-// their files, so that a list not yet loaded never replaces its file. A file that
-// cannot be written is reported (WriteFailures) and written again at the next change.
+// their files, so that a list not yet loaded never replaces its file. The lists
+// of a panel are written as one group (see ListJournal), so that they stay
+// paired line by line. A file that cannot be written is reported
+// (WriteFailures) and written again at the next change.
 
 #include "core/DataDir.h"
 #include "core/Failure.h"
