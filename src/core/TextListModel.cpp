@@ -421,6 +421,8 @@ void TextListModel::replaceRefs(const std::vector<qsizetype>& keep)
                 tags.emplace_back(tagged.first, qsizetype(i));
         }
     }
+    for (const Ref ref : m_staged)
+        live += storedSize(ref);
     beginResetModel();
     m_refs = std::move(refs);
     m_head = 0;
