@@ -78,7 +78,7 @@ qsizetype decodedSize(const char* bytes, qsizetype size)
     return units;
 }
 
-void decode(const char* bytes, qsizetype size, char16_t* out)
+char16_t* decode(const char* bytes, qsizetype size, char16_t* out)
 {
     const auto* p = reinterpret_cast<const uchar*>(bytes);
     const uchar* end = p + size;
@@ -100,6 +100,7 @@ void decode(const char* bytes, qsizetype size, char16_t* out)
             p += 4;
         }
     }
+    return out;
 }
 
 int varintSize(quint64 value)
@@ -195,6 +196,16 @@ void TextListModel::decodeInto(Ref ref, QString* out) const
     decode(bytes, size, reinterpret_cast<char16_t*>(out->data()));
 }
 
+QStringView TextListModel::viewOf(Ref ref, QString* buffer) const
+{
+    const auto [bytes, size] = bytesOf(ref);
+    // A line never has more UTF-16 units than bytes: one pass, into a buffer that only grows.
+    if (buffer->size() < size)
+        buffer->resize(size);
+    char16_t* start = reinterpret_cast<char16_t*>(buffer->data());
+    return QStringView(start, decode(bytes, size, start) - start);
+}
+
 QString TextListModel::at(int row) const
 {
     if (row < 0 || row >= count())
@@ -204,11 +215,9 @@ QString TextListModel::at(int row) const
 
 void TextListModel::forEachLine(const TextList::LineSink& sink) const
 {
-    QString line; // one buffer for all lines
-    for (auto i = size_t(m_head); i < m_refs.size(); ++i) {
-        decodeInto(m_refs[i], &line);
-        sink(line);
-    }
+    QString buffer; // one buffer for all lines
+    for (auto i = size_t(m_head); i < m_refs.size(); ++i)
+        sink(viewOf(m_refs[i], &buffer));
 }
 
 QStringList TextListModel::toStringList() const
@@ -445,11 +454,9 @@ void TextListModel::setSorted()
     };
     std::vector<Entry> entries;
     entries.reserve(size_t(count()));
-    QString line;
-    for (int i = 0; i < count(); ++i) {
-        decodeInto(m_refs[size_t(m_head + i)], &line);
-        entries.push_back({collator.sortKey(line), i});
-    }
+    QString buffer;
+    for (int i = 0; i < count(); ++i)
+        entries.push_back({collator.sortKey(viewOf(m_refs[size_t(m_head + i)], &buffer).toString()), i});
     std::stable_sort(entries.begin(), entries.end(),
                      [](const Entry& a, const Entry& b) { return a.key.compare(b.key) < 0; });
     std::vector<qsizetype> order;

@@ -109,6 +109,8 @@ private:
     std::pair<const char*, qsizetype> bytesOf(Ref ref, qsizetype* stored = nullptr) const;
     QString textOf(Ref ref) const;
     void decodeInto(Ref ref, QString* out) const;
+    // The line decoded into `buffer` (reused from line to line).
+    QStringView viewOf(Ref ref, QString* buffer) const;
     qsizetype storedSize(Ref ref) const;
     // Replaces the lines by those of `refs` (indexes into the current ones), with their tags.
     void replaceRefs(const std::vector<qsizetype>& keep);
