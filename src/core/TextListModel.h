@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -52,6 +53,9 @@ public:
     void stage(QStringView line);
     qsizetype stagedCount() const { return qsizetype(m_staged.size()); }
     void appendStaged();
+    // Room for `lines` lines in all, so that a list growing by blocks to a
+    // known size is never copied to grow.
+    void reserve(qsizetype lines) { m_refs.reserve(size_t(m_head + std::max<qsizetype>(lines, 0))); }
     // Adds `n` empty lines at the end in one insertion.
     void appendBlank(int n);
     // Adds a line at the end, or at its sorted place in sorted mode; returns its row.

@@ -316,6 +316,8 @@ void ImportWindow::sSpeedButton1Click()
     const qint64 total = m_scan.rowCount;
     // The entries go straight into the lists' stores and join the lists a block at a time.
     const int lists = int(qMin<qsizetype>(m_desc.joined ? 1 : columns.size(), m_targets.size()));
+    for (int i = 0; i < lists; ++i)
+        m_targets.at(i)->reserve(m_targets.first()->count() + total);
     qint64 done = 0;
     qint64 staged = 0;
     bool titleRow = true;
