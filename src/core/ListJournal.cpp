@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace ListJournal {
 
 QString journalPath(const QString& listPath)
@@ -114,6 +116,36 @@ Outcome moveOver(const QString& fresh, const QString& path)
     return {};
 }
 
+// Brings a group's files to the state its record names: new files whose
+// record says they are being put in place are the lists now, and the record
+// then says they are; any other new files are from a write that never got as
+// far as its record, and go.
+Outcome settle(const QStringList& paths, const Record& record, QFile* journal)
+{
+    for (const QString& path : paths) {
+        const QString fresh = newFilePath(path);
+        if (!QFile::exists(fresh))
+            continue;
+        if (record.replacing) {
+            if (const Outcome moved = moveOver(fresh, path); !moved)
+                return moved;
+        } else {
+            QFile::remove(fresh); // one that stays is removed by the next write, or said there
+        }
+    }
+    if (!record.replacing)
+        return {};
+    // So that new files a later write leaves behind without a record of their
+    // own are never taken for these.
+    QByteArray settled;
+    for (const auto& [done, size] : record.marks)
+        settled += field(done) + ' ' + field(size) + ' ';
+    settled += settledState;
+    settled += "\r\n";
+    QFile own;
+    return writeRecord(paths.first(), journal ? journal : &own, settled);
+}
+
 } // namespace
 
 Outcome load(const QString& path, QStringList* items, qint64* fileLines)
@@ -138,31 +170,8 @@ Outcome loadGroup(const QStringList& paths, QVector<QStringList>* items, QVector
     if (n == 0)
         return {};
     const Record record = readRecord(journalPath(paths.first()));
-    for (const QString& path : paths) {
-        const QString fresh = newFilePath(path);
-        if (!QFile::exists(fresh))
-            continue;
-        // New files whose record says they are being put in place are the
-        // lists now; any others are from a write that never got that far.
-        if (record.replacing) {
-            if (const Outcome moved = moveOver(fresh, path); !moved)
-                return moved;
-        } else {
-            QFile::remove(fresh);
-        }
-    }
-    if (record.replacing) {
-        // Moved: the record says so, so that new files a later write leaves
-        // behind without a record of their own are never taken for these.
-        QByteArray settled;
-        for (const auto& [done, size] : record.marks)
-            settled += field(done) + ' ' + field(size) + ' ';
-        settled += settledState;
-        settled += "\r\n";
-        QFile journal;
-        if (const Outcome written = writeRecord(paths.first(), &journal, settled); !written)
-            return written;
-    }
+    if (const Outcome settled = settle(paths, record, nullptr); !settled)
+        return settled;
     for (int i = 0; i < n; ++i) {
         const QString& path = paths.at(i);
         if (!QFile::exists(path))
@@ -197,6 +206,15 @@ Outcome writeGroup(QVector<GroupList>& lists, QFile* record)
         out += "\r\n";
         return out;
     };
+    // A write that failed halfway (a new file that could not be moved) is
+    // finished first: new files are written only beside a settled group.
+    if (std::any_of(lists.cbegin(), lists.cend(), [](const GroupList& list) { return list.whole; })) {
+        QStringList paths;
+        for (const GroupList& list : lists)
+            paths.append(list.path);
+        if (const Outcome settled = settle(paths, readRecord(journalPath(first)), record); !settled)
+            return settled;
+    }
     bool anyWhole = false;
     for (GroupList& list : lists) {
         const QString fresh = newFilePath(list.path);

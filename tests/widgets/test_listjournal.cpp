@@ -92,6 +92,7 @@ private slots:
     void pairedRecord_data();
     void pairedRecord();
     void pairedWriteReadsBack();
+    void halfDoneWriteFinishedFirst();
     void killedPassLosesNothing();
 };
 
@@ -256,6 +257,39 @@ void TestListJournal::pairedWriteReadsBack()
     QCOMPARE(loadedPair(address, info), qMakePair(QStringList({"三"}), infos.mid(2)));
     // An older copy reading the other list alone sees its own journal.
     QCOMPARE(loaded(info), infos.mid(2));
+}
+
+void TestListJournal::halfDoneWriteFinishedFirst()
+{
+    // A write stopped after its record, before its new address file was moved
+    // in place; the next write (the other-info list whole) finishes it first.
+    TempAppDir dir;
+    const QString address = dir.file("address.txt");
+    const QString info = dir.file("elseinfor.txt");
+    QVERIFY(TextList::save(address, {"甲", "乙", "丙", "丁"}));
+    QVERIFY(TextList::save(info, {"注丙", "注丁", "注戊"}));
+    QVERIFY(TextList::save(address + ".new", {"丙", "丁", "戊"}));
+    const qint64 freshSize = QFileInfo(address + ".new").size();
+    QFile pending(ListJournal::journalPath(address));
+    QVERIFY(pending.open(QIODevice::WriteOnly));
+    pending.write(QByteArray::number(0) + ' ' + QByteArray::number(freshSize) + " 0 "
+                  + QByteArray::number(QFileInfo(info).size()) + " R\r\n");
+    pending.close();
+
+    QFile record;
+    QVector<ListJournal::GroupList> group(2);
+    group[0].path = address;
+    group[0].mark = ListJournal::Mark{3, 1, freshSize}; // its first line taken since
+    group[1].path = info;
+    group[1].whole = true;
+    group[1].lines = [](const TextList::LineSink& sink) {
+        sink(u"注丁");
+        sink(u"新注");
+    };
+    group[1].lineCount = 2;
+    QVERIFY(ListJournal::writeGroup(group, &record));
+    QVERIFY(!QFile::exists(address + ".new"));
+    QCOMPARE(loadedPair(address, info), qMakePair(QStringList({"丁", "戊"}), QStringList({"注丁", "新注"})));
 }
 
 void TestListJournal::killedPassLosesNothing()
