@@ -161,22 +161,18 @@ Outcome load(const QString& path, QStringList* items, qint64* fileLines)
     return {};
 }
 
-Outcome loadGroup(const QStringList& paths, QVector<QStringList>* items, QVector<Mark>* marks, QVector<bool>* present)
+Outcome loadGroup(const QStringList& paths, const TakeList& take)
 {
-    const int n = int(paths.size());
-    *items = QVector<QStringList>(n);
-    *marks = QVector<Mark>(n);
-    *present = QVector<bool>(n, false);
-    if (n == 0)
+    if (paths.isEmpty())
         return {};
     const Record record = readRecord(journalPath(paths.first()));
     if (const Outcome settled = settle(paths, record, nullptr); !settled)
         return settled;
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < paths.size(); ++i) {
         const QString& path = paths.at(i);
         if (!QFile::exists(path))
             continue;
-        QStringList& lines = (*items)[i];
+        QStringList lines;
         if (const Outcome loaded = TextList::load(path, &lines); !loaded)
             return loaded;
         const qint64 size = QFileInfo(path).size();
@@ -186,9 +182,9 @@ Outcome loadGroup(const QStringList& paths, QVector<QStringList>* items, QVector
         if (done < 0 && i > 0)
             done = doneOf(readRecord(journalPath(path)), 0, size, lines.size());
         done = qMax<qint64>(done, 0);
-        (*marks)[i] = Mark{lines.size(), done, size};
-        (*present)[i] = true;
+        const Mark mark{lines.size(), done, size};
         lines.remove(0, done);
+        take(i, lines, mark);
     }
     return {};
 }

@@ -30,6 +30,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 class QFile;
 
 namespace ListJournal {
@@ -66,10 +68,12 @@ struct GroupList
     QFile* ownJournal = nullptr; // the list's own journal, kept open between items
 };
 
-// Loads a group, the first list first: per list, the lines not done (a list
-// whose file is missing is left out: `present` says which are there) and the
-// file's mark.
-Outcome loadGroup(const QStringList& paths, QVector<QStringList>* items, QVector<Mark>* marks, QVector<bool>* present);
+// Loads a group, the first list first, and hands each list to `take` as soon
+// as it is read (so that only one list at a time is held as strings): its
+// index, the lines not done and the file's mark. A list whose file is missing
+// is left out. The first failure stops.
+using TakeList = std::function<void(int list, QStringList& lines, const Mark& mark)>;
+Outcome loadGroup(const QStringList& paths, const TakeList& take);
 // Writes a group: the whole rewrites and the done lines of all its lists, such
 // that a kill at any moment leaves the lists lined up. `record` is the group's
 // journal (the first list's), kept open between items. On success every

@@ -46,10 +46,9 @@ void writeJournal(const QString& listPath, qint64 done)
 // The addresses and their other-info lines, loaded as the program loads them.
 QPair<QStringList, QStringList> loadedPair(const QString& addressPath, const QString& infoPath)
 {
-    QVector<QStringList> items;
-    QVector<ListJournal::Mark> marks;
-    QVector<bool> present;
-    if (!ListJournal::loadGroup({addressPath, infoPath}, &items, &marks, &present))
+    QVector<QStringList> items(2);
+    if (!ListJournal::loadGroup({addressPath, infoPath},
+                                [&](int list, QStringList& lines, const ListJournal::Mark&) { items[list] = lines; }))
         return {{"<unreadable>"}, {}};
     return {items.value(0), items.value(1)};
 }
