@@ -221,8 +221,12 @@ int main(int argc, char** argv)
                     QFileInfo(file).size() / 1e6, f.value(1).constData(), f.value(2).constData(),
                     (f.value(1).toDouble() + f.value(2).toDouble()) / 1000, f.value(4).toDouble() / 1024,
                     f.value(5).toDouble() / 1024, f.value(6).toDouble() / 1024, qPrintable(other));
-        std::printf("    list file written %s ms after its 300 ms wait; %s\n", f.value(3).constData(),
-                    lines.value(1).constData());
+        // The list file is written while the blocks of rows arrive: by the end it may be there already.
+        if (f.value(3).toDouble() < 0)
+            std::printf("    list file already written during the import; %s\n", lines.value(1).constData());
+        else
+            std::printf("    list file written %s ms after its 300 ms wait; %s\n", f.value(3).constData(),
+                        lines.value(1).constData());
     }
     if (xlsx2csv.isEmpty())
         std::printf("xlsx2csv is not installed (apt-get install xlsx2csv): its figure is left out\n");

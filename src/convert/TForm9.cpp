@@ -195,7 +195,7 @@ void TForm9::sSpeedButton1Click()
 void TForm9::sSpeedButton6Click()
 {
     if (m_reverseList)
-        setLines(m_lines->stringList() + m_reverseList->items());
+        setLines(m_lines->stringList() + m_reverseList->toStringList());
 }
 
 void TForm9::sSpeedButton2Click()

@@ -67,19 +67,27 @@ Outcome load(const QString& path, QStringList* items)
 
 Outcome save(const QString& path, const QStringList& items)
 {
+    return save(path, [&items](const LineSink& sink) {
+        for (const QString& item : items)
+            sink(item);
+    });
+}
+
+Outcome save(const QString& path, const LineSource& lines)
+{
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly)) {
         // Written a megabyte at a time: a list of a million lines needs no second copy in memory.
         QByteArray block;
         block.reserve((1 << 20) + 4096);
-        for (const QString& item : items) {
+        lines([&](QStringView item) {
             Gbk::appendEncoded(block, item);
             block.append("\r\n", 2);
             if (block.size() >= (1 << 20)) {
                 file.write(block);
                 block.resize(0); // the capacity stays
             }
-        }
+        });
         file.write(block);
         if (file.commit())
             return {};

@@ -9,8 +9,16 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+
+#include <functional>
 
 namespace TextList {
+
+// Lines handed out one at a time, so that a list of a million lines is written
+// without a second copy of it: a source calls the sink once per line, in order.
+using LineSink = std::function<void(QStringView)>;
+using LineSource = std::function<void(const LineSink&)>;
 
 // Reads the file's lines. A line break may be CR LF, LF or CR; a break at the
 // very end does not start another item. A UTF-8 or UTF-16 byte-order mark
@@ -21,6 +29,7 @@ Outcome load(const QString& path, QStringList* items);
 // Writes every item followed by CR LF, replacing the file in one step so that a
 // failed write never leaves half a list behind.
 Outcome save(const QString& path, const QStringList& items);
+Outcome save(const QString& path, const LineSource& lines);
 
 // The file a list chosen under `name` is saved to: `name` with ".txt" added
 // unless it ends in ".txt" already (in any letter case).

@@ -1,15 +1,28 @@
 #pragma once
 
 // A list of text lines behind a list box: the waiting addresses, their
-// other-info lines, the coordinate lines. It holds the lines as one QStringList,
-// so saving a list of 100,000 lines costs no walk over widget items, and it can
-// give a line a tag that survives edits around it: a pass tags the line it takes
-// before a network wait and afterwards removes exactly that line, wherever the
-// user's additions and deletions have moved it.
+// other-info lines, the coordinate lines. A list may hold a million imported
+// lines, so it keeps them compactly: the text of all lines in large shared
+// blocks (UTF-8, a few bytes per line beyond the text itself) and one 8-byte
+// reference per line, instead of one string object per line. Taking the first
+// line (what a pass does for every item) costs nothing: the list moves its head
+// and now and then drops the space the taken lines held.
+//
+// It can give a line a tag that survives edits around it: a pass tags the line
+// it takes before a network wait and afterwards removes exactly that line,
+// wherever the user's additions and deletions have moved it. Only the few lines
+// a pass has taken carry a tag.
+
+#include "TextList.h"
 
 #include <QAbstractListModel>
 #include <QStringList>
 #include <QVector>
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
 
 class TextListModel : public QAbstractListModel
 {
@@ -17,17 +30,34 @@ class TextListModel : public QAbstractListModel
 
 public:
     explicit TextListModel(QObject* parent = nullptr);
+    ~TextListModel() override;
 
-    const QStringList& items() const { return m_items; }
-    QStringList toStringList() const { return m_items; }
-    int count() const { return int(m_items.size()); }
-    bool isEmpty() const { return m_items.isEmpty(); }
-    QString at(int row) const { return m_items.value(row); }
+    int count() const { return int(m_refs.size() - m_head); }
+    bool isEmpty() const { return count() == 0; }
+    // The line at `row`; empty text outside the list.
+    QString at(int row) const;
+    // Every line in order, handed to `sink` one at a time (a list file is
+    // written this way without a second copy of the list).
+    void forEachLine(const TextList::LineSink& sink) const;
+    // A copy of every line, for the few places that need one string list.
+    QStringList toStringList() const;
 
     void setItems(const QStringList& items);
     void append(const QString& line);
-    // Adds the lines at the end in one insertion (an import of a million lines).
+    // Adds the lines at the end in one insertion (an import adds a million
+    // lines a block at a time).
     void appendItems(const QStringList& lines);
+    // An import's rows, gathered compactly (no string per line) until they
+    // join the end of the list in one insertion with appendStaged(). Until
+    // then the list does not show them.
+    void stage(QStringView line);
+    qsizetype stagedCount() const { return qsizetype(m_staged.size()); }
+    void appendStaged();
+    // Room for `lines` lines in all, so that a list growing by blocks to a
+    // known size is never copied to grow.
+    void reserve(qsizetype lines) { m_refs.reserve(size_t(m_head + std::max<qsizetype>(lines, 0))); }
+    // Adds `n` empty lines at the end in one insertion.
+    void appendBlank(int n);
     // Adds a line at the end, or at its sorted place in sorted mode; returns its row.
     int add(const QString& line);
     void insert(int row, const QString& line);
@@ -68,7 +98,37 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    QStringList m_items;
-    QVector<quint64> m_tags; // parallel to m_items; 0 = no tag
+    struct Block
+    {
+        std::unique_ptr<char[]> bytes;
+        quint32 size = 0;
+        quint32 used = 0;
+    };
+    // A line's place: block index in the high half, offset in the low half.
+    // There the line's byte length (a varint) and its bytes follow.
+    using Ref = quint64;
+
+    Ref store(QStringView line);
+    // The line's bytes (without the length) and the bytes it takes in its block.
+    std::pair<const char*, qsizetype> bytesOf(Ref ref, qsizetype* stored = nullptr) const;
+    QString textOf(Ref ref) const;
+    void decodeInto(Ref ref, QString* out) const;
+    // The line decoded into `buffer` (reused from line to line).
+    QStringView viewOf(Ref ref, QString* buffer) const;
+    qsizetype storedSize(Ref ref) const;
+    // Replaces the lines by those of `refs` (indexes into the current ones), with their tags.
+    void replaceRefs(const std::vector<qsizetype>& keep);
+    // Drops the space of lines gone, once it outweighs the lines left.
+    void reclaim();
+    void resetStore();
+
+    std::vector<Block> m_blocks;
+    std::vector<Ref> m_refs;   // the lines from m_head on, in row order
+    std::vector<Ref> m_staged; // lines stored, not yet in the list
+    qsizetype m_head = 0;      // lines before it have been taken from the front
+    qsizetype m_storedBytes = 0;
+    qsizetype m_liveBytes = 0;
+    // (tag, index into m_refs) of the lines that carry one.
+    std::vector<std::pair<quint64, qsizetype>> m_tags;
     bool m_sorted = false;
 };

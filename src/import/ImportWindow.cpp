@@ -25,6 +25,9 @@ namespace {
 // The preview holds this many rows; the footer counts them all.
 constexpr int previewRows = 200;
 constexpr int previewColumnWidth = 100;
+// Rows are appended to the lists this many at a time: one model insertion per
+// block, and never a second copy of a million-row sheet in memory.
+constexpr int appendBlockRows = 50000;
 
 QString fileName(const QString& path)
 {
@@ -311,11 +314,14 @@ void ImportWindow::sSpeedButton1Click()
     m_busy = true;
     m_progress->begin();
     const qint64 total = m_scan.rowCount;
-    QVector<QStringList> entries(m_desc.joined ? 1 : columns.size());
-    for (QStringList& list : entries)
-        list.reserve(total);
+    // The entries go straight into the lists' stores and join the lists a block at a time.
+    const int lists = int(qMin<qsizetype>(m_desc.joined ? 1 : columns.size(), m_targets.size()));
+    for (int i = 0; i < lists; ++i)
+        m_targets.at(i)->reserve(m_targets.first()->count() + total);
     qint64 done = 0;
+    qint64 staged = 0;
     bool titleRow = true;
+    QString entry; // one buffer for every joined entry
     const SheetReader::Read read = m_reader->readRows(sComboBox1->currentIndex(), [&](const QStringList& cells) {
         if (titleRow) {
             titleRow = false;
@@ -324,27 +330,27 @@ void ImportWindow::sSpeedButton1Click()
         if (!m_progress->step(done, total))
             return false;
         if (m_desc.joined) {
-            // Sized exactly: a million entries stay in the list as they are made.
-            qsizetype length = columns.size() - 1;
-            for (int column : columns)
-                length += cells.value(column).size();
-            QString entry;
-            entry.reserve(length);
+            entry.clear();
             for (int i = 0; i < columns.size(); ++i) {
                 if (i > 0)
                     entry += QLatin1Char(',');
                 entry += cells.value(columns.at(i));
             }
-            entries[0].append(entry);
+            if (lists > 0)
+                m_targets.first()->stage(entry);
         } else {
-            for (int i = 0; i < columns.size(); ++i)
-                entries[i].append(cells.value(columns.at(i)));
+            for (int i = 0; i < lists; ++i)
+                m_targets.at(i)->stage(cells.value(columns.at(i)));
         }
         ++done;
+        if (++staged >= appendBlockRows) {
+            appendStaged(lists);
+            staged = 0;
+        }
         return true;
     });
     // What was read stays, also after a cancel or a failed read.
-    appendEntries(entries);
+    appendStaged(lists);
     m_progress->end();
     m_cancel->setText(ProgressPanel::cancelCaption());
     m_busy = false;
@@ -355,22 +361,18 @@ void ImportWindow::sSpeedButton1Click()
     accept();
 }
 
-void ImportWindow::appendEntries(QVector<QStringList>& entries)
+void ImportWindow::appendStaged(int lists)
 {
-    if (entries.isEmpty() || entries.first().isEmpty())
+    if (lists == 0 || m_targets.first()->stagedCount() == 0)
         return;
     // Entries that go to lists paired line by line start at the same line: a
     // shorter partner list is first filled with empty lines.
-    if (entries.size() > 1) {
-        const int lead = m_targets.first()->count();
-        for (int i = 1; i < entries.size() && i < m_targets.size(); ++i) {
-            TextListModel* partner = m_targets.at(i);
-            if (partner->count() < lead)
-                partner->appendItems(QStringList(lead - partner->count(), QString()));
-        }
+    const int lead = m_targets.first()->count();
+    for (int i = 1; i < lists; ++i) {
+        TextListModel* partner = m_targets.at(i);
+        if (partner->count() < lead)
+            partner->appendBlank(lead - partner->count());
     }
-    for (int i = 0; i < entries.size() && i < m_targets.size(); ++i) {
-        m_targets.at(i)->appendItems(entries.at(i));
-        entries[i].clear();
-    }
+    for (int i = 0; i < lists; ++i)
+        m_targets.at(i)->appendStaged();
 }

@@ -8,9 +8,10 @@
 // sheet is previewed (its first rows, the full row count in the footer), the
 // mapping grid pairs the values the import needs with the sheet's titles, and
 // "开始导入" streams the sheet and appends one entry per row, with the gauge and
-// "取消". The entries are collected as the rows stream and added to each list in
-// one insertion (a million rows cost one model insert and one list-file write,
-// not a million); a cancel keeps the rows read before it.
+// "取消". The entries are collected as the rows stream and added to the lists a
+// block of rows at a time (a million rows cost a few model insertions, not a
+// million, and never a whole copy of the sheet); the lists paired line by line
+// get their blocks together, and a cancel keeps the rows read before it.
 
 #include "ImportMapping.h"
 #include "SheetReader.h"
@@ -72,7 +73,8 @@ private:
     void importText(const QString& path);
     bool openWorkbook(const QString& path);
     void showFooter();
-    void appendEntries(QVector<QStringList>& entries);
+    // The first `lists` targets take their staged entries.
+    void appendStaged(int lists);
     void tell(const QString& text);
 
     ImportDescription m_desc;

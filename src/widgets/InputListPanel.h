@@ -7,10 +7,13 @@
 // an InputListDescription, so the forward and reverse tabs share one piece of code.
 //
 // The waiting lines are on disk shortly after every change (a few hundred
-// milliseconds, changes in between written together), so typed and pasted lines
+// milliseconds, up to a few seconds while a list of a million lines keeps
+// changing; changes in between written together), so typed and pasted lines
 // survive a crash; these writes begin only once the lists have been loaded from
-// their files, so that a list not yet loaded never replaces its file. A file that
-// cannot be written is reported (WriteFailures) and written again at the next change.
+// their files, so that a list not yet loaded never replaces its file. The lists
+// of a panel are written as one group (see ListJournal), so that they stay
+// paired line by line. A file that cannot be written is reported
+// (WriteFailures) and written again at the next change.
 
 #include "core/DataDir.h"
 #include "core/Failure.h"
@@ -113,9 +116,10 @@ private:
     void rowsRemoved(int list, int first, int last);
     // The prompt write: every list changed since its last write.
     void writeChanged();
-    // Brings one list's file up to date: a journal entry when lines have only
-    // left its front since the file was written, else the whole file.
-    Outcome writeList(int list, bool whole = false);
+    // Brings the list files up to date, in one step a kill cannot split: a
+    // journal entry for a list whose lines have only left its front since its
+    // file was written, else its whole file.
+    Outcome writeLists(bool whole = false);
 
     InputListDescription m_desc;
     DataDir m_dataDir;
@@ -136,7 +140,8 @@ private:
         qint64 done = 0;         // leading lines of the file the journal marks done
         qint64 frontRemoved = 0; // lines gone from the front since the last write
         qint64 bytes = -1;       // the file's size after the last write
-        std::shared_ptr<QFile> journal = std::make_shared<QFile>(); // kept open between items
+        // kept open between items; the first list's is the record of all
+        std::shared_ptr<QFile> journal = std::make_shared<QFile>();
     };
     QVector<FileState> m_files;
     QVector<bool> m_changed; // per list: changed since its file was last written

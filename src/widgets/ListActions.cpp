@@ -76,7 +76,7 @@ void popupOnRightPress(QAbstractItemView* view, QMenu* menu)
     new RightPressMenu(view->viewport(), menu);
 }
 
-bool saveAs(QWidget* parent, const QStringList& lines)
+bool saveAs(QWidget* parent, const TextListModel* lines)
 {
     int filterIndex = 1;
     const QString chosen = FileDialog::getSaveFileName(
@@ -88,7 +88,8 @@ bool saveAs(QWidget* parent, const QStringList& lines)
         && !MessageBox::question(parent, parent ? parent->window()->windowTitle() : QString(),
                                  QStringLiteral("文件 %1 已存在，要替换它吗？").arg(QDir::toNativeSeparators(path))))
         return false;
-    return MessageBox::failure(parent, TextList::save(path, lines));
+    return MessageBox::failure(
+        parent, TextList::save(path, [lines](const TextList::LineSink& sink) { lines->forEachLine(sink); }));
 }
 
 } // namespace ListActions

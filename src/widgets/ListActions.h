@@ -31,6 +31,6 @@ void popupOnRightPress(QAbstractItemView* view, QMenu* menu);
 // has none, asks before replacing a file that is there, and writes the lines
 // there as a text list. A failure to write is reported. False when cancelled,
 // declined or failed.
-bool saveAs(QWidget* parent, const QStringList& lines);
+bool saveAs(QWidget* parent, const TextListModel* lines);
 
 } // namespace ListActions

@@ -106,7 +106,7 @@ void TestConversionWindow::open(const QStringList& reverseLines)
     m_form = std::make_unique<TForm1>(m_dir->path());
     m_form->show();
     QTRY_VERIFY(m_form->startupDone());
-    QTRY_COMPARE(m_form->reverseTab()->lines()->items(), reverseLines);
+    QTRY_COMPARE(m_form->reverseTab()->lines()->toStringList(), reverseLines);
     m_window = childOf<TForm9>(m_form.get(), "TForm9");
     m_window->show();
 }
@@ -213,7 +213,7 @@ void TestConversionWindow::offlineInLatitudeFirstOrder()
 
     // 送到反查 appends the results in the order the reverse list reads.
     QTest::mouseClick(child<QPushButton>("sSpeedButton4"), Qt::LeftButton);
-    QCOMPARE(m_form->reverseTab()->lines()->items().mid(2),
+    QCOMPARE(m_form->reverseTab()->lines()->toStringList().mid(2),
              QStringList({QStringLiteral("29.579080,114.230747"), QStringLiteral("39.924269,116.409739")}));
 }
 

@@ -56,8 +56,8 @@ void TestPassItem::storesAndRemovesItsOwnLines()
     m_list.removeAt(3);
     const PassStep step = item.store(m_store.get(), "t_geocoding", {{"baiduaddress", item.line()}}, nullptr);
     QCOMPARE(step.kind, PassStep::Next);
-    QCOMPARE(m_list.items(), QStringList({"new", "b"}));
-    QCOMPARE(m_info.items(), QStringList({"new info", "ib"}));
+    QCOMPARE(m_list.toStringList(), QStringList({"new", "b"}));
+    QCOMPARE(m_info.toStringList(), QStringList({"new info", "ib"}));
     const auto rows = storedRows(m_store.get(), "t_geocoding");
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.at(0)["baiduaddress"].toString(), QString("a"));
@@ -83,8 +83,8 @@ void TestPassItem::refusedRowKeepsTheLines()
     QCOMPARE(step.kind, PassStep::Stopped);
     QVERIFY2(step.reason.startsWith(QStringLiteral("类型：")) && step.reason.contains("disk is full"),
              qPrintable(step.reason));
-    QCOMPARE(m_list.items(), QStringList({"a", "b", "c"}));
-    QCOMPARE(m_info.items(), QStringList({"ia", "ib"}));
+    QCOMPARE(m_list.toStringList(), QStringList({"a", "b", "c"}));
+    QCOMPARE(m_info.toStringList(), QStringList({"ia", "ib"}));
 }
 
 void TestPassItem::consumeWithoutRow()
@@ -92,8 +92,8 @@ void TestPassItem::consumeWithoutRow()
     const PassItem item(&m_list);
     m_list.insert(1, "x");
     QCOMPARE(item.consume().kind, PassStep::Next);
-    QCOMPARE(m_list.items(), QStringList({"x", "b", "c"}));
-    QCOMPARE(m_info.items(), QStringList({"ia", "ib"}));
+    QCOMPARE(m_list.toStringList(), QStringList({"x", "b", "c"}));
+    QCOMPARE(m_info.toStringList(), QStringList({"ia", "ib"}));
     QCOMPARE(storedRows(m_store.get(), "t_geocoding").size(), 0);
 }
 

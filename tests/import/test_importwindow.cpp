@@ -55,6 +55,7 @@ private slots:
     void messages();
     void unreadableWorkbookKeepsEverything();
     void cancelKeepsRowsSoFar();
+    void blocksStayInStep();
 
 private:
     ImportWindow* window(bool coordinates)
@@ -191,12 +192,12 @@ void TestImportWindow::textFileAppendedAtOnce()
     w->open();
     choose(w, path(name));
     QVERIFY(!w->isVisible());
-    QCOMPARE(list(false)->items(), QStringList({"已有", "北京市海淀区", "", "上海市浦东新区"}));
-    QCOMPARE(list(false, 1)->items(), QStringList({"其他"}));
+    QCOMPARE(list(false)->toStringList(), QStringList({"已有", "北京市海淀区", "", "上海市浦东新区"}));
+    QCOMPARE(list(false, 1)->toStringList(), QStringList({"其他"}));
     QCOMPARE(child<QLineEdit>(w, "sEdit1")->text(), path(name));
     QVERIFY(texts().isEmpty());
     // The waiting list is on disk shortly after.
-    QTRY_COMPARE(m_dir->readList("address.txt"), list(false)->items());
+    QTRY_COMPARE(m_dir->readList("address.txt"), list(false)->toStringList());
 }
 
 void TestImportWindow::automaticMatching_data()
@@ -292,8 +293,8 @@ void TestImportWindow::mappingChosenInTheGrid()
     QCOMPARE(mapping("t_address"), Mapping({{"baiduaddress", "地点"}, {"baiduelseinfo", "备注"}}));
     start(w);
     QCOMPARE(texts(), QStringList());
-    QCOMPARE(list(false)->items(), QStringList({"甲地"}));
-    QCOMPARE(list(false, 1)->items(), QStringList({"甲注"}));
+    QCOMPARE(list(false)->toStringList(), QStringList({"甲地"}));
+    QCOMPARE(list(false, 1)->toStringList(), QStringList({"甲注"}));
 }
 
 void TestImportWindow::coordinatesImported()
@@ -310,8 +311,8 @@ void TestImportWindow::coordinatesImported()
     QCOMPARE(texts(), QStringList());
     QVERIFY(!w->isVisible());
     QVERIFY(child<QWidget>(w, "sPanel5")->isHidden());
-    QCOMPARE(list(true)->items(), QStringList({"1,2", "116.30814954222,39.9", ",39.2", "116.3,"}));
-    QTRY_COMPARE(m_dir->readList("ll.txt"), list(true)->items());
+    QCOMPARE(list(true)->toStringList(), QStringList({"1,2", "116.30814954222,39.9", ",39.2", "116.3,"}));
+    QTRY_COMPARE(m_dir->readList("ll.txt"), list(true)->toStringList());
 }
 
 void TestImportWindow::addressesAndNamesInStep()
@@ -326,9 +327,9 @@ void TestImportWindow::addressesAndNamesInStep()
     choose(w, path("addr.xlsx"));
     start(w);
     QCOMPARE(texts(), QStringList());
-    QCOMPARE(list(false)->items(), QStringList({"旧一", "旧二", "北京市", "上海市", ""}));
-    QCOMPARE(list(false, 1)->items(), QStringList({"旧注", "", "甲店", "", "丙店"}));
-    QTRY_COMPARE(m_dir->readList("elseinfor.txt"), list(false, 1)->items());
+    QCOMPARE(list(false)->toStringList(), QStringList({"旧一", "旧二", "北京市", "上海市", ""}));
+    QCOMPARE(list(false, 1)->toStringList(), QStringList({"旧注", "", "甲店", "", "丙店"}));
+    QTRY_COMPARE(m_dir->readList("elseinfor.txt"), list(false, 1)->toStringList());
 }
 
 void TestImportWindow::messages_data()
@@ -395,7 +396,7 @@ void TestImportWindow::unreadableWorkbookKeepsEverything()
     QCOMPARE(child<QComboBox>(w, "sComboBox1")->currentText(), QString("甲"));
     // The workbook read before still imports.
     start(w);
-    QCOMPARE(list(false)->items(), QStringList({"a"}));
+    QCOMPARE(list(false)->toStringList(), QStringList({"a"}));
 }
 
 void TestImportWindow::cancelKeepsRowsSoFar()
@@ -419,13 +420,48 @@ void TestImportWindow::cancelKeepsRowsSoFar()
     });
     start(w);
     QVERIFY(panelShown);
-    const QStringList got = list(true)->items();
+    const QStringList got = list(true)->toStringList();
     QVERIFY2(got.size() > 0 && got.size() < total, qPrintable(QString::number(got.size())));
     for (int i = 0; i < got.size(); i += 997)
         QCOMPARE(got.at(i), QString("%1,%2").arg(100 + i).arg(i));
     QVERIFY(!w->isVisible());
     QCOMPARE(cancel->text(), QString("取消"));
     QVERIFY(texts().isEmpty());
+}
+
+void TestImportWindow::blocksStayInStep()
+{
+    // Rows go to the lists in blocks: a cancel after the first block keeps
+    // every row read so far, the addresses and names still paired.
+    const int total = 120000;
+    Rows rows{{"名称", "地址"}};
+    for (int i = 0; i < total; ++i)
+        rows.append({QString("名%1").arg(i), QString("地址%1").arg(i)});
+    QVERIFY(writeWorkbook("pairs.xlsx", {{"表", rows}}));
+    list(false)->setItems({"旧一", "旧二"});
+    list(false, 1)->setItems({"旧注"});
+    ImportWindow* w = window(false);
+    w->open();
+    choose(w, path("pairs.xlsx"));
+    auto* cancel = child<QAbstractButton>(w, "sSpeedButton3");
+    int blocks = 0;
+    connect(list(false), &QAbstractItemModel::rowsInserted, cancel, [&] {
+        if (++blocks == 1)
+            QTimer::singleShot(0, cancel, [cancel] { QTest::mouseClick(cancel, Qt::LeftButton); });
+    });
+    start(w);
+    QVERIFY(texts().isEmpty());
+    const QStringList addresses = list(false)->toStringList();
+    const QStringList names = list(false, 1)->toStringList();
+    const int got = int(addresses.size()) - 2;
+    QVERIFY2(got > 50000 && got < total, qPrintable(QString::number(got)));
+    QCOMPARE(blocks, 2); // the first block, then the rows up to the cancel
+    QCOMPARE(names.size(), addresses.size());
+    QCOMPARE(names.mid(0, 2), QStringList({"旧注", ""}));
+    for (int i : {0, 49999, 50000, got - 1})
+        QCOMPARE(addresses.at(i + 2) + names.at(i + 2), QString("地址%1名%1").arg(i));
+    QTRY_COMPARE(m_dir->readList("elseinfor.txt"), names);
+    QCOMPARE(m_dir->readList("address.txt"), addresses);
 }
 
 QTEST_MAIN(TestImportWindow)

@@ -133,7 +133,7 @@ void TestDataFolder::readOnlyStore()
     QVERIFY2(shown.at(0).text.startsWith(QStringLiteral("数据库连接出错\n")) && shown.at(0).text.contains(reason)
                  && shown.at(0).text.contains(dir.file("db.dat")),
              qPrintable(shown.at(0).text));
-    QCOMPARE(form.forwardTab()->addresses()->items(), QStringList{QStringLiteral("待查地址")});
+    QCOMPARE(form.forwardTab()->addresses()->toStringList(), QStringList{QStringLiteral("待查地址")});
     QFile::setPermissions(dir.dbPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     form.close();
     MessageBox::takeRecorded();

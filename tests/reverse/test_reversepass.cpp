@@ -307,7 +307,7 @@ void TestReversePass::retriesUntilStopped()
     QTRY_COMPARE(button->text(), QStringLiteral("开始查询"));
     QVERIFY(child<QLabel>("sLabel8")->isHidden()); // a stop takes the busy label down
     QCOMPARE(rows().size(), 0);
-    QCOMPARE(m_form->reverseTab()->lines()->items(), QStringList({"116.31985,39.959836", "116.4,39.9"}));
+    QCOMPARE(m_form->reverseTab()->lines()->toStringList(), QStringList({"116.31985,39.959836", "116.4,39.9"}));
     QCOMPARE(m_dir->readList("ll.txt"), QStringList({"116.31985,39.959836", "116.4,39.9"}));
     QVERIFY(MessageBox::takeRecorded().isEmpty());
     m_sim.clearFaults();
@@ -343,7 +343,7 @@ void TestReversePass::unstorableRowKeepsLine()
     QVERIFY(refuseInserts(m_dir->file("db.dat"), "t_ingeocoding", "disk is full"));
     start({"116.31985,39.959836"});
     runToEnd();
-    QCOMPARE(m_form->reverseTab()->lines()->items(), QStringList{"116.31985,39.959836"});
+    QCOMPARE(m_form->reverseTab()->lines()->toStringList(), QStringList{"116.31985,39.959836"});
     const auto shown = MessageBox::takeRecorded();
     QCOMPARE(shown.size(), 1);
     QVERIFY(shown.at(0).text.startsWith(QStringLiteral("类型：")));

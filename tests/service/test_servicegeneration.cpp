@@ -209,7 +209,7 @@ void TestServiceGeneration::refusalHint()
     m_sim.pushFault(refusal);
     start({Zhongguancun});
     runForward();
-    QCOMPARE(m_form->forwardTab()->addresses()->items(), QStringList({Zhongguancun}));
+    QCOMPARE(m_form->forwardTab()->addresses()->toStringList(), QStringList({Zhongguancun}));
     const auto shown = MessageBox::takeRecorded();
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown.at(0).text.contains(QString::number(status)), qPrintable(shown.at(0).text));
@@ -255,7 +255,7 @@ void TestServiceGeneration::wrongSecurityKeyStops()
     start({Zhongguancun});
     runForward();
     QVERIFY(storedRows(m_form->store(), "t_geocoding").isEmpty());
-    QCOMPARE(m_form->forwardTab()->addresses()->items(), QStringList({Zhongguancun}));
+    QCOMPARE(m_form->forwardTab()->addresses()->toStringList(), QStringList({Zhongguancun}));
     const auto shown = MessageBox::takeRecorded();
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown.at(0).text.contains("211") && !shown.at(0).text.contains("wrong"), qPrintable(shown.at(0).text));

@@ -74,7 +74,7 @@ private:
         box->lineEdit()->selectAll();
         box->lineEdit()->insert(text); // typed over the selection
     }
-    static QStringList items(TextListModel* list) { return list->items(); }
+    static QStringList items(TextListModel* list) { return list->toStringList(); }
     void select(const char* view, const QList<int>& rows);
 
     std::unique_ptr<TempAppDir> m_dir;
@@ -225,7 +225,7 @@ void TestInputLists::enterAddsWhatWasTyped()
     QTRY_VERIFY(entry->completer()->popup()->isVisible());
     QCOMPARE(entry->completer()->popup()->model()->index(0, 0).data().toString(), stored);
     pressKey(Qt::Key_Return);
-    QCOMPARE(tab->inputs()->list(0)->items(), QStringList{typed});
+    QCOMPARE(tab->inputs()->list(0)->toStringList(), QStringList{typed});
     QVERIFY(!entry->completer()->popup()->isVisible());
     QCOMPARE(tab->entry()->history(), QStringList({stored, typed}));
 }
@@ -297,7 +297,7 @@ void TestInputLists::deduplicateAddressPairs()
     auto* box = child<QComboBox>("sComboBox1");
     type(box, QStringLiteral("广州"));
     click("sSpeedButton2");
-    const int at = int(tab->addresses()->items().indexOf(QStringLiteral("广州")));
+    const int at = int(tab->addresses()->toStringList().indexOf(QStringLiteral("广州")));
     sortedAddresses.insert(at, QStringLiteral("广州"));
     QCOMPARE(items(tab->addresses()), sortedAddresses);
     QStringList paired = sortedInfo;

@@ -132,7 +132,7 @@ void TestListFiles::typedLinesSurviveKill()
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
 
     start();
-    QCOMPARE(m_form->forwardTab()->addresses()->items(), SevenLines);
+    QCOMPARE(m_form->forwardTab()->addresses()->toStringList(), SevenLines);
 }
 
 void TestListFiles::nothingWrittenBeforeLoad()
@@ -147,7 +147,7 @@ void TestListFiles::nothingWrittenBeforeLoad()
 
     m_form->show();
     QTRY_VERIFY(m_form->startupDone());
-    QCOMPARE(m_form->forwardTab()->addresses()->items(), QStringList{QStringLiteral("旧")});
+    QCOMPARE(m_form->forwardTab()->addresses()->toStringList(), QStringList{QStringLiteral("旧")});
     m_form->forwardTab()->addresses()->append(QStringLiteral("新"));
     QTRY_COMPARE(m_dir->readList("address.txt"), QStringList({QStringLiteral("旧"), QStringLiteral("新")}));
 }
@@ -196,7 +196,7 @@ void TestListFiles::rareCharactersSurviveRestart()
     m_form.reset();
 
     start();
-    QCOMPARE(m_form->forwardTab()->addresses()->items(), rare);
+    QCOMPARE(m_form->forwardTab()->addresses()->toStringList(), rare);
     QCOMPARE(m_form->forwardTab()->entry()->history(), rare);
 }
 

@@ -103,11 +103,12 @@ void TestRetryFailures::forwardSelectionMixingRows()
 
     QCOMPARE(ids("t_geocoding"), QStringList({"1", "2", "4"}));
     ForwardTab* tab = m_form->forwardTab();
-    QCOMPARE(tab->addresses()->items(), QStringList({QStringLiteral("等待中的地址"), QStringLiteral("查不到丙")}));
-    QCOMPARE(tab->otherInfo()->items(), QStringList({QStringLiteral("甲"), QStringLiteral("三")}));
+    QCOMPARE(tab->addresses()->toStringList(),
+             QStringList({QStringLiteral("等待中的地址"), QStringLiteral("查不到丙")}));
+    QCOMPARE(tab->otherInfo()->toStringList(), QStringList({QStringLiteral("甲"), QStringLiteral("三")}));
     // Already in the list files, before the rows left the table.
-    QCOMPARE(m_dir->readList("address.txt"), tab->addresses()->items());
-    QCOMPARE(m_dir->readList("elseinfor.txt"), tab->otherInfo()->items());
+    QCOMPARE(m_dir->readList("address.txt"), tab->addresses()->toStringList());
+    QCOMPARE(m_dir->readList("elseinfor.txt"), tab->otherInfo()->toStringList());
     QVERIFY(MessageBox::takeRecorded().isEmpty());
 }
 
@@ -124,7 +125,7 @@ void TestRetryFailures::forwardWholeGridWithoutInfo()
     m_form->findChild<ResultGrid*>("DBGridEh1")->clearSelection();
     m_form->findChild<QAbstractButton*>("sSpeedButton81")->click();
     QCOMPARE(ids("t_geocoding"), QStringList({"2"}));
-    QCOMPARE(tab->addresses()->items(), QStringList({"c", "a"}));
+    QCOMPARE(tab->addresses()->toStringList(), QStringList({"c", "a"}));
     QVERIFY(tab->otherInfo()->isEmpty()); // no info anywhere: the info list stays unused
 }
 
@@ -153,7 +154,7 @@ void TestRetryFailures::reverseLinesAsTheyWere()
         QTest::mouseClick(childOf<QCheckBox>(m_form->reverseTab(), "sCheckBox1"), Qt::LeftButton);
     m_form->findChild<QAbstractButton*>("sSpeedButton82")->click();
     QCOMPARE(ids("t_ingeocoding"), QStringList({"3"}));
-    QCOMPARE(m_form->reverseTab()->lines()->items(), lines);
+    QCOMPARE(m_form->reverseTab()->lines()->toStringList(), lines);
     QCOMPARE(m_dir->readList("ll.txt"), lines);
 }
 
