@@ -8,9 +8,18 @@
 // the order they were sent; without one (the default) every request leaves at
 // once. A reply that says the key is too busy (401, 402) halves the pace of
 // that service for the next ten seconds.
+//
+// The service counts the requests of any one second, so the pace does too: at
+// most `rate` requests leave in any 1.05 s (for a rate under one, one request
+// in 1/rate seconds and 50 ms), counted at the moment each really left. The
+// 50 ms let requests that travel at different speeds never make one second
+// too many at the service, and a program held up for a moment (a slow disk)
+// sends what it owes only as the window allows.
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -40,11 +49,27 @@ public:
 private:
     RequestPace();
 
+    struct Waiting
+    {
+        QPointer<QObject> context;
+        std::function<void()> go;
+    };
+    // One service's requests: when the last ones left, and those waiting.
     struct Lane
     {
-        double nextFreeMs = 0;
+        QList<double> sentMs; // within the window, oldest first
         double slowUntilMs = -1;
+        bool armed = false;
+        QList<Waiting> waiting;
     };
+    double nowMs() const { return m_clock.nsecsElapsed() / 1e6; }
+    // How many requests may leave within a window, and how long the window is.
+    int allowed(const Lane& lane, double now) const;
+    double windowMs() const;
+    // Forgets the requests that left before the window.
+    void age(Lane& lane, double now) const;
+    // Sends what the bucket allows, and wakes up when the next one may go.
+    void drain(const QString& service);
     QElapsedTimer m_clock;
     QHash<QString, Lane> m_lanes;
     double m_rate = 0;

@@ -365,8 +365,12 @@ void TestServiceGeneration::itemsInFlightStoredInOrder()
     QVERIFY(waitingInFile().isEmpty());
     const auto sent = m_sim.requests("/geocoder/");
     QCOMPARE(sent.size(), size_t(8));
-    QCOMPARE(QString::fromStdString(sent.at(1).params.find("address")->second), QStringLiteral("地点2"));
-    QVERIFY2(sent.at(1).atMs < sent.at(0).atMs + late.delayMs, "the second address waited for the first one's reply");
+    // Several leave at once and may arrive in any order.
+    QHash<QString, long long> arrived;
+    for (const auto& request : sent)
+        arrived.insert(QString::fromStdString(request.params.find("address")->second), request.atMs);
+    QVERIFY2(arrived.value(QStringLiteral("地点2")) < arrived.value(QStringLiteral("地点1")) + late.delayMs,
+             "the second address waited for the first one's reply");
 }
 
 void TestServiceGeneration::stopDropsItemsStillOut()
