@@ -124,18 +124,21 @@ TextListModel::TextListModel(QObject* parent)
 
 TextListModel::~TextListModel() = default;
 
+TextListModel::Block TextListModel::newBlock(qsizetype needed, qsizetype listBytes)
+{
+    const qsizetype size = std::max(needed, std::clamp(listBytes / 4, smallestBlock, largestBlock));
+    Block block;
+    block.bytes.reset(new char[size_t(size)]);
+    block.size = quint32(size);
+    return block;
+}
+
 TextListModel::Ref TextListModel::store(QStringView line)
 {
     const qsizetype length = encodedSize(line);
     const qsizetype needed = varintSize(quint64(length)) + length;
     if (m_blocks.empty() || m_blocks.back().size - m_blocks.back().used < needed) {
-        // Blocks grow with the list: a short list stays small, a long one
-        // lives in megabyte blocks.
-        const qsizetype size = std::max(needed, std::clamp(m_storedBytes / 4, smallestBlock, largestBlock));
-        Block block;
-        block.bytes.reset(new char[size_t(size)]);
-        block.size = quint32(size);
-        m_blocks.push_back(std::move(block));
+        m_blocks.push_back(newBlock(needed, m_storedBytes));
     }
     Block& block = m_blocks.back();
     const Ref ref = (Ref(m_blocks.size() - 1) << 32) | block.used;
@@ -381,13 +384,8 @@ void TextListModel::reclaim()
     for (auto i = size_t(m_head); i < m_refs.size(); ++i) {
         const Ref ref = m_refs[i];
         const qsizetype stored = storedSize(ref);
-        if (fresh.empty() || fresh.back().size - fresh.back().used < stored) {
-            const qsizetype size = std::max(stored, std::clamp(freshBytes / 4, smallestBlock, largestBlock));
-            Block block;
-            block.bytes.reset(new char[size_t(size)]);
-            block.size = quint32(size);
-            fresh.push_back(std::move(block));
-        }
+        if (fresh.empty() || fresh.back().size - fresh.back().used < stored)
+            fresh.push_back(newBlock(stored, freshBytes));
         Block& block = fresh.back();
         std::memcpy(block.bytes.get() + block.used, m_blocks[size_t(ref >> 32)].bytes.get() + quint32(ref),
                     size_t(stored));

@@ -104,6 +104,10 @@ private:
         quint32 size = 0;
         quint32 used = 0;
     };
+    // A block with room for `needed` bytes. Blocks grow with the list (a
+    // quarter of what it holds): a short list stays small, a long one lives
+    // in megabyte blocks.
+    static Block newBlock(qsizetype needed, qsizetype listBytes);
     // A line's place: block index in the high half, offset in the low half.
     // There the line's byte length (a varint) and its bytes follow.
     using Ref = quint64;
