@@ -71,8 +71,13 @@ QNetworkAccessManager* networkClient(QObject* request)
     };
     if (!app || QThread::currentThread() != app->thread())
         return fresh(request);
-    if (clients.size() < Clients)
-        clients.append(fresh(app));
+    if (clients.size() < Clients) {
+        QNetworkAccessManager* client = fresh(app);
+        // Connections kept for the next request are closed while the program
+        // still runs, not by Qt's own clean-up after it.
+        QObject::connect(app, &QCoreApplication::aboutToQuit, client, &QNetworkAccessManager::clearConnectionCache);
+        clients.append(client);
+    }
     next = (next + 1) % int(clients.size());
     return clients.at(next);
 }
