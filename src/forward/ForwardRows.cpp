@@ -32,13 +32,22 @@ StoreRow of(const QString& line, const QString& elseInfo, const ForwardAnswer& a
     return row;
 }
 
+bool anyText(const TextListModel& otherInfo)
+{
+    for (int i = 0; i < otherInfo.count(); ++i)
+        if (!otherInfo.at(i).trimmed().isEmpty())
+            return true;
+    return false;
+}
+
+QString elseInfoOf(const TextListModel& otherInfo, int row, bool anyText)
+{
+    return anyText && row < otherInfo.count() ? otherInfo.at(row) : QString();
+}
+
 QString elseInfoOf(const TextListModel& otherInfo, int row)
 {
-    for (int i = 0; i < otherInfo.count(); ++i) {
-        if (!otherInfo.at(i).trimmed().isEmpty())
-            return row < otherInfo.count() ? otherInfo.at(row) : QString();
-    }
-    return QString();
+    return elseInfoOf(otherInfo, row, anyText(otherInfo));
 }
 
 } // namespace ForwardRows

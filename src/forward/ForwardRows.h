@@ -22,5 +22,9 @@ StoreRow of(const QString& line, const QString& elseInfo, const ForwardAnswer& a
 // The other info that goes with the address at `row`: the other-info line at
 // that row, or nothing while every other-info line is blank.
 QString elseInfoOf(const TextListModel& otherInfo, int row);
+// The same when the caller knows whether any other-info line has text.
+QString elseInfoOf(const TextListModel& otherInfo, int row, bool anyText);
+// Whether any other-info line has text: a walk over the list until one has.
+bool anyText(const TextListModel& otherInfo);
 
 } // namespace ForwardRows

@@ -43,6 +43,18 @@ ForwardTab::ForwardTab(const AppContext& context, QWidget* parent)
     for (QWidget* w : std::initializer_list<QWidget*>{cityPrefixBox, cityPrefixCheck, latFirstCheck})
         addToStrip(w);
 
+    // Lines added or edited may bring text; removed lines may take the last text away.
+    TextListModel* infos = otherInfo();
+    const auto forget = [this] { m_otherInfoText = -1; };
+    connect(infos, &QAbstractItemModel::rowsInserted, this, forget);
+    connect(infos, &QAbstractItemModel::dataChanged, this, forget);
+    connect(infos, &QAbstractItemModel::modelReset, this, forget);
+    connect(infos, &QAbstractItemModel::layoutChanged, this, forget);
+    connect(infos, &QAbstractItemModel::rowsRemoved, this, [this] {
+        if (m_otherInfoText == 1)
+            m_otherInfoText = -1;
+    });
+
     connect(latFirstCheck, &QAbstractButton::clicked, this, &ForwardTab::sCheckBox2Click);
     connect(cityPrefixCheck, &QAbstractButton::clicked, this, &ForwardTab::sCheckBox3Click);
     connect(cityPrefixBox, qOverload<int>(&QComboBox::activated), this, &ForwardTab::sComboBox4Select);
@@ -178,9 +190,18 @@ void ForwardTab::locate()
 
 // ---- the pass ----
 
+bool ForwardTab::otherInfoHasText()
+{
+    // Known until the list changes in a way that can change the answer: a
+    // million blank other-info lines are walked once, not once per address.
+    if (m_otherInfoText < 0)
+        m_otherInfoText = ForwardRows::anyText(*otherInfo()) ? 1 : 0;
+    return m_otherInfoText == 1;
+}
+
 void ForwardTab::lookUp(PassRun* run, const PassItem& item)
 {
-    const QString elseInfo = ForwardRows::elseInfoOf(*otherInfo(), item.row());
+    const QString elseInfo = ForwardRows::elseInfoOf(*otherInfo(), item.row(), otherInfoHasText());
     QString query = item.line().trimmed();
     if (cityPrefixCheck->isChecked())
         query.prepend(CityPrefix::trimmed(cityPrefixBox->currentText()));

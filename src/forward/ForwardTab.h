@@ -40,8 +40,12 @@ protected:
     void lookUp(PassRun* run, const PassItem& item) override;
 
 private:
+    // Whether any other-info line has text (the rule for the other info stored with an address).
+    bool otherInfoHasText();
+
     QComboBox* cityPrefixBox = nullptr;   // sComboBox4
     QCheckBox* cityPrefixCheck = nullptr; // sCheckBox3 "定位"
     QCheckBox* latFirstCheck = nullptr;   // sCheckBox2 "纬-经"
     QStringList m_loadedCityItems;        // as myposition.txt held them
+    int m_otherInfoText = -1;             // otherInfoHasText(): -1 not known yet
 };
