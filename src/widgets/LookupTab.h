@@ -100,7 +100,8 @@ private:
     void itemStep(PassRun* run);
     // Takes waiting lines that are not yet out, up to the number allowed.
     void takeItems();
-    void send(InFlightItem* item);
+    // A line taken, its lookup sent (or ended at once, a blank line).
+    InFlightItem* send(const PassItem& taken);
     // Stores the rows of the leading items that have ended, in order, and
     // ends the step when there is something to tell the pass.
     void settleLeading();
