@@ -1,6 +1,7 @@
 // The waiting lists and their files without a window: every edit reaches the
 // files shortly after it is made (a pass taking the first line only in the
-// journal), nothing is written before the lists were loaded, a failed write
+// journal), lines put back beside their partners and taken out again,
+// nothing is written before the lists were loaded, a failed write
 // names the list file and is made again at the next change, and a process
 // ended between any two steps of its writes (the step chosen by a logged seed)
 // leaves every line in its file or stored, with the other-info lines beside
@@ -174,6 +175,8 @@ private slots:
     void nothingWrittenBeforeLoad();
     void writtenShortlyAfterEdits_data();
     void writtenShortlyAfterEdits();
+    void putBackAndTakeBack_data();
+    void putBackAndTakeBack();
     void failedWriteNamesTheListAndIsMadeAgain_data();
     void failedWriteNamesTheListAndIsMadeAgain();
     void endedBetweenAnyTwoStepsLosesNothing();
@@ -275,6 +278,33 @@ void TestWaitingLists::writtenShortlyAfterEdits()
         QCOMPARE(dir.readList(QStringLiteral("address.txt")), startAddresses);
     else
         QCOMPARE(dir.readList(QStringLiteral("address.txt")), addresses);
+}
+
+void TestWaitingLists::putBackAndTakeBack_data()
+{
+    QTest::addColumn<QStringList>("infos"); // beside the addresses a, b, c
+    QTest::addColumn<QStringList>("rowInfos");
+    QTest::addColumn<QStringList>("infosAfter");
+    QTest::newRow("partner in use") << QStringList{"注a"} << QStringList{"", "注y"}
+                                    << QStringList{"注a", "", "", "", "注y"};
+    QTest::newRow("partner gets text") << QStringList{} << QStringList{"注x", ""} << QStringList{"", "", "", "注x", ""};
+    QTest::newRow("partner stays unused") << QStringList{} << QStringList{"", ""} << QStringList{};
+}
+
+void TestWaitingLists::putBackAndTakeBack()
+{
+    QFETCH(QStringList, infos);
+    QFETCH(QStringList, rowInfos);
+    QFETCH(QStringList, infosAfter);
+    TempAppDir dir(TempAppDir::WithoutStore);
+    WaitingLists lists(listPaths(dir));
+    QVERIFY(lists.load());
+    lists.list(0)->setItems({"a", "b", "c"});
+    lists.list(1)->setItems(infos);
+    const std::function<void()> takeBack = lists.putBack({{"x", rowInfos.at(0)}, {"y", rowInfos.at(1)}});
+    QCOMPARE(shown(lists), (QVector<QStringList>{{"a", "b", "c", "x", "y"}, infosAfter}));
+    takeBack();
+    QCOMPARE(shown(lists), (QVector<QStringList>{{"a", "b", "c"}, infos}));
 }
 
 void TestWaitingLists::failedWriteNamesTheListAndIsMadeAgain_data()
