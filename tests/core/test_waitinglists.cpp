@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QScopeGuard>
@@ -32,6 +33,7 @@ namespace {
 
 constexpr int KilledExit = 42;
 constexpr int StartLines = 30;
+constexpr int DoneLines = 4090;
 
 QStringList listPaths(const TempAppDir& dir)
 {
@@ -98,7 +100,8 @@ int workLists(const QString& folder, quint32 seed, int killStep)
     int next = StartLines;
     for (int op = 0; op < 80; ++op) {
         QList<int> added;
-        const quint32 kind = script.bounded(100);
+        // A pass resumed first, long enough to rewrite the lists without their done lines.
+        const quint32 kind = op < 8 ? 0 : script.bounded(100);
         if (kind < 45) {
             // A pass step: the row is stored first, then the line leaves its lists.
             if (addresses->isEmpty())
@@ -385,9 +388,19 @@ void TestWaitingLists::endedBetweenAnyTwoStepsLosesNothing()
         startAddresses.append(address(id));
         startInfos.append(info(id));
     }
+    // The files as a long pass left them: 4,090 lines done, recorded for both
+    // lists, so that a few items in the lists are written whole again.
+    QStringList doneLines;
+    for (int i = 0; i < DoneLines; ++i)
+        doneLines.append(QStringLiteral("旧%1").arg(i));
     auto prepared = [&](TempAppDir& dir) {
-        dir.writeList(QStringLiteral("address.txt"), startAddresses);
-        dir.writeList(QStringLiteral("elseinfor.txt"), startInfos);
+        dir.writeList(QStringLiteral("address.txt"), doneLines + startAddresses);
+        dir.writeList(QStringLiteral("elseinfor.txt"), doneLines + startInfos);
+        const QByteArray done = QByteArray::number(DoneLines);
+        dir.writeBytes(
+            QStringLiteral("address.done"),
+            done + ' ' + QByteArray::number(QFileInfo(dir.file(QStringLiteral("address.txt"))).size()) + ' ' + done
+                + ' ' + QByteArray::number(QFileInfo(dir.file(QStringLiteral("elseinfor.txt"))).size()) + " C\r\n");
     };
     // Every line the program was given is waiting, stored or deleted by the
     // user; a line is both waiting and stored only when it was taken by the
@@ -401,6 +414,9 @@ void TestWaitingLists::endedBetweenAnyTwoStepsLosesNothing()
         const QStringList deleted = logged(dir, "removed.log");
         const QSet<QString> waitingSet(waiting.cbegin(), waiting.cend());
         QVERIFY2(waitingSet.size() == waiting.size(), qPrintable(when + ": a line is waiting twice"));
+        QVERIFY2(!waiting.join(QString()).contains(QStringLiteral("旧"))
+                     && !infos.join(QString()).contains(QStringLiteral("旧")),
+                 qPrintable(when + ": lines done long ago are waiting again"));
         for (const QString& line : startAddresses + logged(dir, "confirmed.log"))
             QVERIFY2(waitingSet.contains(line) || stored.contains(line) || deleted.contains(line),
                      qPrintable(when + ": " + line + " is neither waiting nor stored"));
@@ -428,7 +444,8 @@ void TestWaitingLists::endedBetweenAnyTwoStepsLosesNothing()
         check(dir, QStringLiteral("at the end"));
     }
     for (int round = 0; round < 16; ++round) {
-        const int killStep = 1 + int(points.bounded(steps));
+        // Every other kill among the first steps: the resumed pass and its rewrite.
+        const int killStep = 1 + int(points.bounded(round % 2 ? qMin(steps, 40) : steps));
         TempAppDir dir(TempAppDir::WithoutStore);
         prepared(dir);
         QCOMPARE(runChild(dir, used, killStep, &said), KilledExit);
