@@ -18,6 +18,15 @@ QString journalPath(const QString& listPath)
 
 namespace {
 
+// Test support: runs before every step that changes a file.
+std::function<void()> s_beforeStep;
+
+void beforeStep()
+{
+    if (s_beforeStep)
+        s_beforeStep();
+}
+
 // The record states of a group: settled, or new files being put in place.
 constexpr char settledState = 'C';
 constexpr char replacingState = 'R';
@@ -92,6 +101,7 @@ Outcome writeRecord(const QString& path, QFile* journal, const QByteArray& recor
         if (!journal->open(QIODevice::ReadWrite | QIODevice::Unbuffered))
             return journalFailure(path, *journal, journal->errorString());
     }
+    beforeStep();
     if (journal->seek(0) && journal->write(record) == record.size()
         && (journal->size() <= record.size() || journal->resize(record.size())))
         return {};
@@ -100,19 +110,38 @@ Outcome writeRecord(const QString& path, QFile* journal, const QByteArray& recor
     return journalFailure(path, *journal, reason);
 }
 
-Failure moveFailure(const QString& from, const QString& to)
+// A list file that could not be written. The new file beside it is the
+// program's own business: the user is told about the list.
+Failure listFailure(const QString& path, const QString& reason)
 {
-    return {FailureKind::FileCreate, QDir::toNativeSeparators(to) + QStringLiteral("：无法由 ")
-                                         + QDir::toNativeSeparators(from) + QStringLiteral(" 替换")};
+    return {FailureKind::FileCreate, QDir::toNativeSeparators(path) + QStringLiteral("：") + reason};
+}
+
+// Removes a file left beside a list; a failure is the list's.
+Outcome removeBeside(const QString& file, const QString& path)
+{
+    QFile stray(file);
+    if (!stray.exists())
+        return {};
+    beforeStep();
+    if (!stray.remove())
+        return listFailure(path, stray.errorString());
+    return {};
 }
 
 // Puts a new list file in place of the old one.
 Outcome moveOver(const QString& fresh, const QString& path)
 {
-    if (QFile::exists(path) && !QFile::remove(path))
-        return moveFailure(fresh, path);
-    if (!QFile::rename(fresh, path))
-        return moveFailure(fresh, path);
+    QFile old(path);
+    if (old.exists()) {
+        beforeStep();
+        if (!old.remove())
+            return listFailure(path, old.errorString());
+    }
+    QFile file(fresh);
+    beforeStep();
+    if (!file.rename(path))
+        return listFailure(path, file.errorString());
     return {};
 }
 
@@ -120,9 +149,12 @@ Outcome moveOver(const QString& fresh, const QString& path)
 // record says they are being put in place are the lists now, and the record
 // then says they are; any other new files are from a write that never got as
 // far as its record, and go.
-Outcome settle(const QStringList& paths, const Record& record, QFile* journal)
+// `*at` is the list a failure is about.
+Outcome settle(const QStringList& paths, const Record& record, QFile* journal, int* at)
 {
-    for (const QString& path : paths) {
+    for (int i = 0; i < paths.size(); ++i) {
+        const QString& path = paths.at(i);
+        *at = i;
         const QString fresh = newFilePath(path);
         if (!QFile::exists(fresh))
             continue;
@@ -130,7 +162,7 @@ Outcome settle(const QStringList& paths, const Record& record, QFile* journal)
             if (const Outcome moved = moveOver(fresh, path); !moved)
                 return moved;
         } else {
-            QFile::remove(fresh); // one that stays is removed by the next write, or said there
+            (void)removeBeside(fresh, path); // one that stays is removed by the next write, or said there
         }
     }
     if (!record.replacing)
@@ -143,8 +175,12 @@ Outcome settle(const QStringList& paths, const Record& record, QFile* journal)
     settled += settledState;
     settled += "\r\n";
     QFile own;
+    *at = 0;
     return writeRecord(paths.first(), journal ? journal : &own, settled);
 }
+
+// writeGroup(), with `*at` the list a failure is about.
+Outcome writeGroupAt(QVector<GroupList>& lists, QFile* record, int* at);
 
 } // namespace
 
@@ -166,7 +202,8 @@ Outcome loadGroup(const QStringList& paths, const TakeList& take)
     if (paths.isEmpty())
         return {};
     const Record record = readRecord(journalPath(paths.first()));
-    if (const Outcome settled = settle(paths, record, nullptr); !settled)
+    int at = 0;
+    if (const Outcome settled = settle(paths, record, nullptr, &at); !settled)
         return settled;
     for (int i = 0; i < paths.size(); ++i) {
         const QString& path = paths.at(i);
@@ -189,7 +226,18 @@ Outcome loadGroup(const QStringList& paths, const TakeList& take)
     return {};
 }
 
-Outcome writeGroup(QVector<GroupList>& lists, QFile* record)
+Outcome writeGroup(QVector<GroupList>& lists, QFile* record, int* failedList)
+{
+    int at = 0;
+    const Outcome written = writeGroupAt(lists, record, &at);
+    if (!written && failedList)
+        *failedList = at;
+    return written;
+}
+
+namespace {
+
+Outcome writeGroupAt(QVector<GroupList>& lists, QFile* record, int* at)
 {
     if (lists.isEmpty())
         return {};
@@ -208,42 +256,57 @@ Outcome writeGroup(QVector<GroupList>& lists, QFile* record)
         QStringList paths;
         for (const GroupList& list : lists)
             paths.append(list.path);
-        if (const Outcome settled = settle(paths, readRecord(journalPath(first)), record); !settled)
+        if (const Outcome settled = settle(paths, readRecord(journalPath(first)), record, at); !settled)
             return settled;
     }
     bool anyWhole = false;
-    for (GroupList& list : lists) {
+    for (int i = 0; i < lists.size(); ++i) {
+        GroupList& list = lists[i];
+        *at = i;
         const QString fresh = newFilePath(list.path);
         if (!list.whole) {
             // A new file left by a write that never got to its record must not be taken for this one's.
-            if (QFile::exists(fresh) && !QFile::remove(fresh))
-                return moveFailure(fresh, list.path);
+            if (const Outcome removed = removeBeside(fresh, list.path); !removed)
+                return removed;
             continue;
         }
         anyWhole = true;
-        if (const Outcome saved = TextList::save(fresh, list.lines); !saved)
-            return saved;
+        beforeStep();
+        if (const Outcome saved = TextList::save(fresh, list.lines); !saved) {
+            // Said of the list: the new file's name would mean nothing to the user.
+            QString message = saved.failure().message;
+            message.replace(QDir::toNativeSeparators(fresh), QDir::toNativeSeparators(list.path));
+            return Failure{saved.failure().kind, message};
+        }
         list.mark = Mark{list.lineCount, 0, QFileInfo(fresh).size()};
     }
     if (anyWhole) {
+        *at = 0;
         if (const Outcome written = writeRecord(first, record, recordOf(replacingState)); !written)
             return written;
         for (int i = 0; i < lists.size(); ++i) {
             GroupList& list = lists[i];
             if (!list.whole)
                 continue;
+            *at = i;
             // The list's own journal (read by older copies) belongs to the old file.
             if (i > 0) {
                 if (list.ownJournal)
                     list.ownJournal->close();
-                const QString own = journalPath(list.path);
-                if (QFile::exists(own) && !QFile::remove(own))
-                    return {FailureKind::FileCreate, QDir::toNativeSeparators(own) + QStringLiteral("：无法删除")};
+                QFile own(journalPath(list.path));
+                if (own.exists()) {
+                    beforeStep();
+                    if (!own.remove())
+                        return listFailure(list.path,
+                                           QStringLiteral("完成记录 %1 无法删除：%2")
+                                               .arg(QDir::toNativeSeparators(own.fileName()), own.errorString()));
+                }
             }
             if (const Outcome moved = moveOver(newFilePath(list.path), list.path); !moved)
                 return moved;
         }
     }
+    *at = 0;
     if (const Outcome written = writeRecord(first, record, recordOf(settledState)); !written)
         return written;
     // The other lists' own journals, for older copies; this program reads the group's record.
@@ -251,6 +314,7 @@ Outcome writeGroup(QVector<GroupList>& lists, QFile* record)
         GroupList& list = lists[i];
         if (list.whole || list.mark.done == 0)
             continue;
+        *at = i;
         QFile own;
         if (const Outcome marked = markDone(list.path, list.mark.done, list.ownJournal ? list.ownJournal : &own);
             !marked)
@@ -259,12 +323,19 @@ Outcome writeGroup(QVector<GroupList>& lists, QFile* record)
     return {};
 }
 
+} // namespace
+
 Outcome saveWhole(const QString& path, const QStringList& items)
 {
     const QString journal = journalPath(path);
     if (QFile::exists(journal) && !QFile::remove(journal))
         return {FailureKind::FileCreate, QDir::toNativeSeparators(journal) + QStringLiteral("：无法删除")};
     return TextList::save(path, items);
+}
+
+void setBeforeEachStep(std::function<void()> hook)
+{
+    s_beforeStep = std::move(hook);
 }
 
 Outcome markDone(const QString& path, qint64 done, QFile* journal)

@@ -77,7 +77,13 @@ Outcome loadGroup(const QStringList& paths, const TakeList& take);
 // Writes a group: the whole rewrites and the done lines of all its lists, such
 // that a kill at any moment leaves the lists lined up. `record` is the group's
 // journal (the first list's), kept open between items. On success every
-// list's `mark` is as the files now stand.
-Outcome writeGroup(QVector<GroupList>& lists, QFile* record);
+// list's `mark` is as the files now stand; on failure `*failedList` (when
+// given) is the list the failure is about.
+Outcome writeGroup(QVector<GroupList>& lists, QFile* record, int* failedList = nullptr);
+
+// Test support: `hook` runs before every step of a write that changes a file
+// (a new list file, a record, a move, a removal), so that a test can end the
+// process between any two of them. Empty: none.
+void setBeforeEachStep(std::function<void()> hook);
 
 } // namespace ListJournal

@@ -8,6 +8,7 @@
 #include "core/PassItem.h"
 #include "core/TextList.h"
 #include "core/TextListModel.h"
+#include "core/WaitingLists.h"
 #include "maps/RowImageAddress.h"
 #include "service/MapServiceClient.h"
 #include "service/ServiceConfig.h"
@@ -60,31 +61,10 @@ ForwardTab::ForwardTab(const AppContext& context, QWidget* parent)
     connect(cityPrefixBox, qOverload<int>(&QComboBox::activated), this, &ForwardTab::sComboBox4Select);
 
     // A failure row goes back as its address with its other info, the two lists kept in pairs.
-    new RetryFailures(this, {QStringLiteral("sSpeedButton81"),
-                             {QStringLiteral("baiduaddress"), QStringLiteral("baiduelseinfo")},
-                             [this](const QVector<QStringList>& rows) {
-                                 TextListModel* lines = addresses();
-                                 TextListModel* infos = otherInfo();
-                                 const int lineCount = lines->count();
-                                 const int infoCount = infos->count();
-                                 bool withInfo = !infos->isEmpty();
-                                 for (const QStringList& row : rows)
-                                     withInfo = withInfo || !row.value(1).isEmpty();
-                                 if (withInfo)
-                                     while (infos->count() < lines->count())
-                                         infos->append(QString());
-                                 for (const QStringList& row : rows) {
-                                     lines->append(row.value(0));
-                                     if (withInfo)
-                                         infos->append(row.value(1));
-                                 }
-                                 return [lines, infos, lineCount, infoCount] {
-                                     while (lines->count() > lineCount)
-                                         lines->removeAt(lines->count() - 1);
-                                     while (infos->count() > infoCount)
-                                         infos->removeAt(infos->count() - 1);
-                                 };
-                             }});
+    new RetryFailures(this,
+                      {QStringLiteral("sSpeedButton81"),
+                       {QStringLiteral("baiduaddress"), QStringLiteral("baiduelseinfo")},
+                       [this](const QVector<QStringList>& rows) { return inputs()->waitingLists()->putBack(rows); }});
 }
 
 // ---- start-up and close ----

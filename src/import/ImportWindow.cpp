@@ -2,6 +2,7 @@
 
 #include "ImportModels.h"
 #include "TextSheetReader.h"
+#include "core/PairedLists.h"
 #include "core/TextListModel.h"
 #include "widgets/FileDialog.h"
 #include "widgets/MessageBox.h"
@@ -363,16 +364,6 @@ void ImportWindow::sSpeedButton1Click()
 
 void ImportWindow::appendStaged(int lists)
 {
-    if (lists == 0 || m_targets.first()->stagedCount() == 0)
-        return;
-    // Entries that go to lists paired line by line start at the same line: a
-    // shorter partner list is first filled with empty lines.
-    const int lead = m_targets.first()->count();
-    for (int i = 1; i < lists; ++i) {
-        TextListModel* partner = m_targets.at(i);
-        if (partner->count() < lead)
-            partner->appendBlank(lead - partner->count());
-    }
-    for (int i = 0; i < lists; ++i)
-        m_targets.at(i)->appendStaged();
+    // Entries that go to lists paired line by line start at the same line.
+    PairedLists::appendStaged(m_targets.mid(0, lists));
 }

@@ -6,6 +6,7 @@
 #include "core/FailedRows.h"
 #include "core/PassItem.h"
 #include "core/TextListModel.h"
+#include "core/WaitingLists.h"
 #include "maps/RowImageAddress.h"
 #include "service/MapServiceClient.h"
 #include "service/ServiceConfig.h"
@@ -50,14 +51,10 @@ ReverseTab::ReverseTab(const AppContext& context, QWidget* parent)
         this, {QStringLiteral("sSpeedButton82"),
                {QStringLiteral("baidulnglat"), QStringLiteral("baiduLongitude"), QStringLiteral("baiduLatitude")},
                [this](const QVector<QStringList>& rows) {
-                   TextListModel* list = lines();
-                   const int count = list->count();
+                   QVector<QStringList> lineRows;
                    for (const QStringList& row : rows)
-                       list->append(FailedRows::reverseLine(row.value(0), row.value(1), row.value(2), latFirst()));
-                   return [list, count] {
-                       while (list->count() > count)
-                           list->removeAt(list->count() - 1);
-                   };
+                       lineRows.append({FailedRows::reverseLine(row.value(0), row.value(1), row.value(2), latFirst())});
+                   return inputs()->waitingLists()->putBack(lineRows);
                }});
 }
 

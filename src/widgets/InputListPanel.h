@@ -6,25 +6,17 @@
 // key, and the files that keep the waiting lines across a restart. Built from
 // an InputListDescription, so the forward and reverse tabs share one piece of code.
 //
-// The waiting lines are on disk shortly after every change (a few hundred
-// milliseconds, up to a few seconds while a list of a million lines keeps
-// changing; changes in between written together), so typed and pasted lines
-// survive a crash; these writes begin only once the lists have been loaded from
-// their files, so that a list not yet loaded never replaces its file. The lists
-// of a panel are written as one group (see ListJournal), so that they stay
-// paired line by line. A file that cannot be written is reported
-// (WriteFailures) and written again at the next change.
+// The waiting lines and their files are a WaitingLists object (core): the
+// panel shows its lists, runs the buttons on it and reports the failures of
+// its prompt writes once each (WriteFailures).
 
 #include "core/DataDir.h"
 #include "core/Failure.h"
 
-#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 #include <QWidget>
-
-#include <memory>
 
 class HistoryBox;
 class QComboBox;
@@ -32,8 +24,8 @@ class QDialog;
 class QListView;
 class QMenu;
 class QPushButton;
-class QTimer;
 class TextListModel;
+class WaitingLists;
 
 struct InputListDescription
 {
@@ -65,15 +57,22 @@ struct InputListDescription
     bool removeTakesCurrentLine = false;
 };
 
+// The list files of a panel described so, the waiting list's first.
+QStringList pendingPaths(const InputListDescription& desc, const DataDir& dataDir);
+
 class InputListPanel : public QWidget
 {
     Q_OBJECT
 
 public:
+    // The panel's own waiting lists, on the files the description names.
     InputListPanel(const InputListDescription& desc, const DataDir& dataDir, QWidget* parent);
+    // Waiting lists made elsewhere (with pendingPaths(desc, dataDir)); the panel shows them.
+    InputListPanel(const InputListDescription& desc, WaitingLists* waiting, const DataDir& dataDir, QWidget* parent);
 
+    WaitingLists* waitingLists() const { return m_waiting; }
     // The waiting list is list 0.
-    TextListModel* list(int i = 0) const { return m_lists.at(i); }
+    TextListModel* list(int i = 0) const;
     QListView* listView(int i = 0) const { return m_views.at(i); }
     HistoryBox* entry() const { return m_entry; }
     QPushButton* saveInputButton() const { return m_saveInput; }
@@ -82,17 +81,15 @@ public:
 
     // First show: the entry box's history.
     void loadHistory();
-    // Deferred load: the waiting lines from their files. The first error stops;
-    // after a load without error every change is written promptly.
+    // Deferred load: the waiting lines from their files (WaitingLists::load).
     Outcome loadPending();
     // Close, and around every pass step: the waiting lines to their files
-    // (nothing before loadPending()). The first error stops; the caller reports it.
+    // (WaitingLists::save; nothing before loadPending()). The caller reports a failure.
     // `whole`: every file rewritten (at close); else lines gone from the front
     // are only journalled (a pass step on a list of a million lines).
     Outcome savePending(bool whole = false);
-    // The waiting lines came from their files: only then may the files be
-    // written (an unloaded, empty list would wipe them).
-    bool isLoaded() const { return m_loaded; }
+    // The waiting lines came from their files: only then may the files be written.
+    bool isLoaded() const;
 
     void addClick();       // 添加, and Enter in the entry box
     void saveInputClick(); // 保存输入
@@ -108,42 +105,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QVector<TextListModel*> partners() const { return m_lists.mid(1); }
-    QString pendingPath(int list) const;
-    void listChanged(int list);
-    // The list waits to be written a short while after its change.
-    void scheduleWrite(int list);
-    void rowsRemoved(int list, int first, int last);
-    // The prompt write: every list changed since its last write.
-    void writeChanged();
-    // Brings the list files up to date, in one step a kill cannot split: a
-    // journal entry for a list whose lines have only left its front since its
-    // file was written, else its whole file.
-    Outcome writeLists(bool whole = false);
-
     InputListDescription m_desc;
-    DataDir m_dataDir;
+    WaitingLists* m_waiting = nullptr;
     HistoryBox* m_entry = nullptr;
     QComboBox* m_box = nullptr;
-    QVector<TextListModel*> m_lists;
     QVector<QListView*> m_views;
     QMenu* m_menu = nullptr;
     QPushButton* m_saveInput = nullptr;
     QDialog* m_importWindow = nullptr;
-    bool m_loaded = false; // loadPending() succeeded: changes may be written
-    // Per list, how its file stands (see ListJournal).
-    struct FileState
-    {
-        bool onDisk = false;     // the file holds the list as of its last write
-        bool rewrite = true;     // changed in any other way than lines leaving its front
-        qint64 fileLines = 0;    // lines in the file
-        qint64 done = 0;         // leading lines of the file the journal marks done
-        qint64 frontRemoved = 0; // lines gone from the front since the last write
-        qint64 bytes = -1;       // the file's size after the last write
-        // kept open between items; the first list's is the record of all
-        std::shared_ptr<QFile> journal = std::make_shared<QFile>();
-    };
-    QVector<FileState> m_files;
-    QVector<bool> m_changed; // per list: changed since its file was last written
-    QTimer* m_writeTimer = nullptr;
 };

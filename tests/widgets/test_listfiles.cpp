@@ -7,6 +7,7 @@
 #include "Unprivileged.h"
 #include "UserInput.h"
 #include "core/TextListModel.h"
+#include "core/WaitingLists.h"
 #include "forward/ForwardTab.h"
 #include "mainwindow/TForm1.h"
 #include "widgets/HistoryBox.h"
@@ -142,7 +143,7 @@ void TestListFiles::nothingWrittenBeforeLoad()
     // replace the file with a list that never held its lines.
     m_form = std::make_unique<TForm1>(m_dir->path());
     m_form->forwardTab()->addresses()->append(QStringLiteral("新"));
-    QTest::qWait(1000);
+    QVERIFY(!m_form->forwardTab()->inputs()->waitingLists()->writePending());
     QCOMPARE(m_dir->readList("address.txt"), QStringList{QStringLiteral("旧")});
 
     m_form->show();
@@ -168,7 +169,7 @@ void TestListFiles::unwritableFolderSaidOnce()
 
     // Later failures of the same files are silent.
     typeLines(m_form.get(), {QStringLiteral("乙")});
-    QTest::qWait(1000);
+    QTRY_VERIFY(!m_form->forwardTab()->inputs()->waitingLists()->writePending());
     QCOMPARE(recordedMentioning(list).size(), 1);
     QCOMPARE(recordedMentioning(history).size(), 1);
 

@@ -1,47 +1,18 @@
 // The journal of the waiting lists: a pass step records the lines it took from
 // the front instead of rewriting a list of a million lines. Its rules on files,
-// the one record of the paired lists (addresses and other info), and a real
-// kill of a running forward pass, again and again: every waiting address is
-// afterwards in its list (journal applied) or a row in the store, and the
-// other-info lines still line up with the addresses exactly.
+// the one record of the paired lists (addresses and other info), and the files
+// a write cut short leaves behind.
 
-#include "Simulator.h"
 #include "TempAppDir.h"
 #include "core/ListJournal.h"
 #include "core/TextList.h"
-#include "forward/ForwardTab.h"
-#include "mainwindow/TForm1.h"
-#include "widgets/BatchPass.h"
 
-#include <QAbstractButton>
-#include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QRandomGenerator>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTest>
-#include <QTimer>
-
-#include <cstdio>
 
 namespace {
-
-QStringList numbered(const QString& stem, int from, int to)
-{
-    QStringList out;
-    for (int i = from; i < to; ++i)
-        out.append(stem + QString::number(i));
-    return out;
-}
-
-void writeJournal(const QString& listPath, qint64 done)
-{
-    QFile f(ListJournal::journalPath(listPath));
-    if (f.open(QIODevice::WriteOnly))
-        f.write(QByteArray::number(done) + ' ' + QByteArray::number(QFileInfo(listPath).size()) + "\r\n");
-}
 
 // The addresses and their other-info lines, loaded as the program loads them.
 QPair<QStringList, QStringList> loadedPair(const QString& addressPath, const QString& infoPath)
@@ -62,22 +33,6 @@ QStringList loaded(const QString& path)
     return items;
 }
 
-// The child: the real main window on the folder, its forward pass running until it is killed.
-int runPass(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    TForm1 form(QString::fromLocal8Bit(argv[2]));
-    form.show();
-    while (!form.startupDone())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    form.findChild<QTimer*>(QStringLiteral("Timer1"))->setInterval(1);
-    form.forwardTab()->pass()->setRetryBaseMs(5);
-    form.findChild<QAbstractButton*>(QStringLiteral("sSpeedButton1"))->click();
-    std::printf("started\n");
-    std::fflush(stdout);
-    return app.exec();
-}
-
 } // namespace
 
 class TestListJournal : public QObject
@@ -92,7 +47,6 @@ private slots:
     void pairedRecord();
     void pairedWriteReadsBack();
     void halfDoneWriteFinishedFirst();
-    void killedPassLosesNothing();
 };
 
 void TestListJournal::journalApplied_data()
@@ -291,84 +245,6 @@ void TestListJournal::halfDoneWriteFinishedFirst()
     QCOMPARE(loadedPair(address, info), qMakePair(QStringList({"丁", "戊"}), QStringList({"注丁", "新注"})));
 }
 
-void TestListJournal::killedPassLosesNothing()
-{
-    TempAppDir dir;
-    Simulator sim;
-    QVERIFY(sim.port() > 0);
-    dir.setServiceHost(sim.host());
-    // 8,000 lines of which 4,090 are done already: a few items in, the list is written whole.
-    const int total = 8000;
-    const int doneAtStart = 4090;
-    const QStringList addresses = numbered("未知地址", 0, total);
-    const QStringList infos = numbered("注", 0, total);
-    dir.writeList("address.txt", addresses);
-    dir.writeList("elseinfor.txt", infos);
-    writeJournal(dir.file("address.txt"), doneAtStart);
-    writeJournal(dir.file("elseinfor.txt"), doneAtStart);
-    const QStringList waiting = addresses.mid(doneAtStart);
-
-    auto storedAddresses = [&] {
-        QSet<QString> out;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "peek");
-            db.setDatabaseName(dir.file("db.dat"));
-            if (db.open()) {
-                QSqlQuery q(db);
-                q.exec("select baiduaddress from t_geocoding");
-                while (q.next())
-                    out.insert(q.value(0).toString());
-            }
-            db.close();
-        }
-        QSqlDatabase::removeDatabase("peek");
-        return out;
-    };
-
-    int storedBefore = 0;
-    for (int round = 0; round < 4; ++round) {
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(), {"--pass", dir.path()});
-        QVERIFY(child.waitForStarted(10000));
-        QByteArray said;
-        QTRY_VERIFY_WITH_TIMEOUT((said += child.readAllStandardOutput()).contains("started"), 20000);
-        // Some items in, then a kill at a moment of no one's choosing.
-        QTRY_VERIFY_WITH_TIMEOUT(storedAddresses().size() >= storedBefore + 3, 20000);
-        QTest::qWait(int(QRandomGenerator::global()->bounded(5, 120)));
-        child.kill();
-        QVERIFY(child.waitForFinished(10000));
-
-        const QSet<QString> stored = storedAddresses();
-        const auto [left, leftInfos] = loadedPair(dir.file("address.txt"), dir.file("elseinfor.txt"));
-        QVERIFY(stored.size() > storedBefore);
-        storedBefore = int(stored.size());
-        // What is left is the tail of the list, in order; everything before it was stored.
-        QVERIFY2(!left.isEmpty() && left == waiting.mid(waiting.size() - left.size()),
-                 qPrintable(QString("%1 lines left").arg(left.size())));
-        for (const QString& line : waiting.mid(0, waiting.size() - left.size()))
-            QVERIFY2(stored.contains(line), qPrintable(line + " is neither waiting nor stored"));
-        // The other-info lines left are exactly those of the addresses left.
-        QVERIFY2(
-            leftInfos == infos.mid(total - left.size()),
-            qPrintable(QString("%1 other-info lines left beside %2 addresses").arg(leftInfos.size()).arg(left.size())));
-    }
-    // The whole rewrite happened along the way: the file no longer holds the first lines.
-    QStringList file;
-    QVERIFY(TextList::load(dir.file("address.txt"), &file));
-    QVERIFY(file.size() < total - doneAtStart);
-}
-
-int main(int argc, char** argv)
-{
-    if (argc > 2 && QByteArray(argv[1]) == "--pass")
-        return runPass(argc, argv);
-    QApplication app(argc, argv);
-    TestListJournal test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_GUILESS_MAIN(TestListJournal)
 
 #include "test_listjournal.moc"

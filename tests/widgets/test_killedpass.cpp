@@ -1,0 +1,167 @@
+// A real kill of a running forward pass, again and again: every waiting
+// address is afterwards in its list (journal applied) or a row in the store,
+// and the other-info lines still line up with the addresses exactly. The
+// moments of the kills come from a seed the test logs.
+
+#include "Simulator.h"
+#include "TempAppDir.h"
+#include "core/ListJournal.h"
+#include "core/TextList.h"
+#include "forward/ForwardTab.h"
+#include "mainwindow/TForm1.h"
+#include "widgets/BatchPass.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+QStringList numbered(const QString& stem, int from, int to)
+{
+    QStringList out;
+    for (int i = from; i < to; ++i)
+        out.append(stem + QString::number(i));
+    return out;
+}
+
+void writeJournal(const QString& listPath, qint64 done)
+{
+    QFile f(ListJournal::journalPath(listPath));
+    if (f.open(QIODevice::WriteOnly))
+        f.write(QByteArray::number(done) + ' ' + QByteArray::number(QFileInfo(listPath).size()) + "\r\n");
+}
+
+// The addresses and their other-info lines, loaded as the program loads them.
+QPair<QStringList, QStringList> loadedPair(const QString& addressPath, const QString& infoPath)
+{
+    QVector<QStringList> items(2);
+    if (!ListJournal::loadGroup({addressPath, infoPath},
+                                [&](int list, QStringList& lines, const ListJournal::Mark&) { items[list] = lines; }))
+        return {{"<unreadable>"}, {}};
+    return {items.value(0), items.value(1)};
+}
+
+// The child: the real main window on the folder, its forward pass running until it is killed.
+int runPass(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    TForm1 form(QString::fromLocal8Bit(argv[2]));
+    form.show();
+    while (!form.startupDone())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    form.findChild<QTimer*>(QStringLiteral("Timer1"))->setInterval(1);
+    form.forwardTab()->pass()->setRetryBaseMs(5);
+    form.findChild<QAbstractButton*>(QStringLiteral("sSpeedButton1"))->click();
+    std::printf("started\n");
+    std::fflush(stdout);
+    return app.exec();
+}
+
+} // namespace
+
+class TestKilledPass : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void killedPassLosesNothing();
+};
+
+void TestKilledPass::killedPassLosesNothing()
+{
+    TempAppDir dir;
+    Simulator sim;
+    QVERIFY(sim.port() > 0);
+    dir.setServiceHost(sim.host());
+    // 8,000 lines of which 4,090 are done already: a few items in, the list is written whole.
+    const int total = 8000;
+    const int doneAtStart = 4090;
+    const QStringList addresses = numbered("未知地址", 0, total);
+    const QStringList infos = numbered("注", 0, total);
+    dir.writeList("address.txt", addresses);
+    dir.writeList("elseinfor.txt", infos);
+    writeJournal(dir.file("address.txt"), doneAtStart);
+    writeJournal(dir.file("elseinfor.txt"), doneAtStart);
+    const QStringList waiting = addresses.mid(doneAtStart);
+
+    auto storedAddresses = [&] {
+        QSet<QString> out;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "peek");
+            db.setDatabaseName(dir.file("db.dat"));
+            if (db.open()) {
+                QSqlQuery q(db);
+                q.exec("select baiduaddress from t_geocoding");
+                while (q.next())
+                    out.insert(q.value(0).toString());
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("peek");
+        return out;
+    };
+
+    // REVIV_KILL_SEED=<seed> gives the same waits before the kills again.
+    bool given = false;
+    const quint32 seed = qEnvironmentVariable("REVIV_KILL_SEED").toUInt(&given);
+    const quint32 used = given ? seed : QRandomGenerator::global()->generate();
+    qInfo("kill seed %u (REVIV_KILL_SEED=%u replays it)", used, used);
+    QRandomGenerator moments(used);
+
+    int storedBefore = 0;
+    for (int round = 0; round < 4; ++round) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {"--pass", dir.path()});
+        QVERIFY(child.waitForStarted(10000));
+        QByteArray said;
+        QTRY_VERIFY_WITH_TIMEOUT((said += child.readAllStandardOutput()).contains("started"), 20000);
+        // Some items in, then a kill at a moment of no one's choosing.
+        QTRY_VERIFY_WITH_TIMEOUT(storedAddresses().size() >= storedBefore + 3, 20000);
+        QTest::qWait(int(moments.bounded(5, 120)));
+        child.kill();
+        QVERIFY(child.waitForFinished(10000));
+
+        const QSet<QString> stored = storedAddresses();
+        const auto [left, leftInfos] = loadedPair(dir.file("address.txt"), dir.file("elseinfor.txt"));
+        QVERIFY(stored.size() > storedBefore);
+        storedBefore = int(stored.size());
+        // What is left is the tail of the list, in order; everything before it was stored.
+        QVERIFY2(!left.isEmpty() && left == waiting.mid(waiting.size() - left.size()),
+                 qPrintable(QString("%1 lines left").arg(left.size())));
+        for (const QString& line : waiting.mid(0, waiting.size() - left.size()))
+            QVERIFY2(stored.contains(line), qPrintable(line + " is neither waiting nor stored"));
+        // The other-info lines left are exactly those of the addresses left.
+        QVERIFY2(
+            leftInfos == infos.mid(total - left.size()),
+            qPrintable(QString("%1 other-info lines left beside %2 addresses").arg(leftInfos.size()).arg(left.size())));
+    }
+    // The whole rewrite happened along the way: the file no longer holds the first lines.
+    QStringList file;
+    QVERIFY(TextList::load(dir.file("address.txt"), &file));
+    QVERIFY(file.size() < total - doneAtStart);
+}
+
+int main(int argc, char** argv)
+{
+    if (argc > 2 && QByteArray(argv[1]) == "--pass")
+        return runPass(argc, argv);
+    QApplication app(argc, argv);
+    TestKilledPass test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_killedpass.moc"
