@@ -279,7 +279,7 @@ Outcome ViewQuery::readByIds(const QString& fields, int width, const QVector<qin
         Values row(width);
         for (int c = 0; c < width; ++c)
             row[c] = q.value(c + 1);
-        byId.insert(q.value(0).toLongLong(), std::move(row));
+        byId.emplace(q.value(0).toLongLong(), std::move(row));
     }
     if (q.lastError().isValid())
         return failureOf(q);
