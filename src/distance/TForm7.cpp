@@ -21,36 +21,36 @@ TForm7::TForm7(CentreHandOver* centre, QWidget* parent)
     // A fixed size and only a close box.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-    sListBox1 = new QListWidget(this);
-    sListBox1->setObjectName(QStringLiteral("sListBox1"));
-    sListBox2 = new QListWidget(this);
-    sListBox2->setObjectName(QStringLiteral("sListBox2"));
-    sListBox2->hide();
+    m_nameList = new QListWidget(this);
+    m_nameList->setObjectName(QStringLiteral("sListBox1"));
+    m_pointList = new QListWidget(this);
+    m_pointList->setObjectName(QStringLiteral("sListBox2"));
+    m_pointList->hide();
     const auto detailBox = [this](const char* name) {
         auto* box = new QLineEdit(this);
         box->setObjectName(QLatin1String(name));
         box->setReadOnly(true);
         return box;
     };
-    sEdit1 = detailBox("sEdit1");
-    sEdit2 = detailBox("sEdit2");
-    sEdit3 = detailBox("sEdit3");
-    sCheckBox1 = new QCheckBox(QStringLiteral("以此为中心点"), this);
-    sCheckBox1->setObjectName(QStringLiteral("sCheckBox1"));
-    sSpeedButton1 = new QPushButton(QStringLiteral("确定"), this);
-    sSpeedButton1->setObjectName(QStringLiteral("sSpeedButton1"));
-    sSpeedButton1->setAutoDefault(false);
+    m_lngBox = detailBox("sEdit1");
+    m_latBox = detailBox("sEdit2");
+    m_nameBox = detailBox("sEdit3");
+    m_detailsAsCentreCheck = new QCheckBox(QStringLiteral("以此为中心点"), this);
+    m_detailsAsCentreCheck->setObjectName(QStringLiteral("sCheckBox1"));
+    m_okButton = new QPushButton(QStringLiteral("确定"), this);
+    m_okButton->setObjectName(QStringLiteral("sSpeedButton1"));
+    m_okButton->setAutoDefault(false);
 
     auto* details = new QFormLayout;
-    details->addRow(QStringLiteral("经度："), sEdit1);
-    details->addRow(QStringLiteral("纬度："), sEdit2);
-    details->addRow(QStringLiteral("名称："), sEdit3);
+    details->addRow(QStringLiteral("经度："), m_lngBox);
+    details->addRow(QStringLiteral("纬度："), m_latBox);
+    details->addRow(QStringLiteral("名称："), m_nameBox);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(sCheckBox1);
+    buttons->addWidget(m_detailsAsCentreCheck);
     buttons->addStretch(1);
-    buttons->addWidget(sSpeedButton1);
+    buttons->addWidget(m_okButton);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(sListBox1, 1);
+    layout->addWidget(m_nameList, 1);
     layout->addLayout(details);
     layout->addLayout(buttons);
     setFixedSize(420, 360);
@@ -58,26 +58,26 @@ TForm7::TForm7(CentreHandOver* centre, QWidget* parent)
     // A click, or the arrow keys, which select as they move. The list taking
     // the focus makes an entry current without selecting it: that is no choice
     // and must not overwrite a preset centre.
-    connect(sListBox1, &QListWidget::itemClicked, this, &TForm7::sListBox1Click);
-    connect(sListBox1, &QListWidget::itemSelectionChanged, this, &TForm7::sListBox1Click);
-    connect(sListBox1, &QListWidget::itemDoubleClicked, this, &TForm7::sListBox1DblClick);
-    connect(sSpeedButton1, &QAbstractButton::clicked, this, &TForm7::sSpeedButton1Click);
+    connect(m_nameList, &QListWidget::itemClicked, this, &TForm7::sListBox1Click);
+    connect(m_nameList, &QListWidget::itemSelectionChanged, this, &TForm7::sListBox1Click);
+    connect(m_nameList, &QListWidget::itemDoubleClicked, this, &TForm7::sListBox1DblClick);
+    connect(m_okButton, &QAbstractButton::clicked, this, &TForm7::sSpeedButton1Click);
 }
 
 void TForm7::fill(const QStringList& names, const QStringList& points)
 {
-    sListBox1->clear();
-    sListBox2->clear();
-    sListBox1->addItems(names);
-    sListBox2->addItems(points);
-    sListBox1->setCurrentRow(-1);
+    m_nameList->clear();
+    m_pointList->clear();
+    m_nameList->addItems(names);
+    m_pointList->addItems(points);
+    m_nameList->setCurrentRow(-1);
 }
 
 void TForm7::preset(const QString& lng, const QString& lat, const QString& name)
 {
-    sEdit1->setText(lng);
-    sEdit2->setText(lat);
-    sEdit3->setText(name);
+    m_lngBox->setText(lng);
+    m_latBox->setText(lat);
+    m_nameBox->setText(name);
 }
 
 void TForm7::open()
@@ -99,19 +99,19 @@ void TForm7::showEvent(QShowEvent* event)
 
 void TForm7::sListBox1Click()
 {
-    const int row = sListBox1->currentRow();
-    if (row < 0 || row >= sListBox2->count() || !sListBox1->item(row)->isSelected())
+    const int row = m_nameList->currentRow();
+    if (row < 0 || row >= m_pointList->count() || !m_nameList->item(row)->isSelected())
         return;
-    const QStringList parts = sListBox2->item(row)->text().split(QLatin1Char(','));
-    sEdit1->setText(parts.value(0));
-    sEdit2->setText(parts.value(1));
-    sEdit3->setText(sListBox1->item(row)->text());
+    const QStringList parts = m_pointList->item(row)->text().split(QLatin1Char(','));
+    m_lngBox->setText(parts.value(0));
+    m_latBox->setText(parts.value(1));
+    m_nameBox->setText(m_nameList->item(row)->text());
 }
 
 void TForm7::sListBox1DblClick()
 {
-    const int row = sListBox1->currentRow();
-    if (row < 0 || row >= sListBox2->count() || sListBox2->item(row)->text().trimmed().isEmpty())
+    const int row = m_nameList->currentRow();
+    if (row < 0 || row >= m_pointList->count() || m_pointList->item(row)->text().trimmed().isEmpty())
         return;
     sSpeedButton1Click();
 }
@@ -120,18 +120,18 @@ void TForm7::sSpeedButton1Click()
 {
     QString point;
     QString name;
-    if (sCheckBox1->isChecked()) {
+    if (m_detailsAsCentreCheck->isChecked()) {
         // Boxes without a longitude hold no centre.
-        if (sEdit1->text().trimmed().isEmpty())
+        if (m_lngBox->text().trimmed().isEmpty())
             return;
-        point = sEdit1->text().trimmed() + QLatin1Char(',') + sEdit2->text().trimmed();
-        name = sEdit3->text().trimmed();
+        point = m_lngBox->text().trimmed() + QLatin1Char(',') + m_latBox->text().trimmed();
+        name = m_nameBox->text().trimmed();
     } else {
-        const int row = sListBox1->currentRow();
-        if (row < 0 || !sListBox1->item(row)->isSelected() || row >= sListBox2->count())
+        const int row = m_nameList->currentRow();
+        if (row < 0 || !m_nameList->item(row)->isSelected() || row >= m_pointList->count())
             return; // nothing chosen: the window stays
-        point = sListBox2->item(row)->text();
-        name = sListBox1->item(row)->text();
+        point = m_pointList->item(row)->text();
+        name = m_nameList->item(row)->text();
     }
     m_centre->point()->clear();
     m_centre->point()->setText(point);

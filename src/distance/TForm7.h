@@ -41,11 +41,11 @@ protected:
 
 private:
     CentreHandOver* m_centre;
-    QListWidget* sListBox1;
-    QListWidget* sListBox2;
-    QLineEdit* sEdit1;
-    QLineEdit* sEdit2;
-    QLineEdit* sEdit3;
-    QCheckBox* sCheckBox1;
-    QPushButton* sSpeedButton1;
+    QListWidget* m_nameList = nullptr;           // sListBox1, the entries' names
+    QListWidget* m_pointList = nullptr;          // sListBox2, hidden: the entries' points
+    QLineEdit* m_lngBox = nullptr;               // sEdit1 "经度："
+    QLineEdit* m_latBox = nullptr;               // sEdit2 "纬度："
+    QLineEdit* m_nameBox = nullptr;              // sEdit3 "名称："
+    QCheckBox* m_detailsAsCentreCheck = nullptr; // sCheckBox1 "以此为中心点"
+    QPushButton* m_okButton = nullptr;           // sSpeedButton1 "确定"
 };

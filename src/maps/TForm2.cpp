@@ -54,44 +54,45 @@ TForm2::TForm2(const DataDir& dataDir, QWidget* parent)
     : SecondaryWindow(QStringLiteral("TForm2"), QStringLiteral("地图规格设置"), parent)
     , m_dataDir(dataDir)
 {
-    sComboBox1 = comboBox("sComboBox1", numbers(100, 800, 100), true, this);
-    sComboBox2 = comboBox("sComboBox2", numbers(100, 800, 100), true, this);
-    sComboBox3 = comboBox("sComboBox3", numbers(1, 18, 1), false, this);
-    sComboBox4 = comboBox("sComboBox4", numbers(12, 50, 1), true, this);
-    sComboBox5 = comboBox("sComboBox5", numbers(3, 32, 1), true, this);
+    m_heightBox = comboBox("sComboBox1", numbers(100, 800, 100), true, this);
+    m_widthBox = comboBox("sComboBox2", numbers(100, 800, 100), true, this);
+    m_zoomBox = comboBox("sComboBox3", numbers(1, 18, 1), false, this);
+    m_labelFontSizeBox = comboBox("sComboBox4", numbers(12, 50, 1), true, this);
+    m_lineWidthBox = comboBox("sComboBox5", numbers(3, 32, 1), true, this);
     QStringList opacities{QStringLiteral("0")};
     for (int tenth = 1; tenth < 10; ++tenth)
         opacities << QStringLiteral("0.%1").arg(tenth);
     opacities << QStringLiteral("1");
-    sComboBox6 = comboBox("sComboBox6", opacities, true, this);
-    sComboBox6->setToolTip(QStringLiteral("透明度"));
-    sComboBox7 = comboBox("sComboBox7", {QStringLiteral("S"), QStringLiteral("M"), QStringLiteral("L")}, false, this);
+    m_fillOpacityBox = comboBox("sComboBox6", opacities, true, this);
+    m_fillOpacityBox->setToolTip(QStringLiteral("透明度"));
+    m_markerSizeBox =
+        comboBox("sComboBox7", {QStringLiteral("S"), QStringLiteral("M"), QStringLiteral("L")}, false, this);
     // The zoom is picked from the list only: a typed key would jump to another level.
-    sComboBox3->installEventFilter(this);
+    m_zoomBox->installEventFilter(this);
 
     auto* naming = new QGroupBox(QStringLiteral("命名方式："), this);
-    sRadioButton1 = named(new QRadioButton(QStringLiteral("地址"), naming), "sRadioButton1");
-    sRadioButton2 = named(new QRadioButton(QStringLiteral("经纬度"), naming), "sRadioButton2");
-    sRadioButton3 = named(new QRadioButton(QStringLiteral("序号"), naming), "sRadioButton3");
-    sRadioButton4 = named(new QRadioButton(QStringLiteral("时间"), naming), "sRadioButton4");
-    sRadioButton5 = named(new QRadioButton(QStringLiteral("名称"), naming), "sRadioButton5");
+    m_nameByAddress = named(new QRadioButton(QStringLiteral("地址"), naming), "sRadioButton1");
+    m_nameByCoordinates = named(new QRadioButton(QStringLiteral("经纬度"), naming), "sRadioButton2");
+    m_nameByNumber = named(new QRadioButton(QStringLiteral("序号"), naming), "sRadioButton3");
+    m_nameByTime = named(new QRadioButton(QStringLiteral("时间"), naming), "sRadioButton4");
+    m_nameByName = named(new QRadioButton(QStringLiteral("名称"), naming), "sRadioButton5");
     auto* namingLayout = new QHBoxLayout(naming);
-    for (QRadioButton* r : {sRadioButton1, sRadioButton2, sRadioButton3, sRadioButton4, sRadioButton5})
+    for (QRadioButton* r : {m_nameByAddress, m_nameByCoordinates, m_nameByNumber, m_nameByTime, m_nameByName})
         namingLayout->addWidget(r);
 
-    sCheckBox1 = named(new QCheckBox(QStringLiteral("订标注"), this), "sCheckBox1");
-    sCheckBox2 = named(new QCheckBox(QStringLiteral("地址名"), this), "sCheckBox2");
-    sCheckBox3 = named(new QCheckBox(QStringLiteral("画折线"), this), "sCheckBox3");
-    sCheckBox4 = named(new QCheckBox(QStringLiteral("填充"), this), "sCheckBox4");
-    sCheckBox5 = named(new QCheckBox(QStringLiteral("参考地址"), this), "sCheckBox5");
-    sCheckBox6 = named(new QCheckBox(QStringLiteral("全景静态图"), this), "sCheckBox6");
-    sCheckBox6->setToolTip(QStringLiteral("导出地图时，一起导出全景静态图"));
+    m_labelsCheck = named(new QCheckBox(QStringLiteral("订标注"), this), "sCheckBox1");
+    m_labelAddressCheck = named(new QCheckBox(QStringLiteral("地址名"), this), "sCheckBox2");
+    m_pathsCheck = named(new QCheckBox(QStringLiteral("画折线"), this), "sCheckBox3");
+    m_fillCheck = named(new QCheckBox(QStringLiteral("填充"), this), "sCheckBox4");
+    m_referenceAddressCheck = named(new QCheckBox(QStringLiteral("参考地址"), this), "sCheckBox5");
+    m_panoramaCheck = named(new QCheckBox(QStringLiteral("全景静态图"), this), "sCheckBox6");
+    m_panoramaCheck->setToolTip(QStringLiteral("导出地图时，一起导出全景静态图"));
 
-    sPanel4 = named(new QLabel(this), "sPanel4");
-    sPanel5 = named(new QLabel(this), "sPanel5");
-    sPanel6 = named(new QLabel(this), "sPanel6");
-    sPanel7 = named(new QLabel(this), "sPanel7");
-    for (QLabel* panel : {sPanel4, sPanel5, sPanel6, sPanel7}) {
+    m_labelColourPanel = named(new QLabel(this), "sPanel4");
+    m_labelBackgroundPanel = named(new QLabel(this), "sPanel5");
+    m_lineColourPanel = named(new QLabel(this), "sPanel6");
+    m_fillColourPanel = named(new QLabel(this), "sPanel7");
+    for (QLabel* panel : {m_labelColourPanel, m_labelBackgroundPanel, m_lineColourPanel, m_fillColourPanel}) {
         panel->setAutoFillBackground(true);
         panel->setFrameShape(QFrame::Box);
         panel->setMinimumSize(40, 20);
@@ -99,62 +100,62 @@ TForm2::TForm2(const DataDir& dataDir, QWidget* parent)
         panel->installEventFilter(this);
     }
 
-    sEdit1 = named(new QLineEdit(this), "sEdit1");
-    sEdit2 = named(new QLineEdit(this), "sEdit2");
-    sEdit2->setReadOnly(true);
-    sButton1 = named(new QPushButton(QStringLiteral("浏览"), this), "sButton1");
-    sSpeedButton1 = named(new QPushButton(QStringLiteral("预览"), this), "sSpeedButton1");
-    sBitBtn1 = named(new QPushButton(QStringLiteral("预览"), this), "sBitBtn1");
-    sBitBtn1->setToolTip(QStringLiteral("预览后自动保存"));
-    sBitBtn1->hide();
+    m_labelTextEdit = named(new QLineEdit(this), "sEdit1");
+    m_mapFolderEdit = named(new QLineEdit(this), "sEdit2");
+    m_mapFolderEdit->setReadOnly(true);
+    m_browseButton = named(new QPushButton(QStringLiteral("浏览"), this), "sButton1");
+    m_previewBarButton = named(new QPushButton(QStringLiteral("预览"), this), "sSpeedButton1");
+    m_previewButton = named(new QPushButton(QStringLiteral("预览"), this), "sBitBtn1");
+    m_previewButton->setToolTip(QStringLiteral("预览后自动保存"));
+    m_previewButton->hide();
     // Enter does not close the window through a button.
-    for (QPushButton* button : {sButton1, sSpeedButton1, sBitBtn1})
+    for (QPushButton* button : {m_browseButton, m_previewBarButton, m_previewButton})
         button->setAutoDefault(false);
 
-    Image1 = named(new QLabel(this), "Image1");
-    Image1->setAlignment(Qt::AlignCenter);
-    Image1->setMinimumSize(400, 300);
-    sPanel3 = named(new QLabel(QStringLiteral("正在载入地图，请稍后...."), Image1), "sPanel3");
-    sPanel3->setAlignment(Qt::AlignCenter);
-    sPanel3->setAutoFillBackground(true);
-    sPanel3->hide();
+    m_previewImage = named(new QLabel(this), "Image1");
+    m_previewImage->setAlignment(Qt::AlignCenter);
+    m_previewImage->setMinimumSize(400, 300);
+    m_loadingPanel = named(new QLabel(QStringLiteral("正在载入地图，请稍后...."), m_previewImage), "sPanel3");
+    m_loadingPanel->setAlignment(Qt::AlignCenter);
+    m_loadingPanel->setAutoFillBackground(true);
+    m_loadingPanel->hide();
 
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("高度"), sComboBox1);
-    form->addRow(QStringLiteral("宽度"), sComboBox2);
-    form->addRow(QStringLiteral("缩放"), sComboBox3);
+    form->addRow(QStringLiteral("高度"), m_heightBox);
+    form->addRow(QStringLiteral("宽度"), m_widthBox);
+    form->addRow(QStringLiteral("缩放"), m_zoomBox);
     form->addRow(naming);
-    form->addRow(QStringLiteral("动态备注："), sCheckBox5);
-    form->addRow(sCheckBox1, sCheckBox2);
-    form->addRow(QStringLiteral("字体大小"), sComboBox4);
-    form->addRow(QStringLiteral("颜色"), sPanel4);
-    form->addRow(QStringLiteral("背景颜色"), sPanel5);
-    form->addRow(QStringLiteral("内容"), sEdit1);
-    form->addRow(QStringLiteral("标注大小"), sComboBox7);
-    form->addRow(sCheckBox3, sCheckBox4);
-    form->addRow(QStringLiteral("折线大小"), sComboBox5);
-    form->addRow(QStringLiteral("颜色"), sPanel6);
-    form->addRow(QStringLiteral("填充颜色"), sPanel7);
-    form->addRow(QStringLiteral("透明"), sComboBox6);
+    form->addRow(QStringLiteral("动态备注："), m_referenceAddressCheck);
+    form->addRow(m_labelsCheck, m_labelAddressCheck);
+    form->addRow(QStringLiteral("字体大小"), m_labelFontSizeBox);
+    form->addRow(QStringLiteral("颜色"), m_labelColourPanel);
+    form->addRow(QStringLiteral("背景颜色"), m_labelBackgroundPanel);
+    form->addRow(QStringLiteral("内容"), m_labelTextEdit);
+    form->addRow(QStringLiteral("标注大小"), m_markerSizeBox);
+    form->addRow(m_pathsCheck, m_fillCheck);
+    form->addRow(QStringLiteral("折线大小"), m_lineWidthBox);
+    form->addRow(QStringLiteral("颜色"), m_lineColourPanel);
+    form->addRow(QStringLiteral("填充颜色"), m_fillColourPanel);
+    form->addRow(QStringLiteral("透明"), m_fillOpacityBox);
     auto* folder = new QHBoxLayout;
-    folder->addWidget(sEdit2, 1);
-    folder->addWidget(sButton1);
+    folder->addWidget(m_mapFolderEdit, 1);
+    folder->addWidget(m_browseButton);
     form->addRow(QStringLiteral("地图存放目录："), folder);
-    form->addRow(sCheckBox6);
+    form->addRow(m_panoramaCheck);
 
     auto* settingsArea = new QVBoxLayout;
     settingsArea->addLayout(form);
     settingsArea->addStretch(1);
-    settingsArea->addWidget(sSpeedButton1);
-    settingsArea->addWidget(sBitBtn1);
+    settingsArea->addWidget(m_previewBarButton);
+    settingsArea->addWidget(m_previewButton);
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(settingsArea);
-    layout->addWidget(Image1, 1);
+    layout->addWidget(m_previewImage, 1);
 
-    connect(sCheckBox2, &QAbstractButton::toggled, this, &TForm2::sCheckBox2Click);
-    connect(sButton1, &QAbstractButton::clicked, this, &TForm2::sButton1Click);
-    connect(sSpeedButton1, &QAbstractButton::clicked, this, &TForm2::sSpeedButton1Click);
-    connect(sBitBtn1, &QAbstractButton::clicked, this, &TForm2::sBitBtn1Click);
+    connect(m_labelAddressCheck, &QAbstractButton::toggled, this, &TForm2::sCheckBox2Click);
+    connect(m_browseButton, &QAbstractButton::clicked, this, &TForm2::sButton1Click);
+    connect(m_previewBarButton, &QAbstractButton::clicked, this, &TForm2::sSpeedButton1Click);
+    connect(m_previewButton, &QAbstractButton::clicked, this, &TForm2::sBitBtn1Click);
 }
 
 void TForm2::showEvent(QShowEvent* event)
@@ -182,36 +183,36 @@ void TForm2::FormClose()
 {
     setCursor(Qt::WaitCursor);
     saveSettings();
-    sPanel3->hide();
+    m_loadingPanel->hide();
     unsetCursor();
 }
 
 void TForm2::showSettings(const StaticMapSettings& s)
 {
-    sComboBox1->setCurrentText(s.height);
-    sComboBox2->setCurrentText(s.width);
-    sComboBox3->setCurrentIndex(sComboBox3->findText(s.zoom.trimmed()));
-    sCheckBox5->setChecked(s.content);
-    sCheckBox1->setChecked(s.labels);
-    sComboBox4->setCurrentText(s.labelsFontSize);
-    setPanelColour(sPanel4, s.labelsFontColour);
-    setPanelColour(sPanel5, s.labelsFillColour);
-    sEdit1->setText(s.labelsContent);
-    sCheckBox2->setChecked(s.labelsContentAddress);
-    sComboBox7->setCurrentIndex(sComboBox7->findText(s.labelsSize));
-    sCheckBox3->setChecked(s.paths);
-    sComboBox5->setCurrentText(s.pathsSize);
-    setPanelColour(sPanel6, s.pathsColour);
-    setPanelColour(sPanel7, s.pathsFillColour);
-    sCheckBox4->setChecked(s.pathsFill);
-    sComboBox6->setCurrentText(s.pathsFillOpacity);
-    sEdit2->setText(s.mapPaths);
-    sCheckBox6->setChecked(s.panorama);
+    m_heightBox->setCurrentText(s.height);
+    m_widthBox->setCurrentText(s.width);
+    m_zoomBox->setCurrentIndex(m_zoomBox->findText(s.zoom.trimmed()));
+    m_referenceAddressCheck->setChecked(s.content);
+    m_labelsCheck->setChecked(s.labels);
+    m_labelFontSizeBox->setCurrentText(s.labelsFontSize);
+    setPanelColour(m_labelColourPanel, s.labelsFontColour);
+    setPanelColour(m_labelBackgroundPanel, s.labelsFillColour);
+    m_labelTextEdit->setText(s.labelsContent);
+    m_labelAddressCheck->setChecked(s.labelsContentAddress);
+    m_markerSizeBox->setCurrentIndex(m_markerSizeBox->findText(s.labelsSize));
+    m_pathsCheck->setChecked(s.paths);
+    m_lineWidthBox->setCurrentText(s.pathsSize);
+    setPanelColour(m_lineColourPanel, s.pathsColour);
+    setPanelColour(m_fillColourPanel, s.pathsFillColour);
+    m_fillCheck->setChecked(s.pathsFill);
+    m_fillOpacityBox->setCurrentText(s.pathsFillOpacity);
+    m_mapFolderEdit->setText(s.mapPaths);
+    m_panoramaCheck->setChecked(s.panorama);
     sCheckBox2Click();
 
     const QList<QPair<const char*, QRadioButton*>> modes = {
-        {"address", sRadioButton1}, {"ll", sRadioButton2}, {"number", sRadioButton3}, {"time", sRadioButton4}};
-    QRadioButton* selected = sRadioButton5;
+        {"address", m_nameByAddress}, {"ll", m_nameByCoordinates}, {"number", m_nameByNumber}, {"time", m_nameByTime}};
+    QRadioButton* selected = m_nameByName;
     for (const auto& [mode, button] : modes) {
         if (s.names == QLatin1String(mode))
             selected = button;
@@ -222,30 +223,30 @@ void TForm2::showSettings(const StaticMapSettings& s)
 StaticMapSettings TForm2::settings() const
 {
     StaticMapSettings s;
-    s.height = sComboBox1->currentText();
-    s.width = sComboBox2->currentText();
-    s.zoom = sComboBox3->currentText();
-    s.names = sRadioButton1->isChecked()   ? QStringLiteral("address")
-              : sRadioButton2->isChecked() ? QStringLiteral("ll")
-              : sRadioButton3->isChecked() ? QStringLiteral("number")
-              : sRadioButton4->isChecked() ? QStringLiteral("time")
-                                           : QStringLiteral("name");
-    s.content = sCheckBox5->isChecked();
-    s.labels = sCheckBox1->isChecked();
-    s.labelsFontSize = sComboBox4->currentText();
-    s.labelsFontColour = panelColour(sPanel4);
-    s.labelsFillColour = panelColour(sPanel5);
-    s.labelsContent = sEdit1->text();
-    s.labelsContentAddress = sCheckBox2->isChecked();
-    s.labelsSize = sComboBox7->currentText();
-    s.paths = sCheckBox3->isChecked();
-    s.pathsSize = sComboBox5->currentText();
-    s.pathsColour = panelColour(sPanel6);
-    s.pathsFillColour = panelColour(sPanel7);
-    s.pathsFill = sCheckBox4->isChecked();
-    s.pathsFillOpacity = sComboBox6->currentText();
-    s.mapPaths = sEdit2->text();
-    s.panorama = sCheckBox6->isChecked();
+    s.height = m_heightBox->currentText();
+    s.width = m_widthBox->currentText();
+    s.zoom = m_zoomBox->currentText();
+    s.names = m_nameByAddress->isChecked()       ? QStringLiteral("address")
+              : m_nameByCoordinates->isChecked() ? QStringLiteral("ll")
+              : m_nameByNumber->isChecked()      ? QStringLiteral("number")
+              : m_nameByTime->isChecked()        ? QStringLiteral("time")
+                                                 : QStringLiteral("name");
+    s.content = m_referenceAddressCheck->isChecked();
+    s.labels = m_labelsCheck->isChecked();
+    s.labelsFontSize = m_labelFontSizeBox->currentText();
+    s.labelsFontColour = panelColour(m_labelColourPanel);
+    s.labelsFillColour = panelColour(m_labelBackgroundPanel);
+    s.labelsContent = m_labelTextEdit->text();
+    s.labelsContentAddress = m_labelAddressCheck->isChecked();
+    s.labelsSize = m_markerSizeBox->currentText();
+    s.paths = m_pathsCheck->isChecked();
+    s.pathsSize = m_lineWidthBox->currentText();
+    s.pathsColour = panelColour(m_lineColourPanel);
+    s.pathsFillColour = panelColour(m_fillColourPanel);
+    s.pathsFill = m_fillCheck->isChecked();
+    s.pathsFillOpacity = m_fillOpacityBox->currentText();
+    s.mapPaths = m_mapFolderEdit->text();
+    s.panorama = m_panoramaCheck->isChecked();
     s.labelsFontColor = MapColour::rgbHex(s.labelsFontColour);
     s.labelsFillColor = MapColour::rgbHex(s.labelsFillColour);
     s.pathsColor = MapColour::rgbHex(s.pathsColour);
@@ -260,31 +261,31 @@ void TForm2::saveSettings()
 
 void TForm2::sCheckBox2Click()
 {
-    sEdit1->setEnabled(!sCheckBox2->isChecked());
+    m_labelTextEdit->setEnabled(!m_labelAddressCheck->isChecked());
 }
 
 void TForm2::sButton1Click()
 {
-    QString chosen = FileDialog::getExistingDirectory(this, QStringLiteral("选择文件夹"), sEdit2->text());
+    QString chosen = FileDialog::getExistingDirectory(this, QStringLiteral("选择文件夹"), m_mapFolderEdit->text());
     if (chosen.isEmpty())
         return;
     // Map file names are joined straight onto the folder: it ends with one
     // separator, and a root that already does ("/") keeps just that one.
     if (!chosen.endsWith(QLatin1Char('/')))
         chosen += QLatin1Char('/');
-    sEdit2->setText(chosen);
+    m_mapFolderEdit->setText(chosen);
 }
 
 void TForm2::sSpeedButton1Click()
 {
-    sBitBtn1->click();
+    m_previewButton->click();
 }
 
 void TForm2::sBitBtn1Click()
 {
-    sPanel3->setGeometry(Image1->rect());
-    sPanel3->show();
-    sPanel3->raise();
+    m_loadingPanel->setGeometry(m_previewImage->rect());
+    m_loadingPanel->show();
+    m_loadingPanel->raise();
     setCursor(Qt::WaitCursor);
     saveSettings();
     // A preview still on its way is superseded by this one.
@@ -307,36 +308,36 @@ void TForm2::previewArrived(const ServiceReply& reply)
         file.close();
         QPixmap picture;
         if (written && picture.load(path))
-            Image1->setPixmap(picture);
+            m_previewImage->setPixmap(picture);
     }
     endPreview();
 }
 
 void TForm2::endPreview()
 {
-    sPanel3->hide();
+    m_loadingPanel->hide();
     unsetCursor();
 }
 
 void TForm2::colourPanelClick(QLabel* panel)
 {
     // Made at first use: Qt's colour dialog is a large window most showings never need.
-    if (!sColorDialog1)
-        sColorDialog1 = named(new QColorDialog(this), "sColorDialog1");
-    if (const auto chosen = ColourDialog::choose(sColorDialog1, MapColour::toColor(panelColour(panel))))
+    if (!m_colourDialog)
+        m_colourDialog = named(new QColorDialog(this), "sColorDialog1");
+    if (const auto chosen = ColourDialog::choose(m_colourDialog, MapColour::toColor(panelColour(panel))))
         setPanelColour(panel, MapColour::fromColor(*chosen));
 }
 
 bool TForm2::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == sComboBox3 && event->type() == QEvent::KeyPress) {
+    if (watched == m_zoomBox && event->type() == QEvent::KeyPress) {
         // Typed characters only: Esc still reaches the window, the arrows still step.
         const QString text = static_cast<QKeyEvent*>(event)->text();
         if (!text.isEmpty() && text.at(0).isPrint())
             return true;
     }
     if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        for (QLabel* panel : {sPanel4, sPanel5, sPanel6, sPanel7}) {
+        for (QLabel* panel : {m_labelColourPanel, m_labelBackgroundPanel, m_lineColourPanel, m_fillColourPanel}) {
             if (watched == panel) {
                 colourPanelClick(panel);
                 return true;

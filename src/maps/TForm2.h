@@ -55,35 +55,35 @@ private:
     static void setPanelColour(QLabel* panel, quint32 value);
 
     DataDir m_dataDir;
-    QComboBox* sComboBox1 = nullptr; // height
-    QComboBox* sComboBox2 = nullptr; // width
-    QComboBox* sComboBox3 = nullptr; // zoom
-    QComboBox* sComboBox4 = nullptr; // label font size
-    QComboBox* sComboBox5 = nullptr; // line width
-    QComboBox* sComboBox6 = nullptr; // fill opacity
-    QComboBox* sComboBox7 = nullptr; // marker size
-    QRadioButton* sRadioButton1 = nullptr;
-    QRadioButton* sRadioButton2 = nullptr;
-    QRadioButton* sRadioButton3 = nullptr;
-    QRadioButton* sRadioButton4 = nullptr;
-    QRadioButton* sRadioButton5 = nullptr;
-    QCheckBox* sCheckBox1 = nullptr; // labels
-    QCheckBox* sCheckBox2 = nullptr; // label with the address
-    QCheckBox* sCheckBox3 = nullptr; // paths
-    QCheckBox* sCheckBox4 = nullptr; // fill
-    QCheckBox* sCheckBox5 = nullptr; // reference address on map pages
-    QCheckBox* sCheckBox6 = nullptr; // panorama with single-point images
-    QLabel* sPanel3 = nullptr;       // "正在载入地图，请稍后...."
-    QLabel* sPanel4 = nullptr;       // label text colour
-    QLabel* sPanel5 = nullptr;       // label background
-    QLabel* sPanel6 = nullptr;       // line colour
-    QLabel* sPanel7 = nullptr;       // fill colour
-    QLineEdit* sEdit1 = nullptr;     // fixed label text
-    QLineEdit* sEdit2 = nullptr;     // map folder
-    QPushButton* sButton1 = nullptr;
-    QPushButton* sSpeedButton1 = nullptr;
-    QPushButton* sBitBtn1 = nullptr;
-    QLabel* Image1 = nullptr;
-    QColorDialog* sColorDialog1 = nullptr;
+    QComboBox* m_heightBox = nullptr;             // sComboBox1 "高度"
+    QComboBox* m_widthBox = nullptr;              // sComboBox2 "宽度"
+    QComboBox* m_zoomBox = nullptr;               // sComboBox3 "缩放"
+    QComboBox* m_labelFontSizeBox = nullptr;      // sComboBox4 "字体大小"
+    QComboBox* m_lineWidthBox = nullptr;          // sComboBox5 "折线大小"
+    QComboBox* m_fillOpacityBox = nullptr;        // sComboBox6 "透明"
+    QComboBox* m_markerSizeBox = nullptr;         // sComboBox7 "标注大小"
+    QRadioButton* m_nameByAddress = nullptr;      // sRadioButton1 "地址"
+    QRadioButton* m_nameByCoordinates = nullptr;  // sRadioButton2 "经纬度"
+    QRadioButton* m_nameByNumber = nullptr;       // sRadioButton3 "序号"
+    QRadioButton* m_nameByTime = nullptr;         // sRadioButton4 "时间"
+    QRadioButton* m_nameByName = nullptr;         // sRadioButton5 "名称"
+    QCheckBox* m_labelsCheck = nullptr;           // sCheckBox1 "订标注"
+    QCheckBox* m_labelAddressCheck = nullptr;     // sCheckBox2 "地址名"
+    QCheckBox* m_pathsCheck = nullptr;            // sCheckBox3 "画折线"
+    QCheckBox* m_fillCheck = nullptr;             // sCheckBox4 "填充"
+    QCheckBox* m_referenceAddressCheck = nullptr; // sCheckBox5 "参考地址"
+    QCheckBox* m_panoramaCheck = nullptr;         // sCheckBox6 "全景静态图"
+    QLabel* m_loadingPanel = nullptr;             // sPanel3 "正在载入地图，请稍后...."
+    QLabel* m_labelColourPanel = nullptr;         // sPanel4, label text colour
+    QLabel* m_labelBackgroundPanel = nullptr;     // sPanel5, label background colour
+    QLabel* m_lineColourPanel = nullptr;          // sPanel6, line colour
+    QLabel* m_fillColourPanel = nullptr;          // sPanel7, fill colour
+    QLineEdit* m_labelTextEdit = nullptr;         // sEdit1 "内容", the fixed label text
+    QLineEdit* m_mapFolderEdit = nullptr;         // sEdit2 "地图存放目录："
+    QPushButton* m_browseButton = nullptr;        // sButton1 "浏览"
+    QPushButton* m_previewBarButton = nullptr;    // sSpeedButton1 "预览", clicks m_previewButton
+    QPushButton* m_previewButton = nullptr;       // sBitBtn1 "预览", hidden; saves, then previews
+    QLabel* m_previewImage = nullptr;             // Image1
+    QColorDialog* m_colourDialog = nullptr;       // sColorDialog1, made at first use
     QPointer<ServiceRequest> m_preview;
 };

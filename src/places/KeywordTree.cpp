@@ -12,15 +12,15 @@ KeywordTree::KeywordTree(QWidget* parent)
 {
     setObjectName(QStringLiteral("sPanel19"));
     setAutoFillBackground(true);
-    sTreeView1 = new QTreeWidget(this);
-    sTreeView1->setObjectName(QStringLiteral("sTreeView1"));
-    sTreeView1->setHeaderHidden(true);
-    sTreeView1->setToolTip(QStringLiteral("双击选择关键词"));
+    m_tree = new QTreeWidget(this);
+    m_tree->setObjectName(QStringLiteral("sTreeView1"));
+    m_tree->setHeaderHidden(true);
+    m_tree->setToolTip(QStringLiteral("双击选择关键词"));
     auto* close = new QPushButton(QStringLiteral("关闭"), this);
     close->setObjectName(QStringLiteral("sSpeedButton54"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(sTreeView1, 1);
+    layout->addWidget(m_tree, 1);
     layout->addWidget(close);
 
     // One node a line; its leading tabs say how deep it sits.
@@ -33,13 +33,13 @@ KeywordTree::KeywordTree(QWidget* parent)
                 ++depth;
             depth = qMin(depth, int(parents.size()));
             parents.resize(depth);
-            auto* item = depth == 0 ? new QTreeWidgetItem(sTreeView1) : new QTreeWidgetItem(parents.last());
+            auto* item = depth == 0 ? new QTreeWidgetItem(m_tree) : new QTreeWidgetItem(parents.last());
             item->setText(0, line.mid(depth));
             parents.append(item);
         }
     }
 
-    connect(sTreeView1, &QTreeWidget::itemDoubleClicked, this, &KeywordTree::sTreeView1DblClick);
+    connect(m_tree, &QTreeWidget::itemDoubleClicked, this, &KeywordTree::sTreeView1DblClick);
     connect(close, &QAbstractButton::clicked, this, &QWidget::hide);
 }
 
@@ -51,14 +51,14 @@ QStringList KeywordTree::entries() const
         for (int i = 0; i < item->childCount(); ++i)
             walk(item->child(i));
     };
-    for (int i = 0; i < sTreeView1->topLevelItemCount(); ++i)
-        walk(sTreeView1->topLevelItem(i));
+    for (int i = 0; i < m_tree->topLevelItemCount(); ++i)
+        walk(m_tree->topLevelItem(i));
     return out;
 }
 
 void KeywordTree::sTreeView1DblClick()
 {
-    const QList<QTreeWidgetItem*> selected = sTreeView1->selectedItems();
+    const QList<QTreeWidgetItem*> selected = m_tree->selectedItems();
     if (selected.isEmpty())
         return;
     emit chosen(selected.first()->text(0).trimmed());

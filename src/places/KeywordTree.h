@@ -16,7 +16,7 @@ class KeywordTree : public QWidget
 public:
     explicit KeywordTree(QWidget* parent = nullptr);
 
-    QTreeWidget* tree() const { return sTreeView1; }
+    QTreeWidget* tree() const { return m_tree; }
     // Every node's text, depth first in the tree's order.
     QStringList entries() const;
 
@@ -26,5 +26,5 @@ signals:
 private:
     void sTreeView1DblClick();
 
-    QTreeWidget* sTreeView1 = nullptr;
+    QTreeWidget* m_tree = nullptr; // sTreeView1, the keyword tree
 };

@@ -33,83 +33,83 @@ PlaceInputs::PlaceInputs(const QString& historyPath, QWidget* parent)
 {
     setObjectName(QStringLiteral("sPanel16"));
 
-    sCheckBox7 = named(new QCheckBox(QStringLiteral("圆形区域"), this), "sCheckBox7");
-    sEdit1 = named(new QLineEdit(this), "sEdit1");
-    sEdit2 = named(new QLineEdit(this), "sEdit2");
-    sComboBox6 = named(new QComboBox(this), "sComboBox6");
-    sComboBox6->setEditable(true);
-    sComboBox6->setInsertPolicy(QComboBox::NoInsert);
-    sComboBox6->addItems({"3000", "4000", "5000", "6000"});
-    sComboBox6->setEditText(QStringLiteral("3000"));
-    sLabel31 = named(new QLabel(this), "sLabel31");
+    m_circleCheck = named(new QCheckBox(QStringLiteral("圆形区域"), this), "sCheckBox7");
+    m_centreLat = named(new QLineEdit(this), "sEdit1");
+    m_centreLng = named(new QLineEdit(this), "sEdit2");
+    m_radiusBox = named(new QComboBox(this), "sComboBox6");
+    m_radiusBox->setEditable(true);
+    m_radiusBox->setInsertPolicy(QComboBox::NoInsert);
+    m_radiusBox->addItems({"3000", "4000", "5000", "6000"});
+    m_radiusBox->setEditText(QStringLiteral("3000"));
+    m_centreAddress = named(new QLabel(this), "sLabel31");
 
-    sCheckBox8 = named(new QCheckBox(QStringLiteral("矩形区域"), this), "sCheckBox8");
-    sEdit3 = named(new QLineEdit(this), "sEdit3");
-    sEdit5 = named(new QLineEdit(this), "sEdit5");
-    sEdit6 = named(new QLineEdit(this), "sEdit6");
-    sEdit7 = named(new QLineEdit(this), "sEdit7");
+    m_rectangleCheck = named(new QCheckBox(QStringLiteral("矩形区域"), this), "sCheckBox8");
+    m_corner1Lat = named(new QLineEdit(this), "sEdit3");
+    m_corner1Lng = named(new QLineEdit(this), "sEdit5");
+    m_corner2Lat = named(new QLineEdit(this), "sEdit6");
+    m_corner2Lng = named(new QLineEdit(this), "sEdit7");
 
-    sCheckBox6 = named(new QCheckBox(QStringLiteral("城市区域"), this), "sCheckBox6");
-    sCheckBox6->setChecked(true);
-    sComboBox7 = named(new QComboBox(this), "sComboBox7");
-    sComboBox7->setEditable(true);
-    sComboBox7->setInsertPolicy(QComboBox::NoInsert);
-    sComboBox7->addItems(cityItems());
-    sComboBox7->completer()->setCompletionMode(QCompleter::InlineCompletion);
-    sComboBox7->setEditText(QStringLiteral("hzs-杭州市"));
+    m_cityCheck = named(new QCheckBox(QStringLiteral("城市区域"), this), "sCheckBox6");
+    m_cityCheck->setChecked(true);
+    m_cityBox = named(new QComboBox(this), "sComboBox7");
+    m_cityBox->setEditable(true);
+    m_cityBox->setInsertPolicy(QComboBox::NoInsert);
+    m_cityBox->addItems(cityItems());
+    m_cityBox->completer()->setCompletionMode(QCompleter::InlineCompletion);
+    m_cityBox->setEditText(QStringLiteral("hzs-杭州市"));
 
-    sComboBox5 = named(new QComboBox(this), "sComboBox5");
-    m_keyword = new HistoryBox(sComboBox5, QString(), historyPath, this);
-    sComboBox5->addItems({QStringLiteral("酒店"), QStringLiteral("百度大厦"), QStringLiteral("苏州街")});
-    sComboBox5->setCurrentIndex(-1);
-    sComboBox5->setEditText(QStringLiteral("酒店"));
-    sComboBox5->installEventFilter(this);
+    m_keywordBox = named(new QComboBox(this), "sComboBox5");
+    m_keyword = new HistoryBox(m_keywordBox, QString(), historyPath, this);
+    m_keywordBox->addItems({QStringLiteral("酒店"), QStringLiteral("百度大厦"), QStringLiteral("苏州街")});
+    m_keywordBox->setCurrentIndex(-1);
+    m_keywordBox->setEditText(QStringLiteral("酒店"));
+    m_keywordBox->installEventFilter(this);
     connect(m_keyword, &HistoryBox::enterPressed, this, &PlaceInputs::startRequested);
 
-    sCheckBox9 = named(new QCheckBox(QStringLiteral("按关键字显示类型"), this), "sCheckBox9");
-    sCheckBox4 = named(new QCheckBox(QStringLiteral("近到远"), this), "sCheckBox4");
-    sCheckBox4->setChecked(true);
-    sCheckBox5 = named(new QCheckBox(QStringLiteral("远到近"), this), "sCheckBox5");
+    m_keywordAsTypeCheck = named(new QCheckBox(QStringLiteral("按关键字显示类型"), this), "sCheckBox9");
+    m_nearFirstCheck = named(new QCheckBox(QStringLiteral("近到远"), this), "sCheckBox4");
+    m_nearFirstCheck->setChecked(true);
+    m_farFirstCheck = named(new QCheckBox(QStringLiteral("远到近"), this), "sCheckBox5");
 
-    for (QCheckBox* box : {sCheckBox7, sCheckBox8, sCheckBox6})
+    for (QCheckBox* box : {m_circleCheck, m_rectangleCheck, m_cityCheck})
         connect(box, &QAbstractButton::clicked, this, [this, box] { areaClick(box); });
-    for (QCheckBox* box : {sCheckBox4, sCheckBox5})
+    for (QCheckBox* box : {m_nearFirstCheck, m_farFirstCheck})
         connect(box, &QAbstractButton::clicked, this, [this, box] { sortClick(box); });
 
     const auto label = [this](const char* text) { return new QLabel(QString::fromUtf8(text), this); };
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(4, 4, 4, 4);
-    grid->addWidget(sCheckBox7, 0, 0);
+    grid->addWidget(m_circleCheck, 0, 0);
     grid->addWidget(label("纬度："), 0, 1);
-    grid->addWidget(sEdit1, 0, 2);
+    grid->addWidget(m_centreLat, 0, 2);
     grid->addWidget(label("经度："), 0, 3);
-    grid->addWidget(sEdit2, 0, 4);
+    grid->addWidget(m_centreLng, 0, 4);
     grid->addWidget(label("半径："), 0, 5);
-    grid->addWidget(sComboBox6, 0, 6);
+    grid->addWidget(m_radiusBox, 0, 6);
     grid->addWidget(label("米"), 0, 7);
-    grid->addWidget(sLabel31, 0, 8, 1, 4);
-    grid->addWidget(sCheckBox8, 1, 0);
+    grid->addWidget(m_centreAddress, 0, 8, 1, 4);
+    grid->addWidget(m_rectangleCheck, 1, 0);
     grid->addWidget(label("纬度："), 1, 1);
-    grid->addWidget(sEdit3, 1, 2);
+    grid->addWidget(m_corner1Lat, 1, 2);
     grid->addWidget(label("经度："), 1, 3);
-    grid->addWidget(sEdit5, 1, 4);
+    grid->addWidget(m_corner1Lng, 1, 4);
     grid->addWidget(label("纬度："), 1, 5);
-    grid->addWidget(sEdit6, 1, 6);
+    grid->addWidget(m_corner2Lat, 1, 6);
     grid->addWidget(label("经度："), 1, 7);
-    grid->addWidget(sEdit7, 1, 8);
-    grid->addWidget(sCheckBox6, 2, 0);
+    grid->addWidget(m_corner2Lng, 1, 8);
+    grid->addWidget(m_cityCheck, 2, 0);
     grid->addWidget(label("城市："), 2, 1);
-    grid->addWidget(sComboBox7, 2, 2);
+    grid->addWidget(m_cityBox, 2, 2);
     // The keyword and the order run on from the city, each beside its label.
     auto* options = new QHBoxLayout;
     options->addWidget(label("关键词："));
-    options->addWidget(sComboBox5, 1);
+    options->addWidget(m_keywordBox, 1);
     options->addSpacing(12);
-    options->addWidget(sCheckBox9);
+    options->addWidget(m_keywordAsTypeCheck);
     options->addSpacing(12);
     options->addWidget(label("排序："));
-    options->addWidget(sCheckBox4);
-    options->addWidget(sCheckBox5);
+    options->addWidget(m_nearFirstCheck);
+    options->addWidget(m_farFirstCheck);
     grid->addLayout(options, 2, 3, 1, 6);
     grid->setColumnStretch(11, 1);
 }
@@ -118,7 +118,7 @@ void PlaceInputs::areaClick(QCheckBox* clicked)
 {
     if (!clicked->isChecked())
         return; // none ticked: the start says so
-    for (QCheckBox* box : {sCheckBox7, sCheckBox8, sCheckBox6}) {
+    for (QCheckBox* box : {m_circleCheck, m_rectangleCheck, m_cityCheck}) {
         if (box != clicked)
             box->setChecked(false);
     }
@@ -126,18 +126,18 @@ void PlaceInputs::areaClick(QCheckBox* clicked)
 
 void PlaceInputs::sortClick(QCheckBox* clicked)
 {
-    QCheckBox* other = clicked == sCheckBox4 ? sCheckBox5 : sCheckBox4;
+    QCheckBox* other = clicked == m_nearFirstCheck ? m_farFirstCheck : m_nearFirstCheck;
     other->setChecked(!clicked->isChecked());
-    m_sortValue = sCheckBox4->isChecked() ? QStringLiteral("0") : QStringLiteral("1");
+    m_sortValue = m_nearFirstCheck->isChecked() ? QStringLiteral("0") : QStringLiteral("1");
 }
 
 std::optional<PlaceArea> PlaceInputs::area() const
 {
-    if (sCheckBox7->isChecked())
+    if (m_circleCheck->isChecked())
         return PlaceArea::Circle;
-    if (sCheckBox8->isChecked())
+    if (m_rectangleCheck->isChecked())
         return PlaceArea::Rectangle;
-    if (sCheckBox6->isChecked())
+    if (m_cityCheck->isChecked())
         return PlaceArea::City;
     return std::nullopt;
 }
@@ -147,18 +147,18 @@ PlaceQuery PlaceInputs::query(const QString& key)
     PlaceQuery q;
     q.area = area().value_or(PlaceArea::City);
     if (q.area == PlaceArea::City) {
-        if (const auto region = PlaceSearch::regionOf(sComboBox7->currentText()))
+        if (const auto region = PlaceSearch::regionOf(m_cityBox->currentText()))
             m_region = *region;
     }
     q.key = key;
-    q.keyword = sComboBox5->currentText().trimmed();
-    q.lat = sEdit1->text().trimmed();
-    q.lng = sEdit2->text().trimmed();
-    q.radius = sComboBox6->currentText().trimmed();
-    q.lat1 = sEdit3->text().trimmed();
-    q.lng1 = sEdit5->text().trimmed();
-    q.lat2 = sEdit6->text().trimmed();
-    q.lng2 = sEdit7->text().trimmed();
+    q.keyword = m_keywordBox->currentText().trimmed();
+    q.lat = m_centreLat->text().trimmed();
+    q.lng = m_centreLng->text().trimmed();
+    q.radius = m_radiusBox->currentText().trimmed();
+    q.lat1 = m_corner1Lat->text().trimmed();
+    q.lng1 = m_corner1Lng->text().trimmed();
+    q.lat2 = m_corner2Lat->text().trimmed();
+    q.lng2 = m_corner2Lng->text().trimmed();
     q.region = m_region;
     q.sortValue = m_sortValue;
     return q;
@@ -166,7 +166,7 @@ PlaceQuery PlaceInputs::query(const QString& key)
 
 bool PlaceInputs::keywordAsType() const
 {
-    return sCheckBox9->isChecked();
+    return m_keywordAsTypeCheck->isChecked();
 }
 
 void PlaceInputs::loadHistory()
@@ -176,20 +176,20 @@ void PlaceInputs::loadHistory()
 
 void PlaceInputs::setKeyword(const QString& keyword)
 {
-    sComboBox5->setEditText(keyword);
-    sComboBox5->setFocus();
+    m_keywordBox->setEditText(keyword);
+    m_keywordBox->setFocus();
 }
 
 void PlaceInputs::setCentre(const QString& lat, const QString& lng, const QString& address)
 {
-    sEdit1->setText(lat);
-    sEdit2->setText(lng);
-    sLabel31->setText(address);
+    m_centreLat->setText(lat);
+    m_centreLng->setText(lng);
+    m_centreAddress->setText(address);
 }
 
 bool PlaceInputs::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == sComboBox5 && event->type() == QEvent::FocusIn)
+    if (watched == m_keywordBox && event->type() == QEvent::FocusIn)
         emit keywordEntered();
     return QWidget::eventFilter(watched, event);
 }

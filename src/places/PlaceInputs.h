@@ -37,7 +37,7 @@ public:
     // The history file, when there is one, replaces the design items.
     void loadHistory();
     HistoryBox* keywordHistory() const { return m_keyword; }
-    QComboBox* keywordBox() const { return sComboBox5; }
+    QComboBox* keywordBox() const { return m_keywordBox; }
     // Puts a keyword chosen elsewhere into the box and gives it the focus.
     void setKeyword(const QString& keyword);
     // The circle centre handed over from a result row.
@@ -58,22 +58,22 @@ private:
     void areaClick(QCheckBox* clicked);
     void sortClick(QCheckBox* clicked);
 
-    QCheckBox* sCheckBox7 = nullptr; // 圆形区域
-    QLineEdit* sEdit1 = nullptr;     // centre latitude
-    QLineEdit* sEdit2 = nullptr;     // centre longitude
-    QComboBox* sComboBox6 = nullptr; // radius
-    QLabel* sLabel31 = nullptr;      // centre address
-    QCheckBox* sCheckBox8 = nullptr; // 矩形区域
-    QLineEdit* sEdit3 = nullptr;
-    QLineEdit* sEdit5 = nullptr;
-    QLineEdit* sEdit6 = nullptr;
-    QLineEdit* sEdit7 = nullptr;
-    QCheckBox* sCheckBox6 = nullptr; // 城市区域
-    QComboBox* sComboBox7 = nullptr; // city
-    QComboBox* sComboBox5 = nullptr; // keyword
-    QCheckBox* sCheckBox9 = nullptr; // 按关键字显示类型
-    QCheckBox* sCheckBox4 = nullptr; // 近到远
-    QCheckBox* sCheckBox5 = nullptr; // 远到近
+    QCheckBox* m_circleCheck = nullptr;        // sCheckBox7 "圆形区域"
+    QLineEdit* m_centreLat = nullptr;          // sEdit1 "纬度："
+    QLineEdit* m_centreLng = nullptr;          // sEdit2 "经度："
+    QComboBox* m_radiusBox = nullptr;          // sComboBox6 "半径："
+    QLabel* m_centreAddress = nullptr;         // sLabel31, the centre's address
+    QCheckBox* m_rectangleCheck = nullptr;     // sCheckBox8 "矩形区域"
+    QLineEdit* m_corner1Lat = nullptr;         // sEdit3 "纬度："
+    QLineEdit* m_corner1Lng = nullptr;         // sEdit5 "经度："
+    QLineEdit* m_corner2Lat = nullptr;         // sEdit6 "纬度："
+    QLineEdit* m_corner2Lng = nullptr;         // sEdit7 "经度："
+    QCheckBox* m_cityCheck = nullptr;          // sCheckBox6 "城市区域"
+    QComboBox* m_cityBox = nullptr;            // sComboBox7 "城市："
+    QComboBox* m_keywordBox = nullptr;         // sComboBox5 "关键词："
+    QCheckBox* m_keywordAsTypeCheck = nullptr; // sCheckBox9 "按关键字显示类型"
+    QCheckBox* m_nearFirstCheck = nullptr;     // sCheckBox4 "近到远"
+    QCheckBox* m_farFirstCheck = nullptr;      // sCheckBox5 "远到近"
     HistoryBox* m_keyword = nullptr;
     QString m_sortValue = QStringLiteral("0"); // "近到远" starts ticked
     QString m_region;                          // empty until the first city request
