@@ -10,7 +10,7 @@
 #include "core/TextListModel.h"
 #include "maps/RowImageAddress.h"
 #include "service/MapServiceClient.h"
-#include "service/ServiceConfig.h"
+#include "service/ServiceSession.h"
 #include "widgets/BatchPass.h"
 #include "widgets/MessageBox.h"
 #include "widgets/RetryFailures.h"
@@ -175,17 +175,18 @@ void ForwardTab::locate()
 {
     // "定位" is off while the page loads and back on however the load ends.
     cityPrefixCheck->setEnabled(false);
-    const ServiceConfig service = ServiceConfig::load(context().dataDir);
-    MapServiceClient::getBytes(service.ipLocation, IpLocationTimeoutMs, this, [this](const ServiceReply& page) {
-        cityPrefixCheck->setEnabled(true);
-        if (!page.ok)
-            return;
-        const auto city = CityPrefix::extract(CityPrefix::decodePage(page.body, page.contentType));
-        if (!city)
-            return;
-        cityPrefixBox->setEditText(*city);
-        cityPrefixBox->setToolTip(*city);
-    });
+    MapServiceClient::getBytes(*context().session, context().session->settings().ipLocation, IpLocationTimeoutMs, this,
+                               [this](const ServiceReply& page) {
+                                   cityPrefixCheck->setEnabled(true);
+                                   if (!page.ok)
+                                       return;
+                                   const auto city =
+                                       CityPrefix::extract(CityPrefix::decodePage(page.body, page.contentType));
+                                   if (!city)
+                                       return;
+                                   cityPrefixBox->setEditText(*city);
+                                   cityPrefixBox->setToolTip(*city);
+                               });
 }
 
 // ---- the pass ----
@@ -206,9 +207,8 @@ void ForwardTab::lookUp(PassRun* run, const PassItem& item)
     if (cityPrefixCheck->isChecked())
         query.prepend(CityPrefix::trimmed(cityPrefixBox->currentText()));
 
-    const ServiceConfig service = ServiceConfig::load(context().dataDir);
-    const RowImages images{service.baseUrl(), RowMapSize::load(context().dataDir), keyText()};
-    ForwardLookup::resolve(service.endpoint(), query, MapServiceClient::accessKey(keyText()), run,
+    const RowImages images{context().session->settings().baseUrl(), RowMapSize::load(context().dataDir), keyText()};
+    ForwardLookup::resolve(*context().session, query, MapServiceClient::accessKey(keyText()), run,
                            run->guard([this, run, item, elseInfo, images](const ForwardAnswer& answer) {
                                // Unanswered, the address stays first: tried again, or the pass stops.
                                finishItem(run, answer.reply, item, [&] {
