@@ -175,18 +175,18 @@ void ForwardTab::locate()
 {
     // "定位" is off while the page loads and back on however the load ends.
     cityPrefixCheck->setEnabled(false);
-    MapServiceClient::getBytes(*context().session, context().session->settings().ipLocation, IpLocationTimeoutMs, this,
-                               [this](const ServiceReply& page) {
-                                   cityPrefixCheck->setEnabled(true);
-                                   if (!page.ok)
-                                       return;
-                                   const auto city =
-                                       CityPrefix::extract(CityPrefix::decodePage(page.body, page.contentType));
-                                   if (!city)
-                                       return;
-                                   cityPrefixBox->setEditText(*city);
-                                   cityPrefixBox->setToolTip(*city);
-                               });
+    ServiceSession& session = *context().session;
+    const QString address = session.settings().ipLocation;
+    MapServiceClient::getBytes(session, address, IpLocationTimeoutMs, this, [this](const ServiceReply& page) {
+        cityPrefixCheck->setEnabled(true);
+        if (!page.ok)
+            return;
+        const auto city = CityPrefix::extract(CityPrefix::decodePage(page.body, page.contentType));
+        if (!city)
+            return;
+        cityPrefixBox->setEditText(*city);
+        cityPrefixBox->setToolTip(*city);
+    });
 }
 
 // ---- the pass ----

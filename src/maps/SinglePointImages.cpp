@@ -62,16 +62,16 @@ void SinglePointImages::nextRow()
         const QString image = MapFolder::file(m_folder, MapImages::imageFile(m_naming, row.values, i, now));
         m_panoramaFile = MapFolder::file(m_folder, MapImages::panoramaFile(m_naming, row.values, i, now));
         const QString url = row.values.mapAddress.trimmed();
-        MapServiceClient::getBytes(
-            *m_session, m_session->signStored(url), TimeoutMs, this, [this, image, url](const ServiceReply& reply) {
-                if (!reply.ok) {
-                    missing(url, reply.errorString);
-                } else if (const Outcome written = MapImages::writePicture(image, reply.body); !written) {
-                    finish(written);
-                    return;
-                }
-                afterImage();
-            });
+        const QString sent = m_session->signStored(url);
+        MapServiceClient::getBytes(*m_session, sent, TimeoutMs, this, [this, image, url](const ServiceReply& reply) {
+            if (!reply.ok) {
+                missing(url, reply.errorString);
+            } else if (const Outcome written = MapImages::writePicture(image, reply.body); !written) {
+                finish(written);
+                return;
+            }
+            afterImage();
+        });
         return;
     }
     finish(Outcome());
@@ -85,15 +85,15 @@ void SinglePointImages::afterImage()
         rowDone();
         return;
     }
-    MapServiceClient::getBytes(*m_session, m_session->signStored(url), TimeoutMs, this,
-                               [this, url](const ServiceReply& reply) {
-                                   if (!reply.ok)
-                                       missing(url, reply.errorString);
-                                   else
-                                       panoramaArrived(reply);
-                                   if (m_running)
-                                       rowDone();
-                               });
+    const QString sent = m_session->signStored(url); // a stored address carries no signature
+    MapServiceClient::getBytes(*m_session, sent, TimeoutMs, this, [this, url](const ServiceReply& reply) {
+        if (!reply.ok)
+            missing(url, reply.errorString);
+        else
+            panoramaArrived(reply);
+        if (m_running)
+            rowDone();
+    });
 }
 
 void SinglePointImages::panoramaArrived(const ServiceReply& reply)

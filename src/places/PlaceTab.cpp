@@ -153,18 +153,17 @@ std::optional<PassStep> PlaceTab::unanswered(const LookupReply& reply) const
     return reply.unansweredStep(); // no answer, or too busy: the same request at the next try
 }
 
-void PlaceTab::countStep(PassRun* run, const PlaceQuery& query)
+void PlaceTab::countStep(PassRun* run, ServiceSession& session, const PlaceQuery& query)
 {
-    PlaceSearch::count(*m_context.session, query, run,
-                       run->guard([this, run, area = query.area](const PlaceCount& count) {
-                           if (const auto step = unanswered(count.reply)) {
-                               run->finish(*step);
-                               return;
-                           }
-                           m_lastPage = PlaceSearch::lastPage(count.total.value_or(0), area);
-                           m_counted = true;
-                           run->finish(PassStep::next());
-                       }));
+    PlaceSearch::count(session, query, run, run->guard([this, run, area = query.area](const PlaceCount& count) {
+        if (const auto step = unanswered(count.reply)) {
+            run->finish(*step);
+            return;
+        }
+        m_lastPage = PlaceSearch::lastPage(count.total.value_or(0), area);
+        m_counted = true;
+        run->finish(PassStep::next());
+    }));
 }
 
 PassStep PlaceTab::storePage(const QVector<StoreRow>& rows)
@@ -180,7 +179,7 @@ void PlaceTab::pageStep(PassRun* run)
     const QString keyText = m_context.keyText ? m_context.keyText() : QString();
     const PlaceQuery query = m_inputs->query(MapServiceClient::accessKey(keyText));
     if (!m_counted) {
-        countStep(run, query);
+        countStep(run, *m_context.session, query);
         return;
     }
     if (m_lastPage < m_page) {
