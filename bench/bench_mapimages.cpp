@@ -14,6 +14,7 @@
 #include "maps/MapImageButtons.h"
 #include "maps/SinglePointImages.h"
 #include "service/MapServiceClient.h"
+#include "service/ServiceSession.h"
 #include "widgets/ResultGrid.h"
 #include "widgets/ResultGridPanel.h"
 
@@ -56,6 +57,8 @@ bool pointAtSimulator(const QString& dbPath, const QString& base)
 double requestsAlone(const QStringList& urls)
 {
     QEventLoop loop;
+    QTemporaryDir appDir;
+    ServiceSession session{DataDir(appDir.path())};
     QObject context;
     int next = 0;
     std::function<void()> fetchNext = [&] {
@@ -63,7 +66,7 @@ double requestsAlone(const QStringList& urls)
             loop.quit();
             return;
         }
-        MapServiceClient::getBytes(urls.at(next++), SinglePointImages::TimeoutMs, &context,
+        MapServiceClient::getBytes(session, urls.at(next++), SinglePointImages::TimeoutMs, &context,
                                    [&](const ServiceReply&) { fetchNext(); });
     };
     QElapsedTimer t;

@@ -1,6 +1,7 @@
 #include "ConvertRequest.h"
 
 #include "service/MapServiceClient.h"
+#include "service/RequestBuilder.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -12,8 +13,12 @@ namespace ConvertRequest {
 
 QString url(const QString& baseUrl, int from, const QString& x, const QString& y)
 {
-    return baseUrl + QStringLiteral("/ag/coord/convert?from=") + QString::number(from) + QStringLiteral("&to=4&x=")
-           + MapServiceClient::encodeValue(x) + QStringLiteral("&y=") + MapServiceClient::encodeValue(y);
+    return RequestBuilder(baseUrl, QStringLiteral("/ag/coord/convert"))
+        .raw(QStringLiteral("from"), QString::number(from))
+        .raw(QStringLiteral("to"), QStringLiteral("4"))
+        .encoded(QStringLiteral("x"), x)
+        .encoded(QStringLiteral("y"), y)
+        .url();
 }
 
 namespace {
@@ -59,13 +64,14 @@ Answer read(const ServiceReply& reply)
     return answer;
 }
 
-QString batchUrl(const QString& baseUrl, int from, const QStringList& coords, const QString& key)
+QString batchUrl(const ServiceEndpoint& service, int from, const QStringList& coords, const QString& key)
 {
-    QStringList encoded;
-    for (const QString& c : coords)
-        encoded.append(MapServiceClient::encodeValue(c));
-    return baseUrl + QStringLiteral("/geoconv/v1/?coords=") + encoded.join(QLatin1Char(';')) + QStringLiteral("&from=")
-           + QString::number(from) + QStringLiteral("&to=5&ak=") + key;
+    return RequestBuilder(service.baseUrl, QStringLiteral("/geoconv/v1/"))
+        .encodedList(QStringLiteral("coords"), coords, QStringLiteral(";"))
+        .raw(QStringLiteral("from"), QString::number(from))
+        .raw(QStringLiteral("to"), QStringLiteral("5"))
+        .raw(QStringLiteral("ak"), key)
+        .url(service.securityKey);
 }
 
 int batchSource(int from)

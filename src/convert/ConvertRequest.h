@@ -6,6 +6,7 @@
 // (WGS-84), 2 a point from other maps (GCJ-02); target 4 is the service's own.
 
 #include "CoordTransform.h"
+#include "service/ServiceEndpoint.h"
 
 #include <QString>
 #include <QStringList>
@@ -47,7 +48,8 @@ Answer read(const ServiceReply& reply);
 // base "/geoconv/v1/?coords=" lng "," lat (";" between points) "&from=" F
 // "&to=5&ak=" key, where F is 1 for a receiver's points and 3 for other maps'.
 constexpr int BatchSize = 100;
-QString batchUrl(const QString& baseUrl, int from, const QStringList& coords, const QString& key);
+// Each point percent-encoded; signed with the endpoint's security key.
+QString batchUrl(const ServiceEndpoint& service, int from, const QStringList& coords, const QString& key);
 // The batch's source code for a source of the single request (0 or 2).
 int batchSource(int from);
 // One answer per point of the batch, in order: the converted points, or the

@@ -106,7 +106,7 @@ void ListConversion::next()
         emit finished(stopped);
         return;
     }
-    if (m_settings.api == ApiGeneration::V3) {
+    if (m_settings.service.api == ApiGeneration::V3) {
         nextBatch();
         return;
     }
@@ -116,10 +116,10 @@ void ListConversion::next()
         settle(index, notAPoint());
         return;
     }
-    const QString url =
-        ConvertRequest::url(m_settings.baseUrl, m_settings.serviceSource, parts->lng.trimmed(), parts->lat.trimmed());
+    const QString url = ConvertRequest::url(m_settings.service.baseUrl, m_settings.serviceSource, parts->lng.trimmed(),
+                                            parts->lat.trimmed());
     m_request = MapServiceClient::getBytes(
-        url, ConvertRequest::TimeoutMs, this,
+        *m_settings.session, url, ConvertRequest::TimeoutMs, this,
         [this, index](const ServiceReply& reply) {
             const ConvertRequest::Answer answer = ConvertRequest::read(reply);
             ConvertedPoint result;
@@ -167,9 +167,9 @@ void ListConversion::nextBatch()
         return;
     }
     const QString url = ConvertRequest::batchUrl(
-        m_settings.baseUrl, ConvertRequest::batchSource(m_settings.serviceSource), coords, m_settings.key);
-    m_request =
-        MapServiceClient::getBytes(url, ConvertRequest::TimeoutMs, this, [this, indices](const ServiceReply& reply) {
+        m_settings.service, ConvertRequest::batchSource(m_settings.serviceSource), coords, m_settings.key);
+    m_request = MapServiceClient::getBytes(
+        *m_settings.session, url, ConvertRequest::TimeoutMs, this, [this, indices](const ServiceReply& reply) {
             const QVector<ConvertRequest::Answer> answers = ConvertRequest::readBatch(reply, int(indices.size()));
             for (int k = 0; k < indices.size(); ++k) {
                 ConvertedPoint result;

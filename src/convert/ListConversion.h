@@ -17,6 +17,7 @@
 #include <QVector>
 
 class ServiceRequest;
+class ServiceSession;
 
 enum class ConvertMethod { Service, Offline };
 
@@ -40,11 +41,11 @@ public:
     struct Settings
     {
         ConvertMethod method = ConvertMethod::Service;
-        int serviceSource = 0;                 // 0 receiver (WGS-84), 2 other maps (GCJ-02)
-        QString baseUrl;                       // the service, for the service method
-        bool latFirst = false;                 // how the lines are read
-        ApiGeneration api = ApiGeneration::V2; // the current one converts 100 points per request
-        QString key;                           // the access key (the current generation needs one)
+        int serviceSource = 0;             // 0 receiver (WGS-84), 2 other maps (GCJ-02)
+        ServiceSession* session = nullptr; // the requests go out in it (the service method)
+        ServiceEndpoint service;           // the current generation converts 100 points per request
+        bool latFirst = false;             // how the lines are read
+        QString key;                       // the access key (the current generation needs one)
     };
 
     explicit ListConversion(QObject* parent = nullptr);

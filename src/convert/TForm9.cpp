@@ -6,7 +6,7 @@
 #include "export/GridFileExport.h"
 #include "export/SpreadsheetWriter.h"
 #include "service/MapServiceClient.h"
-#include "service/ServiceConfig.h"
+#include "service/ServiceSession.h"
 #include "widgets/FileDialog.h"
 #include "widgets/MessageBox.h"
 
@@ -59,9 +59,10 @@ ExportSheet resultSheet()
 
 } // namespace
 
-TForm9::TForm9(const DataDir& dataDir, QWidget* parent)
+TForm9::TForm9(const DataDir& dataDir, ServiceSession* session, QWidget* parent)
     : SecondaryWindow(QStringLiteral("TForm9"), QStringLiteral("经纬度转换"), parent)
     , m_dataDir(dataDir)
+    , m_session(session)
     , m_conversion(new ListConversion(this))
 {
     resize(720, 520);
@@ -205,24 +206,24 @@ void TForm9::sSpeedButton2Click()
         sSpeedButton2->setText(QStringLiteral("正在停止...."));
         return;
     }
-    const ServiceConfig service = ServiceConfig::load(m_dataDir);
-    const QString baseUrl = service.baseUrl();
+    const ServiceEndpoint service = m_session->endpoint();
+    const QString baseUrl = service.baseUrl;
     if (m_lines->rowCount() == 0) {
         // No list: the service is asked about its fixed point, and whatever
         // happens, nothing changes.
         if (m_fixedRequest)
             m_fixedRequest->abort();
         m_fixedRequest = MapServiceClient::getBytes(
-            ConvertRequest::url(baseUrl, sourceCode(), ConvertRequest::fixedX(), ConvertRequest::fixedY()),
+            *m_session, ConvertRequest::url(baseUrl, sourceCode(), ConvertRequest::fixedX(), ConvertRequest::fixedY()),
             ConvertRequest::TimeoutMs, this, [](const ServiceReply&) {}, MapServiceClient::formContentType());
         return;
     }
     ListConversion::Settings settings;
     settings.method = sComboBox1->currentIndex() == 1 ? ConvertMethod::Offline : ConvertMethod::Service;
     settings.serviceSource = sourceCode();
-    settings.baseUrl = baseUrl;
+    settings.session = m_session;
+    settings.service = service;
     settings.latFirst = latFirst();
-    settings.api = service.api;
     settings.key = MapServiceClient::accessKey(m_keyText ? m_keyText() : QString());
     m_results->setStringList(QStringList(m_lines->rowCount(), QString()));
     m_clock.start();

@@ -26,6 +26,7 @@ class QPushButton;
 class QRadioButton;
 class QStringListModel;
 class ServiceRequest;
+class ServiceSession;
 class TextListModel;
 
 class TForm9 : public SecondaryWindow
@@ -33,7 +34,7 @@ class TForm9 : public SecondaryWindow
     Q_OBJECT
 
 public:
-    explicit TForm9(const DataDir& dataDir, QWidget* parent = nullptr);
+    TForm9(const DataDir& dataDir, ServiceSession* session, QWidget* parent = nullptr);
 
     // The reverse tab's waiting list and how its lines are read (latitude first or not).
     void setReverseList(TextListModel* list, std::function<bool()> latFirst);
@@ -60,6 +61,7 @@ private:
     void setBusy(bool busy);
 
     DataDir m_dataDir;
+    ServiceSession* m_session;
     TextListModel* m_reverseList = nullptr;
     std::function<bool()> m_latFirst;
     std::function<QString()> m_keyText;

@@ -1,6 +1,7 @@
 #include "DistanceRows.h"
 
 #include "service/MapServiceClient.h"
+#include "service/RequestBuilder.h"
 
 #include <QJsonArray>
 #include <QSqlError>
@@ -53,10 +54,13 @@ QString sourceTable(const QString& sourceFlag)
     return sourceFlag == QLatin1String("0") ? QStringLiteral("t_geocoding") : QStringLiteral("t_ingeocoding");
 }
 
-QString requestUrl(const QString& baseUrl, const QString& first, const QString& second, const QString& key)
+QString requestUrl(const ServiceEndpoint& service, const QString& first, const QString& second, const QString& key)
 {
-    return baseUrl + QStringLiteral("/telematics/v3/distance?waypoints=") + first + QLatin1Char(';') + second
-           + QStringLiteral("&output=json&ak=") + key;
+    return RequestBuilder(service.baseUrl, QStringLiteral("/telematics/v3/distance"))
+        .raw(QStringLiteral("waypoints"), first + QLatin1Char(';') + second)
+        .raw(QStringLiteral("output"), QStringLiteral("json"))
+        .raw(QStringLiteral("ak"), key)
+        .url(service.securityKey);
 }
 
 QString distanceOf(const QString& replyText)

@@ -12,6 +12,7 @@
 
 #include "core/Failure.h"
 #include "core/ResultStore.h"
+#include "service/ServiceEndpoint.h"
 
 #include <QString>
 
@@ -44,7 +45,8 @@ QString sourceTable(const QString& sourceFlag);
 
 // base + "/telematics/v3/distance?waypoints=" first ";" second "&output=json&ak=" key;
 // the points are coordinate texts, longitude first.
-QString requestUrl(const QString& baseUrl, const QString& first, const QString& second, const QString& key);
+// Signed with the endpoint's security key.
+QString requestUrl(const ServiceEndpoint& service, const QString& first, const QString& second, const QString& key);
 
 // The distance of a reply: the text of the first element of "results", with
 // every "[" and "]" removed; empty when the reply has none.

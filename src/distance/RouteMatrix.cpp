@@ -1,6 +1,7 @@
 #include "RouteMatrix.h"
 
 #include "service/MapServiceClient.h"
+#include "service/RequestBuilder.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -67,15 +68,17 @@ QString latitudeFirst(const QString& lngLat)
     return lat + QLatin1Char(',') + lng;
 }
 
-QString requestUrl(const QString& baseUrl, Mode mode, const QString& origin, const QStringList& destinations,
+QString requestUrl(const ServiceEndpoint& service, Mode mode, const QString& origin, const QStringList& destinations,
                    const QString& key, int tactic)
 {
-    QString url = baseUrl + QStringLiteral("/routematrix/v2/") + modeName(mode) + QStringLiteral("?origins=") + origin
-                  + QStringLiteral("&destinations=") + destinations.join(QLatin1Char('|')) + QStringLiteral("&ak=")
-                  + key + QStringLiteral("&output=json");
+    RequestBuilder request(service.baseUrl, QStringLiteral("/routematrix/v2/") + modeName(mode));
+    request.raw(QStringLiteral("origins"), origin)
+        .raw(QStringLiteral("destinations"), destinations.join(QLatin1Char('|')))
+        .raw(QStringLiteral("ak"), key)
+        .raw(QStringLiteral("output"), QStringLiteral("json"));
     if (mode == Mode::Driving)
-        url += QStringLiteral("&tactics=") + QString::number(tactic);
-    return url;
+        request.raw(QStringLiteral("tactics"), QString::number(tactic));
+    return request.url(service.securityKey);
 }
 
 QVector<Route> routesOf(const QString& replyText, int count)

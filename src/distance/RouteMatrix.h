@@ -8,6 +8,7 @@
 // MaxElements elements per request. Each pair becomes one t_rm row.
 
 #include "core/ResultStore.h"
+#include "service/ServiceEndpoint.h"
 
 #include <QString>
 #include <QStringList>
@@ -39,7 +40,8 @@ QString latitudeFirst(const QString& lngLat);
 
 // base + "/routematrix/v2/" mode "?origins=" origin "&destinations=" d1|d2|…
 // "&ak=" key "&output=json", and for driving "&tactics=" tactic.
-QString requestUrl(const QString& baseUrl, Mode mode, const QString& origin, const QStringList& destinations,
+// Signed with the endpoint's security key.
+QString requestUrl(const ServiceEndpoint& service, Mode mode, const QString& origin, const QStringList& destinations,
                    const QString& key, int tactic);
 
 // One element of the reply; empty texts where the reply has none.

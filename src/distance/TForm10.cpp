@@ -3,7 +3,7 @@
 #include "core/PassStep.h"
 #include "service/LookupReply.h"
 #include "service/MapServiceClient.h"
-#include "service/ServiceConfig.h"
+#include "service/ServiceSession.h"
 #include "widgets/BatchPass.h"
 
 #include <QComboBox>
@@ -61,11 +61,11 @@ void TForm10::measure(PassRun* run)
     QStringList to;
     for (const RouteMatrix::End& d : destinations)
         to.append(RouteMatrix::latitudeFirst(d.lngLat));
-    const QString url = RouteMatrix::requestUrl(ServiceConfig::load(context().dataDir).baseUrl(), mode(),
-                                                RouteMatrix::latitudeFirst(origin.lngLat), to,
-                                                MapServiceClient::accessKey(keyText()), tactic());
+    const QString url =
+        RouteMatrix::requestUrl(context().session->endpoint(), mode(), RouteMatrix::latitudeFirst(origin.lngLat), to,
+                                MapServiceClient::accessKey(keyText()), tactic());
     ResultStore* store = context().store;
-    LookupReply::send(url, MapServiceClient::LookupTimeoutMs, run,
+    LookupReply::send(*context().session, url, MapServiceClient::LookupTimeoutMs, run,
                       run->guard([this, run, store, origin, destinations](const LookupReply& reply) {
                           if (const auto step = reply.unansweredStep()) {
                               run->finish(*step);

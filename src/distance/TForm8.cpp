@@ -4,7 +4,7 @@
 #include "core/PassStep.h"
 #include "service/LookupReply.h"
 #include "service/MapServiceClient.h"
-#include "service/ServiceConfig.h"
+#include "service/ServiceSession.h"
 #include "widgets/BatchPass.h"
 
 TForm8::TForm8(const AppContext& context, QWidget* parent)
@@ -36,9 +36,9 @@ void TForm8::measure(PassRun* run)
         run->finish(PassStep::stopped((!first ? first.failure() : second.failure()).text()));
         return;
     }
-    const QString url = DistanceRows::requestUrl(ServiceConfig::load(context().dataDir).baseUrl(), firstPoint,
-                                                 lngLatAt(1), MapServiceClient::accessKey(keyText()));
-    LookupReply::send(url, MapServiceClient::LookupTimeoutMs, run,
+    const QString url = DistanceRows::requestUrl(context().session->endpoint(), firstPoint, lngLatAt(1),
+                                                 MapServiceClient::accessKey(keyText()));
+    LookupReply::send(*context().session, url, MapServiceClient::LookupTimeoutMs, run,
                       run->guard([this, run, store, a = *first, b = *second](const LookupReply& reply) {
                           // No answer: the same pair again after a pause, or the pass stops and keeps it.
                           if (const auto step = reply.unansweredStep()) {

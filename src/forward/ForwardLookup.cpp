@@ -1,6 +1,7 @@
 #include "ForwardLookup.h"
 
 #include "service/MapServiceClient.h"
+#include "service/ServiceSession.h"
 
 namespace ForwardLookup {
 
@@ -9,16 +10,12 @@ using MapServiceClient::parse;
 
 QString addressLookupUrl(const ServiceEndpoint& service, const QString& queryText, const QString& key)
 {
-    return service.baseUrl + service.addressLookupPath() + QStringLiteral("?address=")
-           + MapServiceClient::encodeValue(queryText) + QStringLiteral("&output=json&ak=") + key;
+    return service.addressLookupUrl(queryText, key);
 }
 
 QString pointLookupUrl(const ServiceEndpoint& service, const QString& lat, const QString& lng, const QString& key)
 {
-    // The current generation answers with nearby places unless told not to.
-    const QString pois = service.api == ApiGeneration::V3 ? QStringLiteral("&pois=0") : QString();
-    return service.baseUrl + service.pointLookupPath() + QStringLiteral("?location=") + lat + QLatin1Char(',') + lng
-           + QStringLiteral("&output=json") + pois + QStringLiteral("&ak=") + key;
+    return service.pointLookupUrl(lat, lng, key);
 }
 
 QString precisionLabel(const QString& confidence)
@@ -74,11 +71,11 @@ namespace {
 // lookup: a refusal or no answer leaves the item unsettled (it is kept, and the
 // pass stops or tries it again); "无" only when the service answered without an
 // address. A rejected point lookup keeps the row, its formatted address empty.
-void lookUpPoint(const ServiceEndpoint& service, const QString& key, QObject* context, ForwardAnswer found,
-                 std::function<void(const ForwardAnswer&)> done)
+void lookUpPoint(ServiceSession& session, const ServiceEndpoint& service, const QString& key, QObject* context,
+                 ForwardAnswer found, std::function<void(const ForwardAnswer&)> done)
 {
     const QString url = pointLookupUrl(service, found.lat, found.lng, key);
-    LookupReply::send(url, MapServiceClient::LookupTimeoutMs, context,
+    LookupReply::send(session, url, MapServiceClient::LookupTimeoutMs, context,
                       [service, answer = std::move(found), done = std::move(done)](LookupReply point) mutable {
                           if (point.kind == LookupReply::Answer) {
                               answer.formattedAddress = readPointReply(point.text);
@@ -91,14 +88,16 @@ void lookUpPoint(const ServiceEndpoint& service, const QString& key, QObject* co
 }
 } // namespace
 
-void resolve(const ServiceEndpoint& service, const QString& queryText, const QString& key, QObject* context,
+void resolve(ServiceSession& session, const QString& queryText, const QString& key, QObject* context,
              std::function<void(const ForwardAnswer&)> done)
 {
+    // Both lookups of one address go to the same service, however the settings change meanwhile.
+    const ServiceEndpoint service = session.endpoint();
     const QString url = addressLookupUrl(service, queryText, key);
-    LookupReply::sendFor<ForwardAnswer>(url, MapServiceClient::LookupTimeoutMs, context, readAddressReply,
-                                        [service, key, context, done = std::move(done)](ForwardAnswer found) {
+    LookupReply::sendFor<ForwardAnswer>(session, url, MapServiceClient::LookupTimeoutMs, context, readAddressReply,
+                                        [&session, service, key, context, done = std::move(done)](ForwardAnswer found) {
                                             if (found.found) {
-                                                lookUpPoint(service, key, context, found, done);
+                                                lookUpPoint(session, service, key, context, found, done);
                                                 return;
                                             }
                                             service.explainRefusal(found.reply);

@@ -13,6 +13,7 @@
 #include <functional>
 
 class QObject;
+class ServiceSession;
 
 struct ForwardAnswer
 {
@@ -30,7 +31,8 @@ namespace ForwardLookup {
 // base "/geocoder/v2/?address=" encoded query "&output=json&ak=" key
 // (current generation: "/geocoding/v3/?address=…")
 QString addressLookupUrl(const ServiceEndpoint& service, const QString& queryText, const QString& key);
-// base "/geocoder/v2/?location=" lat "," lng "&output=json&ak=" key
+// base "/geocoder/v2/?location=" lat "," lng "&output=json&ak=" key, the parts
+// encoded, the same request as the reverse pass's (ServiceEndpoint::pointLookupUrl)
 // (current generation: "/reverse_geocoding/v3/?location=" lat "," lng "&output=json&pois=0&ak=" key)
 QString pointLookupUrl(const ServiceEndpoint& service, const QString& lat, const QString& lng, const QString& key);
 
@@ -46,8 +48,8 @@ QString readPointReply(const QString& replyText);
 
 // Both requests for one address, one after the other; `done` gets the answer.
 // `queryText` is what is sent (trimmed, with the city prefix); `key` is the
-// trimmed access key. The requests belong to `context`.
-void resolve(const ServiceEndpoint& service, const QString& queryText, const QString& key, QObject* context,
+// trimmed access key. The requests go out in `session` and belong to `context`.
+void resolve(ServiceSession& session, const QString& queryText, const QString& key, QObject* context,
              std::function<void(const ForwardAnswer&)> done);
 
 } // namespace ForwardLookup

@@ -11,7 +11,7 @@
 #include "core/WaitingLists.h"
 #include "maps/RowImageAddress.h"
 #include "service/MapServiceClient.h"
-#include "service/ServiceConfig.h"
+#include "service/ServiceSession.h"
 #include "widgets/BatchPass.h"
 #include "widgets/MessageBox.h"
 #include "widgets/RetryFailures.h"
@@ -155,8 +155,9 @@ void ForwardTab::locate()
 {
     // "定位" is off while the page loads and back on however the load ends.
     cityPrefixCheck->setEnabled(false);
-    const ServiceConfig service = ServiceConfig::load(context().dataDir);
-    MapServiceClient::getBytes(service.ipLocation, IpLocationTimeoutMs, this, [this](const ServiceReply& page) {
+    ServiceSession& session = *context().session;
+    const QString address = session.settings().ipLocation;
+    MapServiceClient::getBytes(session, address, IpLocationTimeoutMs, this, [this](const ServiceReply& page) {
         cityPrefixCheck->setEnabled(true);
         if (!page.ok)
             return;
@@ -186,9 +187,8 @@ void ForwardTab::lookUp(PassRun* run, const PassItem& item)
     if (cityPrefixCheck->isChecked())
         query.prepend(CityPrefix::trimmed(cityPrefixBox->currentText()));
 
-    const ServiceConfig service = ServiceConfig::load(context().dataDir);
-    const RowImages images{service.baseUrl(), RowMapSize::load(context().dataDir), keyText()};
-    ForwardLookup::resolve(service.endpoint(), query, MapServiceClient::accessKey(keyText()), run,
+    const RowImages images{context().session->settings().baseUrl(), RowMapSize::load(context().dataDir), keyText()};
+    ForwardLookup::resolve(*context().session, query, MapServiceClient::accessKey(keyText()), run,
                            run->guard([this, run, item, elseInfo, images](const ForwardAnswer& answer) {
                                // Unanswered, the address stays first: tried again, or the pass stops.
                                finishItem(run, answer.reply, item, [&] {

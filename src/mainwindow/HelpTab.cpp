@@ -1,6 +1,6 @@
 #include "HelpTab.h"
 
-#include "service/ServiceConfig.h"
+#include "service/ServiceSession.h"
 #include "widgets/WriteFailures.h"
 
 #include <QComboBox>
@@ -33,9 +33,10 @@ Ctrl+C 把选中的行复制到剪贴板。</p>
 )";
 } // namespace
 
-HelpTab::HelpTab(const DataDir& dataDir, QWidget* parent)
+HelpTab::HelpTab(const DataDir& dataDir, ServiceSession* session, QWidget* parent)
     : QWidget(parent)
     , m_dataDir(dataDir)
+    , m_session(session)
 {
     setObjectName(QStringLiteral("HelpTab"));
     auto* notes = new QTextBrowser(this);
@@ -60,7 +61,7 @@ HelpTab::HelpTab(const DataDir& dataDir, QWidget* parent)
     apiSelector->addItem(QStringLiteral("v2"), int(ApiGeneration::V2));
     apiSelector->addItem(QStringLiteral("v3"), int(ApiGeneration::V3));
     apiSelector->setToolTip(QStringLiteral("2019年6月以后创建的密钥请选择 v3"));
-    apiSelector->setCurrentIndex(ServiceConfig::load(m_dataDir).api == ApiGeneration::V3 ? 1 : 0);
+    apiSelector->setCurrentIndex(m_session->settings().api == ApiGeneration::V3 ? 1 : 0);
     connect(apiSelector, &QComboBox::currentIndexChanged, this, &HelpTab::apiChanged);
 
     auto* keyRow = new QHBoxLayout;
@@ -99,5 +100,5 @@ QString HelpTab::keyText() const
 
 void HelpTab::sSpeedButton6Click()
 {
-    QDesktopServices::openUrl(QUrl(ServiceConfig::load(m_dataDir).keyConsole));
+    QDesktopServices::openUrl(QUrl(m_session->settings().keyConsole));
 }

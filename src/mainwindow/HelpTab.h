@@ -11,13 +11,14 @@
 
 class QComboBox;
 class QPushButton;
+class ServiceSession;
 
 class HelpTab : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit HelpTab(const DataDir& dataDir, QWidget* parent = nullptr);
+    HelpTab(const DataDir& dataDir, ServiceSession* session, QWidget* parent = nullptr);
 
     // The selector's text as typed, untrimmed.
     QString keyText() const;
@@ -30,6 +31,7 @@ public:
 
 private:
     DataDir m_dataDir;
+    ServiceSession* m_session;
     QComboBox* keySelector = nullptr;        // sComboBox2
     QPushButton* keyConsoleButton = nullptr; // sSpeedButton6 "获取新密钥"
     QComboBox* apiSelector = nullptr;        // "接口版本": v2 or v3

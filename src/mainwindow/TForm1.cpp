@@ -20,9 +20,7 @@
 #include "places/PlaceTab.h"
 #include "places/TForm3.h"
 #include "reverse/ReverseTab.h"
-#include "service/RequestPace.h"
-#include "service/RequestSigning.h"
-#include "service/ServiceConfig.h"
+#include "service/ServiceSession.h"
 #include "widgets/BatchPass.h"
 #include "widgets/CentreHandOver.h"
 #include "widgets/MessageBox.h"
@@ -43,7 +41,8 @@ TForm1::TForm1(const QString& appDir, QWidget* parent)
     : QMainWindow(parent)
     , m_dataDir(appDir)
     , m_store(std::make_unique<ResultStore>())
-    , m_context{m_dataDir, m_store.get(), {}, &m_sortToggles, {}}
+    , m_session(std::make_unique<ServiceSession>(m_dataDir))
+    , m_context{m_dataDir, m_store.get(), m_session.get(), {}, &m_sortToggles, {}}
 {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(caption());
@@ -52,15 +51,12 @@ TForm1::TForm1(const QString& appDir, QWidget* parent)
     // The map folder must exist before any feature writes into it; a failure
     // shows later, when a map is saved.
     m_dataDir.ensureMapFolder();
-    const ServiceConfig service = ServiceConfig::load(m_dataDir);
-    RequestSigning::setSecurityKey(service.securityKey);
-    RequestPace::instance().setRate(service.qps);
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("sPageControl1"));
     setCentralWidget(m_tabs);
 
-    m_help = new HelpTab(m_dataDir);
+    m_help = new HelpTab(m_dataDir, m_session.get());
     m_context.keyText = [help = m_help] { return help->keyText(); };
     m_context.storeReady = [this](QWidget* asking) { return storeReady(asking); };
 
@@ -101,7 +97,7 @@ TForm1::TForm1(const QString& appDir, QWidget* parent)
     connect(deferredLoadTimer, &QTimer::timeout, this, &TForm1::Timer8Timer);
 
     // The secondary windows, created hidden, in their order.
-    auto* mapSettings = new TForm2(m_dataDir, this);
+    auto* mapSettings = new TForm2(m_dataDir, m_session.get(), this);
     m_forward->gridPanel()->showOnClick(QStringLiteral("sSpeedButton24"), mapSettings);
     m_reverse->gridPanel()->showOnClick(QStringLiteral("sSpeedButton25"), mapSettings);
     m_place->gridPanel()->showOnClick(QStringLiteral("sSpeedButton47"), mapSettings);
@@ -130,7 +126,7 @@ TForm1::TForm1(const QString& appDir, QWidget* parent)
     m_reverse->setImportWindow(new TForm5(m_context, m_reverse->inputs()->list(0), this));
     m_forward->setImportWindow(new TForm6(m_context, m_forward->inputs()->list(0), m_forward->inputs()->list(1), this));
     m_distancePoints = new TForm8(m_context, this);
-    auto* conversion = new TForm9(m_dataDir, this);
+    auto* conversion = new TForm9(m_dataDir, m_session.get(), this);
     conversion->setReverseList(m_reverse->lines(), [reverse = m_reverse] { return reverse->latFirst(); });
     conversion->setKeyText(m_context.keyText);
     m_reverse->setConvertWindow(conversion);

@@ -22,6 +22,7 @@ class HelpTab;
 class PlaceTab;
 class ResultGridPanel;
 class ReverseTab;
+class ServiceSession;
 class TrayBehaviour;
 class QTabWidget;
 class QTimer;
@@ -41,6 +42,7 @@ public:
     static QString caption() { return QStringLiteral("reviv V6.16-Zentrova版"); }
 
     const DataDir& dataDir() const { return m_dataDir; }
+    ServiceSession* session() const { return m_session.get(); }
     ResultStore* store() const { return m_store.get(); }
     ForwardTab* forwardTab() const { return m_forward; }
     ReverseTab* reverseTab() const { return m_reverse; }
@@ -75,6 +77,8 @@ private:
 
     DataDir m_dataDir;
     std::unique_ptr<ResultStore> m_store;
+    // The settings, pace, signer and network clients of every request the window sends.
+    std::unique_ptr<ServiceSession> m_session;
     SortToggles m_sortToggles;
     ExportState m_exportState;
     AppContext m_context;

@@ -6,7 +6,7 @@
 #include "core/StoreViewModel.h"
 #include "distance/TForm7.h"
 #include "service/MapServiceClient.h"
-#include "service/ServiceConfig.h"
+#include "service/ServiceSession.h"
 #include "widgets/CentreHandOver.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ResultGrid.h"
@@ -79,7 +79,7 @@ MapImageButtons::MapImageButtons(ResultGridPanel* panel, const AppContext& conte
     if (!names || !columns)
         return;
     m_columns = *columns;
-    m_single = new SinglePointImages(m_run, m_columns, context.dataDir, this);
+    m_single = new SinglePointImages(m_run, m_columns, context.dataDir, context.session, this);
 
     QPushButton* single =
         addButton(QLatin1String(names->single), QStringLiteral("单点地图"), QString::fromUtf8(names->singleHint));
@@ -192,12 +192,13 @@ void MapImageButtons::generatorClick()
         return;
     }
     const QString centre = m_centre->point()->text();
-    const QString url = RowImageAddress::multiPoint(ServiceConfig::load(dataDir).baseUrl(), centre, settings, points);
+    const QString url = RowImageAddress::multiPoint(m_context.session->settings().baseUrl(), centre, settings, points);
     const QString file = MapFolder::file(folder, MapImages::multiPointFile(Naming::parse(settings.names), m_columns,
                                                                            centre, m_centre->label()->text(), lastName,
                                                                            selected, QDateTime::currentDateTime()));
     MapServiceClient::getBytes(
-        url, SinglePointImages::TimeoutMs, this, [this, url, file, folder](const ServiceReply& reply) {
+        *m_context.session, url, SinglePointImages::TimeoutMs, this,
+        [this, url, file, folder](const ServiceReply& reply) {
             if (!reply.ok) {
                 m_run.report(Outcome(FailureKind::Network,
                                      MapImages::withoutQuery(url) + QStringLiteral("：") + reply.errorString),

@@ -2,7 +2,7 @@
 
 #include "MapFolder.h"
 #include "MapPage.h"
-#include "service/ServiceConfig.h"
+#include "service/ServiceSession.h"
 #include "widgets/ProgressPanel.h"
 #include "widgets/ResultGrid.h"
 #include "widgets/ResultGridPanel.h"
@@ -46,7 +46,7 @@ void MapPageButtons::mapPageClick()
     const MapPageTab tab = *MapPageBuilder::tabOfTable(m_panel->description().table);
     const MapPageLook look = MapPageLook::load(m_context.dataDir);
     const QString folder = MapFolder::settle(look.mapPaths, m_context.dataDir);
-    const MapPageBuilder builder(tab, look, MapPageSources::from(ServiceConfig::load(m_context.dataDir)));
+    const MapPageBuilder builder(tab, look, MapPageSources::from(m_context.session->settings()));
 
     const RowRanges ranges = m_run.selection();
     const qint64 n = MapRun::count(ranges);

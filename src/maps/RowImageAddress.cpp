@@ -2,6 +2,7 @@
 
 #include "StaticMapSettings.h"
 #include "service/MapServiceClient.h"
+#include "service/RequestBuilder.h"
 
 RowMapSize RowMapSize::load(const DataDir& dataDir)
 {
@@ -14,17 +15,28 @@ namespace RowImageAddress {
 QString staticMap(const QString& baseUrl, const QString& lng, const QString& lat, const RowMapSize& size)
 {
     const QString point = lng + QLatin1Char(',') + lat;
-    return baseUrl + QStringLiteral("/staticimage?center=") + point + QStringLiteral("&markers=") + point
-           + QStringLiteral("&width=") + size.width + QStringLiteral("&height=") + size.height
-           + QStringLiteral("&zoom=") + size.zoom;
+    return RequestBuilder(baseUrl, QStringLiteral("/staticimage"))
+        .raw(QStringLiteral("center"), point)
+        .raw(QStringLiteral("markers"), point)
+        .raw(QStringLiteral("width"), size.width)
+        .raw(QStringLiteral("height"), size.height)
+        .raw(QStringLiteral("zoom"), size.zoom)
+        .address();
 }
 
 QString panorama(const QString& baseUrl, const QString& lng, const QString& lat, const RowMapSize& size,
                  const QString& keyText)
 {
-    return baseUrl + QStringLiteral("/panorama?width=") + size.width + QStringLiteral("&height=") + size.height
-           + QStringLiteral("&location=") + lng + QLatin1Char(',') + lat + QStringLiteral("&poiid=&panoid=")
-           + QStringLiteral("&fov=180&ak=") + keyText;
+    // Stored with the row as written, unsigned: the maps run signs it when it fetches it.
+    return RequestBuilder(baseUrl, QStringLiteral("/panorama"))
+        .raw(QStringLiteral("width"), size.width)
+        .raw(QStringLiteral("height"), size.height)
+        .raw(QStringLiteral("location"), lng + QLatin1Char(',') + lat)
+        .raw(QStringLiteral("poiid"), QString())
+        .raw(QStringLiteral("panoid"), QString())
+        .raw(QStringLiteral("fov"), QStringLiteral("180"))
+        .raw(QStringLiteral("ak"), keyText)
+        .address();
 }
 
 QString encodeLabel(const QString& text)
@@ -55,17 +67,21 @@ QString staticMapOf(const QString& baseUrl, const QString& centre, const QString
                     const QString& zoom, const Layers& layers)
 {
     const QChar bar(QLatin1Char('|'));
-    QString url = baseUrl + QStringLiteral("/staticimage?center=") + centre + QStringLiteral("&width=") + width
-                  + QStringLiteral("&height=") + height + QStringLiteral("&zoom=") + zoom;
-    url += QStringLiteral("&markers=") + layers.markers.join(bar) + QStringLiteral("&markerStyles=")
-           + layers.markerStyles.join(bar);
+    // Every value is composed already (label texts encoded by encodeLabel).
+    RequestBuilder request(baseUrl, QStringLiteral("/staticimage"));
+    request.raw(QStringLiteral("center"), centre)
+        .raw(QStringLiteral("width"), width)
+        .raw(QStringLiteral("height"), height)
+        .raw(QStringLiteral("zoom"), zoom)
+        .raw(QStringLiteral("markers"), layers.markers.join(bar))
+        .raw(QStringLiteral("markerStyles"), layers.markerStyles.join(bar));
     if (layers.labels)
-        url += QStringLiteral("&labels=") + layers.labelPositions.join(bar) + QStringLiteral("&labelStyles=")
-               + layers.labelStyles.join(bar);
+        request.raw(QStringLiteral("labels"), layers.labelPositions.join(bar))
+            .raw(QStringLiteral("labelStyles"), layers.labelStyles.join(bar));
     if (layers.paths)
-        url += QStringLiteral("&paths=") + layers.markers.join(QLatin1Char(';')) + QStringLiteral("&pathStyles=")
-               + layers.pathStyle;
-    return url;
+        request.raw(QStringLiteral("paths"), layers.markers.join(QLatin1Char(';')))
+            .raw(QStringLiteral("pathStyles"), layers.pathStyle);
+    return request.url();
 }
 
 QString multiPoint(const QString& baseUrl, const QString& centre, const StaticMapSettings& s,

@@ -3,15 +3,17 @@
 #include "MapFolder.h"
 #include "StaticMapSettings.h"
 #include "service/MapServiceClient.h"
+#include "service/ServiceSession.h"
 #include "widgets/ProgressPanel.h"
 #include "widgets/ResultGridPanel.h"
 
 SinglePointImages::SinglePointImages(const MapRun& run, const MapImageColumns& columns, const DataDir& dataDir,
-                                     QObject* parent)
+                                     ServiceSession* session, QObject* parent)
     : QObject(parent)
     , m_run(run)
     , m_columns(columns)
     , m_dataDir(dataDir)
+    , m_session(session)
 {
 }
 
@@ -60,7 +62,8 @@ void SinglePointImages::nextRow()
         const QString image = MapFolder::file(m_folder, MapImages::imageFile(m_naming, row.values, i, now));
         m_panoramaFile = MapFolder::file(m_folder, MapImages::panoramaFile(m_naming, row.values, i, now));
         const QString url = row.values.mapAddress.trimmed();
-        MapServiceClient::getBytes(url, TimeoutMs, this, [this, image, url](const ServiceReply& reply) {
+        const QString sent = m_session->signStored(url);
+        MapServiceClient::getBytes(*m_session, sent, TimeoutMs, this, [this, image, url](const ServiceReply& reply) {
             if (!reply.ok) {
                 missing(url, reply.errorString);
             } else if (const Outcome written = MapImages::writePicture(image, reply.body); !written) {
@@ -82,7 +85,8 @@ void SinglePointImages::afterImage()
         rowDone();
         return;
     }
-    MapServiceClient::getBytes(url, TimeoutMs, this, [this, url](const ServiceReply& reply) {
+    const QString sent = m_session->signStored(url); // a stored address carries no signature
+    MapServiceClient::getBytes(*m_session, sent, TimeoutMs, this, [this, url](const ServiceReply& reply) {
         if (!reply.ok)
             missing(url, reply.errorString);
         else

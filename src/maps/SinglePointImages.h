@@ -19,6 +19,7 @@
 #include <QVector>
 
 struct ServiceReply;
+class ServiceSession;
 
 class SinglePointImages : public QObject
 {
@@ -26,7 +27,7 @@ class SinglePointImages : public QObject
 
 public:
     SinglePointImages(const MapRun& run, const MapImageColumns& columns, const DataDir& dataDir,
-                      QObject* parent = nullptr);
+                      ServiceSession* session, QObject* parent = nullptr);
 
     // Starts a run over the selected rows; nothing when another long job of
     // the tab runs or no row is selected.
@@ -56,6 +57,7 @@ private:
     MapRun m_run;
     MapImageColumns m_columns;
     DataDir m_dataDir;
+    ServiceSession* m_session;
     bool m_running = false;
 
     // The run under way.

@@ -3,7 +3,7 @@
 #include "MapColour.h"
 #include "MapPreview.h"
 #include "service/MapServiceClient.h"
-#include "service/ServiceConfig.h"
+#include "service/ServiceSession.h"
 #include "widgets/ColourDialog.h"
 #include "widgets/FileDialog.h"
 #include "widgets/MessageBox.h"
@@ -50,9 +50,10 @@ template <typename T> T* named(T* widget, const char* name)
 }
 } // namespace
 
-TForm2::TForm2(const DataDir& dataDir, QWidget* parent)
+TForm2::TForm2(const DataDir& dataDir, ServiceSession* session, QWidget* parent)
     : SecondaryWindow(QStringLiteral("TForm2"), QStringLiteral("地图规格设置"), parent)
     , m_dataDir(dataDir)
+    , m_session(session)
 {
     m_heightBox = comboBox("sComboBox1", numbers(100, 800, 100), true, this);
     m_widthBox = comboBox("sComboBox2", numbers(100, 800, 100), true, this);
@@ -291,8 +292,8 @@ void TForm2::sBitBtn1Click()
     // A preview still on its way is superseded by this one.
     if (m_preview)
         m_preview->abort();
-    const QString url = MapPreview::address(settings(), ServiceConfig::load(m_dataDir).baseUrl());
-    m_preview = MapServiceClient::getBytes(url, MapServiceClient::LookupTimeoutMs, this,
+    const QString url = MapPreview::address(settings(), m_session->settings().baseUrl());
+    m_preview = MapServiceClient::getBytes(*m_session, url, MapServiceClient::LookupTimeoutMs, this,
                                            [this](const ServiceReply& reply) { previewArrived(reply); });
 }
 

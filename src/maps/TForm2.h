@@ -19,6 +19,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class ServiceRequest;
+class ServiceSession;
 struct ServiceReply;
 
 class TForm2 : public SecondaryWindow
@@ -26,7 +27,7 @@ class TForm2 : public SecondaryWindow
     Q_OBJECT
 
 public:
-    explicit TForm2(const DataDir& dataDir, QWidget* parent = nullptr);
+    TForm2(const DataDir& dataDir, ServiceSession* session, QWidget* parent = nullptr);
 
     // The settings as the controls hold them.
     StaticMapSettings settings() const;
@@ -55,6 +56,7 @@ private:
     static void setPanelColour(QLabel* panel, quint32 value);
 
     DataDir m_dataDir;
+    ServiceSession* m_session;
     QComboBox* m_heightBox = nullptr;             // sComboBox1 "高度"
     QComboBox* m_widthBox = nullptr;              // sComboBox2 "宽度"
     QComboBox* m_zoomBox = nullptr;               // sComboBox3 "缩放"

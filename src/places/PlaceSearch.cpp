@@ -1,13 +1,14 @@
 #include "PlaceSearch.h"
 
 #include "service/MapServiceClient.h"
+#include "service/RequestBuilder.h"
+#include "service/ServiceSession.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 
 namespace PlaceSearch {
 
-using MapServiceClient::encodeValue;
 using MapServiceClient::memberText;
 using MapServiceClient::parse;
 
@@ -51,29 +52,39 @@ QString typeText(const QString& type)
 
 namespace {
 
-QString areaKeys(const PlaceQuery& q, bool countRequest)
+// The area keys, then the sort rule (none on a rectangle's pages).
+void addArea(RequestBuilder& request, const PlaceQuery& q, bool countRequest)
 {
-    const QString sort = QStringLiteral("&sort_rule=") + encodeValue(q.sortValue);
+    const QString scope = QStringLiteral("scope");
+    const QString two = QStringLiteral("2");
+    bool sorted = true;
     switch (q.area) {
     case PlaceArea::Circle:
-        return QStringLiteral("&scope=2&location=") + encodeValue(q.lat) + QLatin1Char(',') + encodeValue(q.lng)
-               + QStringLiteral("&radius=") + encodeValue(q.radius) + sort;
-    case PlaceArea::Rectangle: {
-        const QString keys = QStringLiteral("&scope=2&bounds=") + encodeValue(q.lat1) + QLatin1Char(',')
-                             + encodeValue(q.lng1) + QLatin1Char(',') + encodeValue(q.lat2) + QLatin1Char(',')
-                             + encodeValue(q.lng2);
-        return countRequest ? keys + sort : keys;
-    }
+        request.raw(scope, two)
+            .encodedList(QStringLiteral("location"), {q.lat, q.lng}, QStringLiteral(","))
+            .encoded(QStringLiteral("radius"), q.radius);
+        break;
+    case PlaceArea::Rectangle:
+        request.raw(scope, two)
+            .encodedList(QStringLiteral("bounds"), {q.lat1, q.lng1, q.lat2, q.lng2}, QStringLiteral(","));
+        sorted = countRequest;
+        break;
     case PlaceArea::City:
+        request.raw(scope, two).encoded(QStringLiteral("region"), q.region);
         break;
     }
-    return QStringLiteral("&scope=2&region=") + encodeValue(q.region) + sort;
+    if (sorted)
+        request.encoded(QStringLiteral("sort_rule"), q.sortValue);
 }
 
-QString head(const QString& baseUrl, const PlaceQuery& q)
+// The key, the output and the keyword; the paging keys and the area follow.
+RequestBuilder head(const ServiceEndpoint& service, const PlaceQuery& q)
 {
-    return baseUrl + QStringLiteral("/place/v2/search?ak=") + q.key + QStringLiteral("&output=json&query=")
-           + encodeValue(q.keyword);
+    RequestBuilder request(service.baseUrl, QStringLiteral("/place/v2/search"));
+    request.raw(QStringLiteral("ak"), q.key)
+        .raw(QStringLiteral("output"), QStringLiteral("json"))
+        .encoded(QStringLiteral("query"), q.keyword);
+    return request;
 }
 
 // A member's text, empty when it is missing or unreadable.
@@ -146,15 +157,21 @@ StoreRow rowOf(const QJsonObject& entryObject, const PlaceSearchColumns& search,
 
 } // namespace
 
-QString countUrl(const QString& baseUrl, const PlaceQuery& query)
+QString countUrl(const ServiceEndpoint& service, const PlaceQuery& query)
 {
-    return head(baseUrl, query) + QStringLiteral("&page_size=1&page_num=0") + areaKeys(query, true);
+    RequestBuilder request = head(service, query);
+    request.raw(QStringLiteral("page_size"), QStringLiteral("1")).raw(QStringLiteral("page_num"), QStringLiteral("0"));
+    addArea(request, query, true);
+    return request.url(service.securityKey);
 }
 
-QString pageUrl(const QString& baseUrl, const PlaceQuery& query, int page)
+QString pageUrl(const ServiceEndpoint& service, const PlaceQuery& query, int page)
 {
-    return head(baseUrl, query) + QStringLiteral("&page_size=%1&page_num=%2").arg(pageSize(query.area)).arg(page)
-           + areaKeys(query, false);
+    RequestBuilder request = head(service, query);
+    request.raw(QStringLiteral("page_size"), QString::number(pageSize(query.area)))
+        .raw(QStringLiteral("page_num"), QString::number(page));
+    addArea(request, query, false);
+    return request.url(service.securityKey);
 }
 
 int lastPage(qint64 total, PlaceArea area)
@@ -238,18 +255,18 @@ PlacePage readPage(const QString& replyText, const PlaceSearchColumns& search, b
     return page;
 }
 
-void count(const QString& baseUrl, const PlaceQuery& query, QObject* context,
+void count(ServiceSession& session, const PlaceQuery& query, QObject* context,
            std::function<void(const PlaceCount&)> done)
 {
-    LookupReply::sendFor<PlaceCount>(countUrl(baseUrl, query), MapServiceClient::SearchTimeoutMs, context, readCount,
-                                     std::move(done), MapServiceClient::formContentType());
+    LookupReply::sendFor<PlaceCount>(session, countUrl(session.endpoint(), query), MapServiceClient::SearchTimeoutMs,
+                                     context, readCount, std::move(done), MapServiceClient::formContentType());
 }
 
-void page(const QString& baseUrl, const PlaceQuery& query, int page, const PlaceSearchColumns& search,
+void page(ServiceSession& session, const PlaceQuery& query, int page, const PlaceSearchColumns& search,
           bool keywordAsType, const RowImages& images, QObject* context, std::function<void(const PlacePage&)> done)
 {
     LookupReply::sendFor<PlacePage>(
-        pageUrl(baseUrl, query, page), MapServiceClient::SearchTimeoutMs, context,
+        session, pageUrl(session.endpoint(), query, page), MapServiceClient::SearchTimeoutMs, context,
         [search, keywordAsType, images](const QString& text) { return readPage(text, search, keywordAsType, images); },
         std::move(done), MapServiceClient::formContentType());
 }

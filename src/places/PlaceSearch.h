@@ -8,6 +8,7 @@
 #include "core/ResultStore.h"
 #include "maps/RowImageAddress.h"
 #include "service/LookupReply.h"
+#include "service/ServiceEndpoint.h"
 
 #include <QString>
 #include <QVector>
@@ -16,6 +17,7 @@
 #include <optional>
 
 class QObject;
+class ServiceSession;
 
 enum class PlaceArea { Circle, Rectangle, City };
 
@@ -76,8 +78,9 @@ QString typeText(const QString& type);
 // base "/place/v2/search?ak=" key "&output=json&query=" keyword, the paging keys
 // ("&page_size=1&page_num=0" for the count), then the area keys. Keyword, region
 // and area values UTF-8 percent-encoded. A rectangle page carries no sort_rule.
-QString countUrl(const QString& baseUrl, const PlaceQuery& query);
-QString pageUrl(const QString& baseUrl, const PlaceQuery& query, int page);
+// Signed with the endpoint's security key.
+QString countUrl(const ServiceEndpoint& service, const PlaceQuery& query);
+QString pageUrl(const ServiceEndpoint& service, const PlaceQuery& query, int page);
 
 // ceil(total / page size) - 1: -1 when nothing is found.
 int lastPage(qint64 total, PlaceArea area);
@@ -94,9 +97,10 @@ PlaceCount readCount(const QString& replyText);
 PlacePage readPage(const QString& replyText, const PlaceSearchColumns& search, bool keywordAsType,
                    const RowImages& images);
 
-void count(const QString& baseUrl, const PlaceQuery& query, QObject* context,
+// The requests go out in `session`, to the service its settings name now.
+void count(ServiceSession& session, const PlaceQuery& query, QObject* context,
            std::function<void(const PlaceCount&)> done);
-void page(const QString& baseUrl, const PlaceQuery& query, int page, const PlaceSearchColumns& search,
+void page(ServiceSession& session, const PlaceQuery& query, int page, const PlaceSearchColumns& search,
           bool keywordAsType, const RowImages& images, QObject* context, std::function<void(const PlacePage&)> done);
 
 } // namespace PlaceSearch

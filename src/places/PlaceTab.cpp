@@ -6,7 +6,7 @@
 #include "core/ResultStore.h"
 #include "core/StoreViewModel.h"
 #include "service/MapServiceClient.h"
-#include "service/ServiceConfig.h"
+#include "service/ServiceSession.h"
 #include "widgets/BatchPass.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ResultGridPanel.h"
@@ -153,9 +153,9 @@ std::optional<PassStep> PlaceTab::unanswered(const LookupReply& reply) const
     return reply.unansweredStep(); // no answer, or too busy: the same request at the next try
 }
 
-void PlaceTab::countStep(PassRun* run, const QString& baseUrl, const PlaceQuery& query)
+void PlaceTab::countStep(PassRun* run, ServiceSession& session, const PlaceQuery& query)
 {
-    PlaceSearch::count(baseUrl, query, run, run->guard([this, run, area = query.area](const PlaceCount& count) {
+    PlaceSearch::count(session, query, run, run->guard([this, run, area = query.area](const PlaceCount& count) {
         if (const auto step = unanswered(count.reply)) {
             run->finish(*step);
             return;
@@ -176,19 +176,18 @@ PassStep PlaceTab::storePage(const QVector<StoreRow>& rows)
 
 void PlaceTab::pageStep(PassRun* run)
 {
-    const ServiceConfig service = ServiceConfig::load(m_context.dataDir);
     const QString keyText = m_context.keyText ? m_context.keyText() : QString();
     const PlaceQuery query = m_inputs->query(MapServiceClient::accessKey(keyText));
     if (!m_counted) {
-        countStep(run, service.baseUrl(), query);
+        countStep(run, *m_context.session, query);
         return;
     }
     if (m_lastPage < m_page) {
         run->finish(PassStep::finished());
         return;
     }
-    const RowImages images{service.baseUrl(), RowMapSize::load(m_context.dataDir), keyText};
-    PlaceSearch::page(service.baseUrl(), query, m_page, PlaceSearch::searchColumns(query), m_inputs->keywordAsType(),
+    const RowImages images{m_context.session->settings().baseUrl(), RowMapSize::load(m_context.dataDir), keyText};
+    PlaceSearch::page(*m_context.session, query, m_page, PlaceSearch::searchColumns(query), m_inputs->keywordAsType(),
                       images, run, run->guard([this, run](const PlacePage& page) {
                           if (const auto step = unanswered(page.reply)) {
                               run->finish(*step);

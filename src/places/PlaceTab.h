@@ -21,6 +21,7 @@ class QLabel;
 class QPushButton;
 class QTimer;
 class ResultGridPanel;
+class ServiceSession;
 class StoreViewModel;
 
 class PlaceTab : public QWidget
@@ -52,7 +53,7 @@ public:
 private:
     bool startGuard();
     void pageStep(PassRun* run);
-    void countStep(PassRun* run, const QString& baseUrl, const PlaceQuery& query);
+    void countStep(PassRun* run, ServiceSession& session, const PlaceQuery& query);
     // What a reply that brought nothing to store makes the pass do; nothing
     // when it answered.
     std::optional<PassStep> unanswered(const LookupReply& reply) const;

@@ -1,6 +1,7 @@
 #include "ReverseLookup.h"
 
 #include "service/MapServiceClient.h"
+#include "service/ServiceSession.h"
 
 #include <QtNumeric>
 
@@ -69,10 +70,7 @@ QString entryHint(bool latFirst)
 
 QString requestUrl(const ServiceEndpoint& service, const CoordinateParts& point, const QString& key)
 {
-    // Encoded, so that no character of a part ("#", "&") can cut the query short.
-    return service.baseUrl + service.pointLookupPath() + QStringLiteral("?location=")
-           + MapServiceClient::encodeValue(point.lat) + QLatin1Char(',') + MapServiceClient::encodeValue(point.lng)
-           + QStringLiteral("&output=json&ak=") + key;
+    return service.pointLookupUrl(point.lat, point.lng, key);
 }
 
 ReverseAnswer readReply(const QString& replyText)
@@ -109,11 +107,12 @@ ReverseAnswer readReply(const QString& replyText)
     return answer;
 }
 
-void resolve(const ServiceEndpoint& service, const CoordinateParts& point, const QString& key, QObject* context,
+void resolve(ServiceSession& session, const CoordinateParts& point, const QString& key, QObject* context,
              std::function<void(const ReverseAnswer&)> done)
 {
-    LookupReply::sendFor<ReverseAnswer>(requestUrl(service, point, key), MapServiceClient::LookupTimeoutMs, context,
-                                        readReply, [service, done = std::move(done)](ReverseAnswer answer) {
+    const ServiceEndpoint service = session.endpoint();
+    LookupReply::sendFor<ReverseAnswer>(session, requestUrl(service, point, key), MapServiceClient::LookupTimeoutMs,
+                                        context, readReply, [service, done = std::move(done)](ReverseAnswer answer) {
                                             service.explainRefusal(answer.reply);
                                             done(answer);
                                         });

@@ -13,6 +13,7 @@
 #include <optional>
 
 class QObject;
+class ServiceSession;
 
 struct CoordinateParts
 {
@@ -47,14 +48,16 @@ std::optional<CoordinateParts> parseLine(const QString& line, bool latFirst);
 QString entryHint(bool latFirst);
 
 // base "/geocoder/v2/?location=" lat "," lng "&output=json&ak=" key, the parts
-// percent-encoded (current generation: "/reverse_geocoding/v3/?location=…")
+// percent-encoded: the forward pass's point lookup (ServiceEndpoint::pointLookupUrl)
+// (current generation: "/reverse_geocoding/v3/?location=…&pois=0&ak=…")
 QString requestUrl(const ServiceEndpoint& service, const CoordinateParts& point, const QString& key);
 
 // Reads the address and its components from a reply text.
 ReverseAnswer readReply(const QString& replyText);
 
-// The request for one point; `done` gets the answer. The request belongs to `context`.
-void resolve(const ServiceEndpoint& service, const CoordinateParts& point, const QString& key, QObject* context,
+// The request for one point, sent in `session`; `done` gets the answer. The
+// request belongs to `context`.
+void resolve(ServiceSession& session, const CoordinateParts& point, const QString& key, QObject* context,
              std::function<void(const ReverseAnswer&)> done);
 
 } // namespace ReverseLookup

@@ -9,7 +9,7 @@
 #include "core/WaitingLists.h"
 #include "maps/RowImageAddress.h"
 #include "service/MapServiceClient.h"
-#include "service/ServiceConfig.h"
+#include "service/ServiceSession.h"
 #include "widgets/BatchPass.h"
 #include "widgets/HistoryBox.h"
 #include "widgets/RetryFailures.h"
@@ -75,9 +75,8 @@ void ReverseTab::lookUp(PassRun* run, const PassItem& item)
         storeItem(run, item, ReverseRows::unreadable(item.line()));
         return;
     }
-    const ServiceConfig service = ServiceConfig::load(context().dataDir);
-    const RowImages images{service.baseUrl(), RowMapSize::load(context().dataDir), keyText()};
-    ReverseLookup::resolve(service.endpoint(), *point, MapServiceClient::accessKey(keyText()), run,
+    const RowImages images{context().session->settings().baseUrl(), RowMapSize::load(context().dataDir), keyText()};
+    ReverseLookup::resolve(*context().session, *point, MapServiceClient::accessKey(keyText()), run,
                            run->guard([this, run, item, point = *point, images](const ReverseAnswer& answer) {
                                // Unanswered, the line stays first: tried again, or the pass stops.
                                finishItem(run, answer.reply, item,

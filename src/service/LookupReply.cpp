@@ -1,8 +1,8 @@
 #include "LookupReply.h"
 
-#include "RequestPace.h"
-
 #include "MapServiceClient.h"
+#include "RequestPace.h"
+#include "ServiceSession.h"
 
 LookupReply LookupReply::fromText(const QString& text)
 {
@@ -34,12 +34,12 @@ bool LookupReply::isRejection(int httpStatus)
     return httpStatus == 400 || httpStatus == 404 || httpStatus == 413 || httpStatus == 414;
 }
 
-ServiceRequest* LookupReply::send(const QString& url, int timeoutMs, QObject* context,
+ServiceRequest* LookupReply::send(ServiceSession& session, const QString& url, int timeoutMs, QObject* context,
                                   std::function<void(const LookupReply&)> done, const QString& contentType)
 {
     return MapServiceClient::getText(
-        url, timeoutMs, context,
-        [url, done = std::move(done)](const ServiceReply& sent) {
+        session, url, timeoutMs, context,
+        [&session, url, done = std::move(done)](const ServiceReply& sent) {
             if (!sent.ok) {
                 LookupReply reply;
                 if (isRejection(sent.httpStatus)) {
@@ -54,7 +54,7 @@ ServiceRequest* LookupReply::send(const QString& url, int timeoutMs, QObject* co
             }
             const LookupReply reply = fromText(sent.text);
             if (reply.kind == Busy)
-                RequestPace::instance().slowDown(url); // the key's quota: the service's pace halves for a while
+                session.pace().slowDown(url); // the key's quota: the service's pace halves for a while
             done(reply);
         },
         contentType);

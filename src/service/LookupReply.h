@@ -18,6 +18,7 @@
 
 class QObject;
 class ServiceRequest;
+class ServiceSession;
 
 struct LookupReply
 {
@@ -35,22 +36,23 @@ struct LookupReply
     // HTTP statuses that say the request itself is wrong (bad, unknown path,
     // too large, address too long): sending it again gives the same.
     static bool isRejection(int httpStatus);
-    // Sends the request; `done` gets what came back, classified. The request
-    // belongs to `context` (see ServiceRequest). `contentType`, when not empty,
-    // is sent as the Content-Type header.
-    static ServiceRequest* send(const QString& url, int timeoutMs, QObject* context,
+    // Sends the request in `session`; `done` gets what came back, classified.
+    // A reply that says the key is too busy slows the session's pace of that
+    // service. The request belongs to `context` (see ServiceRequest).
+    // `contentType`, when not empty, is sent as the Content-Type header.
+    static ServiceRequest* send(ServiceSession& session, const QString& url, int timeoutMs, QObject* context,
                                 std::function<void(const LookupReply&)> done, const QString& contentType = QString());
 
     // Sends the request; `done` gets the lookup's answer: read from the reply
     // text by `read` when the reply answers about the item, else empty with
     // only its `reply` set. `Answer` has a member `LookupReply reply`.
     template <typename Answer>
-    static ServiceRequest* sendFor(const QString& url, int timeoutMs, QObject* context,
+    static ServiceRequest* sendFor(ServiceSession& session, const QString& url, int timeoutMs, QObject* context,
                                    std::function<Answer(const QString& text)> read,
                                    std::function<void(const Answer&)> done, const QString& contentType = QString())
     {
         return send(
-            url, timeoutMs, context,
+            session, url, timeoutMs, context,
             [read = std::move(read), done = std::move(done)](const LookupReply& r) {
                 if (r.kind == LookupReply::Answer) {
                     done(read(r.text));

@@ -1,7 +1,7 @@
 #include "MapServiceClient.h"
 
 #include "RequestPace.h"
-#include "RequestSigning.h"
+#include "ServiceSession.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -22,12 +22,21 @@ ServiceRequest::ServiceRequest(QObject* context, ReplyHandler done, bool decodeT
 {
 }
 
-ServiceRequest* ServiceRequest::send(const QString& url, int timeoutMs, QObject* context, ReplyHandler done,
-                                     const QString& contentType, bool decodeText)
+ServiceRequest::~ServiceRequest()
+{
+    if (!m_reply)
+        return;
+    // The transfer ends with the request; its own signals no longer reach it.
+    QObject::disconnect(m_reply, nullptr, this, nullptr);
+    m_reply->abort();
+    m_reply->deleteLater();
+}
+
+ServiceRequest* ServiceRequest::send(ServiceSession& session, const QString& url, int timeoutMs, QObject* context,
+                                     ReplyHandler done, const QString& contentType, bool decodeText)
 {
     auto* request = new ServiceRequest(context, std::move(done), decodeText);
-    // A key checked by signature needs every request signed, whoever built it.
-    const QUrl address(RequestSigning::sign(url, RequestSigning::securityKey()), QUrl::TolerantMode);
+    const QUrl address(url, QUrl::TolerantMode);
     if (!address.isValid()) {
         ServiceReply failed;
         failed.errorString = QStringLiteral("无效的地址：") + url;
@@ -48,47 +57,15 @@ ServiceRequest* ServiceRequest::send(const QString& url, int timeoutMs, QObject*
         get.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
 
     // With a pace set, the request waits for its service's next free slot.
-    RequestPace::instance().schedule(url, request, [request, get] { request->start(get); });
+    session.pace().schedule(url, request, [request, &session, get] { request->start(session, get); });
     return request;
 }
 
-namespace {
-// The network clients the requests go out on, taken in turn: a connection to
-// the service is used again by the next request, with no new client, thread
-// or handshake each time, and a client's limit of six connections to one host
-// does not bound a pass that keeps many requests out. A thread other than the
-// program's main one gets a client of its own for each request.
-QNetworkAccessManager* networkClient(QObject* request)
-{
-    constexpr int Clients = 8;
-    static QList<QNetworkAccessManager*> clients;
-    static int next = 0;
-    QCoreApplication* app = QCoreApplication::instance();
-    const auto fresh = [](QObject* parent) {
-        auto* manager = new QNetworkAccessManager(parent);
-        manager->setProxy(QNetworkProxy::NoProxy);
-        return manager;
-    };
-    if (!app || QThread::currentThread() != app->thread())
-        return fresh(request);
-    if (clients.size() < Clients) {
-        QNetworkAccessManager* client = fresh(app);
-        // Connections kept for the next request are closed while the program
-        // still runs, not by Qt's own clean-up after it.
-        QObject::connect(app, &QCoreApplication::aboutToQuit, client, &QNetworkAccessManager::clearConnectionCache);
-        clients.append(client);
-    }
-    next = (next + 1) % int(clients.size());
-    return clients.at(next);
-}
-} // namespace
-
-void ServiceRequest::start(const QNetworkRequest& get)
+void ServiceRequest::start(ServiceSession& session, const QNetworkRequest& get)
 {
     ServiceRequest* request = this;
-    QNetworkReply* reply = networkClient(request)->get(get);
-    // The reply belongs to the request: when the request goes, the transfer is aborted.
-    reply->setParent(request);
+    QNetworkReply* reply = session.networkClient(request)->get(get);
+    m_reply = reply;
     connect(reply, &QNetworkReply::finished, request, [request, reply] {
         ServiceReply result;
         result.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -132,16 +109,16 @@ void ServiceRequest::abort()
 
 namespace MapServiceClient {
 
-ServiceRequest* getBytes(const QString& url, int timeoutMs, QObject* context, ReplyHandler done,
-                         const QString& contentType)
+ServiceRequest* getBytes(ServiceSession& session, const QString& url, int timeoutMs, QObject* context,
+                         ReplyHandler done, const QString& contentType)
 {
-    return ServiceRequest::send(url, timeoutMs, context, std::move(done), contentType, false);
+    return ServiceRequest::send(session, url, timeoutMs, context, std::move(done), contentType, false);
 }
 
-ServiceRequest* getText(const QString& url, int timeoutMs, QObject* context, ReplyHandler done,
+ServiceRequest* getText(ServiceSession& session, const QString& url, int timeoutMs, QObject* context, ReplyHandler done,
                         const QString& contentType)
 {
-    return ServiceRequest::send(url, timeoutMs, context, std::move(done), contentType, true);
+    return ServiceRequest::send(session, url, timeoutMs, context, std::move(done), contentType, true);
 }
 
 QString decodeBody(const QByteArray& body)

@@ -2,8 +2,8 @@
 
 // How every request to the map service is sent and how its reply is read.
 //
-// A request is one HTTP GET without cookies, on one of a few network clients
-// shared by all requests (connections are used again). The read time-out bounds each wait for data, not the whole request;
+// A request is one HTTP GET without cookies, on one of the few network clients
+// of its ServiceSession (connections are used again), at that session's pace. The read time-out bounds each wait for data, not the whole request;
 // redirects are followed up to 15 in a row. Requests never wait: get() returns
 // at once and the reply arrives later through the event loop, so any number of
 // passes and jobs run side by side on the one thread, each at its own pace.
@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QJsonObject>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -33,7 +34,9 @@ using ReplyHandler = std::function<void(const ServiceReply&)>;
 // One request in flight. It belongs to the context object given to get(): when
 // the context goes (a window closes, a job is abandoned), the request is
 // aborted with it and its handler is never called.
+class QNetworkReply;
 class QNetworkRequest;
+class ServiceSession;
 
 class ServiceRequest : public QObject
 {
@@ -41,8 +44,10 @@ class ServiceRequest : public QObject
 
 public:
     // Sends the GET; MapServiceClient::getBytes and getText below are the usual way in.
-    static ServiceRequest* send(const QString& url, int timeoutMs, QObject* context, ReplyHandler done,
-                                const QString& contentType, bool decodeText);
+    // `url` is sent exactly as given (RequestBuilder builds and signs it).
+    static ServiceRequest* send(ServiceSession& session, const QString& url, int timeoutMs, QObject* context,
+                                ReplyHandler done, const QString& contentType, bool decodeText);
+    ~ServiceRequest() override;
 
     // Ends the request now; its handler is not called.
     void abort();
@@ -50,11 +55,13 @@ public:
 private:
     ServiceRequest(QObject* context, ReplyHandler done, bool decodeText);
     // Puts the request on the network (at once, or when its service's pace allows).
-    void start(const QNetworkRequest& get);
+    void start(ServiceSession& session, const QNetworkRequest& get);
     void finish(ServiceReply reply);
 
     ReplyHandler m_done;
     bool m_decodeText;
+    // The transfer; it belongs to its network client, and ends with this request.
+    QPointer<QNetworkReply> m_reply;
 };
 
 namespace MapServiceClient {
@@ -70,11 +77,11 @@ inline QString formContentType()
 // GET `url`; `done` gets the raw body bytes (images) once the request ends,
 // never before get() has returned. `timeoutMs` 0 means no read time-out;
 // `contentType`, when not empty, is sent as the Content-Type header.
-ServiceRequest* getBytes(const QString& url, int timeoutMs, QObject* context, ReplyHandler done,
-                         const QString& contentType = QString());
+ServiceRequest* getBytes(ServiceSession& session, const QString& url, int timeoutMs, QObject* context,
+                         ReplyHandler done, const QString& contentType = QString());
 
 // GET `url`; `done` gets the body decoded from UTF-8 into `text` as well.
-ServiceRequest* getText(const QString& url, int timeoutMs, QObject* context, ReplyHandler done,
+ServiceRequest* getText(ServiceSession& session, const QString& url, int timeoutMs, QObject* context, ReplyHandler done,
                         const QString& contentType = QString());
 
 // UTF-8, each byte that is not part of a valid sequence read as U+FFFD.
@@ -82,7 +89,8 @@ QString decodeBody(const QByteArray& body);
 
 // UTF-8 percent-encoding of a query value: every byte of 0x80 and above or
 // below 0x20, and the characters space # % * + < > & = ?, become "%" and two
-// upper-case hex digits; every other byte stays as it is.
+// upper-case hex digits; every other byte stays as it is. ("&", "=" and "?"
+// are escaped too: an address with them must not cut the query short.)
 QString encodeValue(const QString& text);
 
 // A strict JSON object document, or nothing.

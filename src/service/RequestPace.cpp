@@ -12,12 +12,6 @@ RequestPace::RequestPace()
     m_clock.start();
 }
 
-RequestPace& RequestPace::instance()
-{
-    static RequestPace pace;
-    return pace;
-}
-
 void RequestPace::setRate(double perSecond)
 {
     m_rate = perSecond > 0 ? perSecond : 0;
@@ -113,7 +107,7 @@ void RequestPace::drain(const QString& service)
     const int index = qMax(0, int(after.sentMs.size()) - allowed(after, now));
     const double freeAt = after.sentMs.isEmpty() ? now : after.sentMs.at(index) + windowMs();
     const int waitMs = qMax(1, int(std::ceil(freeAt - now)));
-    QTimer::singleShot(waitMs, Qt::PreciseTimer, [this, service] {
+    QTimer::singleShot(waitMs, Qt::PreciseTimer, &m_wakeUps, [this, service] {
         m_lanes[service].armed = false;
         drain(service);
     });

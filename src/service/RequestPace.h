@@ -1,7 +1,7 @@
 #pragma once
 
-// The pace of the requests to the service, shared by every pass and job of the
-// program. A key allows so many requests a second per service (the address
+// The pace of the requests to the service, shared by every pass and job of one
+// service session. A key allows so many requests a second per service (the address
 // lookup, the point lookup, the place search … each count on their own), and
 // the service refuses what goes above it. With a pace set (db/service.ini
 // "qps"), the requests of one service leave at most that many a second, in
@@ -19,17 +19,18 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QList>
+#include <QObject>
 #include <QPointer>
 #include <QString>
 
 #include <functional>
 
-class QObject;
-
 class RequestPace
 {
 public:
-    static RequestPace& instance();
+    RequestPace();
+    RequestPace(const RequestPace&) = delete;
+    RequestPace& operator=(const RequestPace&) = delete;
 
     // Requests a second per service; 0 or less: no pace.
     void setRate(double perSecond);
@@ -47,8 +48,6 @@ public:
     static constexpr qint64 SlowMs = 10000;
 
 private:
-    RequestPace();
-
     struct Waiting
     {
         QPointer<QObject> context;
@@ -72,5 +71,6 @@ private:
     void drain(const QString& service);
     QElapsedTimer m_clock;
     QHash<QString, Lane> m_lanes;
+    QObject m_wakeUps; // the context of the wake-up timers: they end with the pace
     double m_rate = 0;
 };

@@ -4,14 +4,6 @@
 #include <QUrl>
 #include <QUrlQuery>
 
-namespace {
-QString& currentKey()
-{
-    static QString key;
-    return key;
-}
-} // namespace
-
 namespace RequestSigning {
 
 QString signature(const QString& pathAndQuery, const QString& securityKey)
@@ -31,16 +23,6 @@ QString sign(const QString& url, const QString& securityKey)
     // What goes over the wire: the path and query as the network layer encodes them.
     const QString sent = address.path(QUrl::FullyEncoded) + QLatin1Char('?') + address.query(QUrl::FullyEncoded);
     return url + QStringLiteral("&sn=") + signature(sent, securityKey);
-}
-
-void setSecurityKey(const QString& securityKey)
-{
-    currentKey() = securityKey;
-}
-
-QString securityKey()
-{
-    return currentKey();
 }
 
 } // namespace RequestSigning

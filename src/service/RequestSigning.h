@@ -5,7 +5,8 @@
 // of the form-encoded text (UTF-8, unreserved characters kept, space as "+",
 // everything else "%XX") of path "?" query exactly as sent, followed by the
 // security key. The security key comes from db/service.ini ("sk"); it is
-// never shown and never written anywhere else.
+// never shown and never written anywhere else. RequestBuilder signs the
+// addresses it builds; sign() is for an address read back from the store.
 
 #include <QString>
 
@@ -14,12 +15,9 @@ namespace RequestSigning {
 // The signature of one request: `pathAndQuery` as sent ("/geocoding/v3/?address=…&ak=…").
 QString signature(const QString& pathAndQuery, const QString& securityKey);
 
-// The address with "&sn=" appended, computed over what will be sent; the
-// address unchanged when there is no security key or it carries no key.
+// An address written earlier (a stored panorama address) with "&sn="
+// appended, computed over what the network layer will send of it; the address
+// unchanged when there is no security key or it carries no key.
 QString sign(const QString& url, const QString& securityKey);
-
-// The security key every request of this program is signed with (empty: none).
-void setSecurityKey(const QString& securityKey);
-QString securityKey();
 
 } // namespace RequestSigning

@@ -26,13 +26,15 @@ struct ServiceConfig
 
     // scheme + "://" + host, the base of every request address.
     QString baseUrl() const { return scheme + QStringLiteral("://") + host; }
-    ServiceEndpoint endpoint() const { return ServiceEndpoint(baseUrl(), api); }
+    ServiceEndpoint endpoint() const { return ServiceEndpoint(baseUrl(), api, securityKey); }
 
     // Chooses the generation of the address lookups: key "api" of db/service.ini,
     // the file's other keys kept.
     static Outcome saveApi(const DataDir& dataDir, ApiGeneration api);
 
     static ServiceConfig defaults();
+    // Reads the file; the program reads it through its ServiceSession, which
+    // follows the file's changes.
     static ServiceConfig load(const DataDir& dataDir);
     static QString fileName() { return QStringLiteral("service.ini"); }
 };

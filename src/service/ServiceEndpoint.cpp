@@ -1,6 +1,7 @@
 #include "ServiceEndpoint.h"
 
 #include "LookupReply.h"
+#include "RequestBuilder.h"
 
 QString ServiceEndpoint::addressLookupPath() const
 {
@@ -10,6 +11,26 @@ QString ServiceEndpoint::addressLookupPath() const
 QString ServiceEndpoint::pointLookupPath() const
 {
     return api == ApiGeneration::V3 ? QStringLiteral("/reverse_geocoding/v3/") : QStringLiteral("/geocoder/v2/");
+}
+
+QString ServiceEndpoint::addressLookupUrl(const QString& address, const QString& key) const
+{
+    return RequestBuilder(baseUrl, addressLookupPath())
+        .encoded(QStringLiteral("address"), address)
+        .raw(QStringLiteral("output"), QStringLiteral("json"))
+        .raw(QStringLiteral("ak"), key)
+        .url(securityKey);
+}
+
+QString ServiceEndpoint::pointLookupUrl(const QString& lat, const QString& lng, const QString& key) const
+{
+    RequestBuilder request(baseUrl, pointLookupPath());
+    request.encodedList(QStringLiteral("location"), {lat, lng}, QStringLiteral(","))
+        .raw(QStringLiteral("output"), QStringLiteral("json"));
+    // The current generation is told not to add nearby places: no pass reads them.
+    if (api == ApiGeneration::V3)
+        request.raw(QStringLiteral("pois"), QStringLiteral("0"));
+    return request.raw(QStringLiteral("ak"), key).url(securityKey);
 }
 
 void ServiceEndpoint::explainRefusal(LookupReply& reply) const

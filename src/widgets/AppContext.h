@@ -1,8 +1,9 @@
 #pragma once
 
 // What every tab needs from the main window: the data folder, the result store,
-// the access key as the key selector holds it (untrimmed), the grids' shared
-// sort toggles, and the check a pass makes before it starts.
+// the service session its requests go out in, the access key as the key
+// selector holds it (untrimmed), the grids' shared sort toggles, and the check
+// a pass makes before it starts.
 
 #include "core/DataDir.h"
 
@@ -11,12 +12,14 @@
 class QWidget;
 
 class ResultStore;
+class ServiceSession;
 struct SortToggles;
 
 struct AppContext
 {
     DataDir dataDir;
     ResultStore* store = nullptr;
+    ServiceSession* session = nullptr; // owned by the main window
     std::function<QString()> keyText;
     SortToggles* sortToggles = nullptr; // shared by the grids of the main window
     // The store is open (opened now if it was not); otherwise the user has been

@@ -40,7 +40,7 @@ private slots:
 
     void distanceRequest()
     {
-        QCOMPARE(DistanceRows::requestUrl("http://h", "116.3,39.9", "116.4,40.0", "k"),
+        QCOMPARE(DistanceRows::requestUrl(ServiceEndpoint("http://h"), "116.3,39.9", "116.4,40.0", "k"),
                  QString("http://h/telematics/v3/distance?waypoints=116.3,39.9;116.4,40.0&output=json&ak=k"));
         QCOMPARE(DistanceRows::sourceTable("0"), QString("t_geocoding"));
         QCOMPARE(DistanceRows::sourceTable("1"), QString("t_ingeocoding"));
@@ -69,8 +69,8 @@ private slots:
         QFETCH(QString, url);
         // Stored points are longitude first; the route matrix wants latitude first.
         const QStringList to{RouteMatrix::latitudeFirst("116.4,40"), RouteMatrix::latitudeFirst(" 116.5 ，40.1")};
-        QCOMPARE(RouteMatrix::requestUrl("http://h", RouteMatrix::Mode(mode), RouteMatrix::latitudeFirst("116.3,39.9"),
-                                         to, "k", 11),
+        QCOMPARE(RouteMatrix::requestUrl(ServiceEndpoint("http://h"), RouteMatrix::Mode(mode),
+                                         RouteMatrix::latitudeFirst("116.3,39.9"), to, "k", 11),
                  url);
     }
 

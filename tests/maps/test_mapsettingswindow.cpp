@@ -10,6 +10,7 @@
 #include "mainwindow/TForm1.h"
 #include "maps/MapPreview.h"
 #include "maps/TForm2.h"
+#include "service/ServiceSession.h"
 #include "widgets/ColourDialog.h"
 #include "widgets/FileDialog.h"
 #include "widgets/MessageBox.h"
@@ -50,7 +51,8 @@ private slots:
 private:
     TForm2* openWindow()
     {
-        m_window = std::make_unique<TForm2>(DataDir(m_dir->path()));
+        m_session = std::make_unique<ServiceSession>(DataDir(m_dir->path()));
+        m_window = std::make_unique<TForm2>(DataDir(m_dir->path()), m_session.get());
         m_window->show();
         return m_window.get();
     }
@@ -67,6 +69,7 @@ private:
 
     std::unique_ptr<TempAppDir> m_dir;
     std::unique_ptr<Simulator> m_sim;
+    std::unique_ptr<ServiceSession> m_session;
     std::unique_ptr<TForm2> m_window;
 };
 
@@ -83,6 +86,7 @@ void TestMapSettingsWindow::init()
 void TestMapSettingsWindow::cleanup()
 {
     m_window.reset();
+    m_session.reset();
     m_sim.reset();
     m_dir.reset();
     MessageBox::takeRecorded();

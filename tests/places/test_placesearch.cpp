@@ -95,7 +95,9 @@ void TestPlaceSearch::urls()
     q.lat2 = "40.0";
     q.lng2 = "116.4";
     q.region = QStringLiteral("北京市");
-    QCOMPARE(page < 0 ? PlaceSearch::countUrl("http://h", q) : PlaceSearch::pageUrl("http://h", q, page), url);
+    QCOMPARE(page < 0 ? PlaceSearch::countUrl(ServiceEndpoint("http://h"), q)
+                      : PlaceSearch::pageUrl(ServiceEndpoint("http://h"), q, page),
+             url);
 }
 
 void TestPlaceSearch::lastPage_data()

@@ -1,6 +1,7 @@
 // Building request values and reading replies (pure), and sending requests over
 // real loopback HTTP to the map service simulator.
 
+#include "OwnSession.h"
 #include "Simulator.h"
 #include "service/LookupReply.h"
 #include "service/MapServiceClient.h"
@@ -16,14 +17,16 @@
 using namespace MapServiceClient;
 
 namespace {
-// Sends a request the program's way and waits here, in the test, for its one answer.
+// Sends a request the program's way, in a session of its own, and waits here,
+// in the test, for its one answer.
 ServiceReply fetchReply(const QString& url, int timeoutMs, const QString& contentType = QString())
 {
+    OwnSession own;
     QObject context;
     int calls = 0;
     ServiceReply result;
     getText(
-        url, timeoutMs, &context,
+        own.session, url, timeoutMs, &context,
         [&](const ServiceReply& r) {
             ++calls;
             result = r;
@@ -71,6 +74,7 @@ private slots:
 
 private:
     Simulator m_sim;
+    OwnSession m_own;
 };
 
 void TestMapServiceClient::encodeValueTable_data()
@@ -363,7 +367,8 @@ void TestMapServiceClient::lookupReplyKinds()
     const QString address = addressLength == 1 ? QStringLiteral("北京市海淀区中关村") : QString(addressLength, u'路');
     QObject context;
     std::optional<LookupReply> reply;
-    LookupReply::send(m_sim.baseUrl() + "/geocoder/v2/?address=" + encodeValue(address) + "&output=json&ak=k",
+    LookupReply::send(m_own.session,
+                      m_sim.baseUrl() + "/geocoder/v2/?address=" + encodeValue(address) + "&output=json&ak=k",
                       LookupTimeoutMs, &context, [&](const LookupReply& r) { reply = r; });
     QTRY_VERIFY_WITH_TIMEOUT(reply.has_value(), 15000);
     QCOMPARE(int(reply->kind), kind);
@@ -388,10 +393,10 @@ void TestMapServiceClient::requestsRunSideBySide()
     QElapsedTimer clock;
     clock.start();
     qint64 quickAt = -1;
-    getText(m_sim.baseUrl() + "/geocoder/v2/?address=slow&output=json&ak=k", 5000, &context,
+    getText(m_own.session, m_sim.baseUrl() + "/geocoder/v2/?address=slow&output=json&ak=k", 5000, &context,
             [&](const ServiceReply& r) { order << (r.ok ? "slow" : "slow failed"); });
     QTest::qWait(50); // the slow request has taken the fault
-    getText(m_sim.baseUrl() + "/geocoder/v2/?address=quick&output=json&ak=k", 5000, &context,
+    getText(m_own.session, m_sim.baseUrl() + "/geocoder/v2/?address=quick&output=json&ak=k", 5000, &context,
             [&](const ServiceReply& r) {
                 order << (r.ok ? "quick" : "quick failed");
                 quickAt = clock.elapsed();
@@ -410,7 +415,7 @@ void TestMapServiceClient::handlerNeverRunsBeforeGetReturns()
          {m_sim.baseUrl() + "/geocoder/v2/?address=x&output=json&ak=k", QStringLiteral("http://exa mple.com:99999/")}) {
         int calls = 0;
         bool ok = true;
-        getText(url, 2000, &context, [&](const ServiceReply& r) {
+        getText(m_own.session, url, 2000, &context, [&](const ServiceReply& r) {
             ++calls;
             ok = r.ok;
         });
@@ -430,11 +435,11 @@ void TestMapServiceClient::contextGoneOrAbortEndsWithoutHandler()
     m_sim.pushFault(slow);
     int calls = 0;
     auto context = std::make_unique<QObject>();
-    getText(m_sim.baseUrl() + "/geocoder/v2/?address=x&output=json&ak=k", 5000, context.get(),
+    getText(m_own.session, m_sim.baseUrl() + "/geocoder/v2/?address=x&output=json&ak=k", 5000, context.get(),
             [&](const ServiceReply&) { ++calls; });
     QObject other;
-    ServiceRequest* request = getText(m_sim.baseUrl() + "/geocoder/v2/?address=y&output=json&ak=k", 5000, &other,
-                                      [&](const ServiceReply&) { ++calls; });
+    ServiceRequest* request = getText(m_own.session, m_sim.baseUrl() + "/geocoder/v2/?address=y&output=json&ak=k", 5000,
+                                      &other, [&](const ServiceReply&) { ++calls; });
     QTest::qWait(50);
     context.reset();   // the window of the first request closes
     request->abort();  // the second is abandoned

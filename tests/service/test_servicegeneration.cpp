@@ -84,6 +84,7 @@ private slots:
     void https();
     void paceKeepsTheQuota();
     void busyRepliesSlowThePace();
+    void settingsEditedWhileOpen();
     void itemsInFlightStoredInOrder();
     void stopDropsItemsStillOut();
     void refusalInTheMiddle();
@@ -181,7 +182,10 @@ void TestServiceGeneration::currentGenerationReverse()
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.at(0)["baiduaddress"].toString(), QStringLiteral("北京市海淀区中关村大街27号"));
     QCOMPARE(m_sim.targets().size(), 1);
-    QVERIFY(m_sim.targets().at(0).startsWith("/reverse_geocoding/v3/?location=39.959836,116.31985&output=json&ak="));
+    // The same point lookup as the forward pass sends.
+    QVERIFY2(
+        m_sim.targets().at(0).startsWith("/reverse_geocoding/v3/?location=39.959836,116.31985&output=json&pois=0&ak="),
+        qPrintable(m_sim.targets().at(0)));
 }
 
 void TestServiceGeneration::refusalHint_data()
@@ -328,6 +332,24 @@ void TestServiceGeneration::busyRepliesSlowThePace()
     const auto shown = MessageBox::takeRecorded();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.at(0).text, QStringLiteral("您好，经纬度已经查询完毕"));
+}
+
+void TestServiceGeneration::settingsEditedWhileOpen()
+{
+    // The window is open when db/service.ini gets a pace and a security key:
+    // the next pass keeps the quota and signs every request, with no restart.
+    writeService("");
+    start(QStringList(12, Zhongguancun));
+    m_sim.setQuota(10);
+    m_sim.setSecurityKey("s3cret");
+    writeService("qps=10\r\nsk=s3cret\r\n");
+    runForward();
+    QCOMPARE(storedRows(m_form->store(), "t_geocoding").size(), 12);
+    QCOMPARE(m_sim.quotaRefusals(), 0);
+    const QStringList sent = m_sim.targets("/geocoder/");
+    QCOMPARE(sent.size(), 24);
+    for (const QString& target : sent)
+        QVERIFY2(target.contains(QRegularExpression("&sn=[0-9a-f]{32}$")), qPrintable(target));
 }
 
 QStringList TestServiceGeneration::waitingInFile()
