@@ -31,10 +31,10 @@ class QSqlError;
 using StoreRow = QVector<QPair<QString, QVariant>>;
 
 // Names these columns with empty text (a failure row's result columns).
-inline void appendEmpty(StoreRow& row, std::initializer_list<const char*> columns)
+inline void appendEmpty(StoreRow& row, std::initializer_list<QLatin1String> columns)
 {
-    for (const char* column : columns)
-        row.append({QLatin1String(column), QString()});
+    for (const QLatin1String column : columns)
+        row.append({column, QString()});
 }
 
 // The kind of failure an error of the store's driver is.

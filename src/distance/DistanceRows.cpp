@@ -1,5 +1,6 @@
 #include "DistanceRows.h"
 
+#include "core/StoreColumns.h"
 #include "service/MapServiceClient.h"
 #include "service/RequestBuilder.h"
 
@@ -7,6 +8,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+namespace Col = StoreColumns::Distance;
+// A point comes from a forward or a reverse row; both tables name these columns alike.
+namespace Source = StoreColumns::Geocoding;
 
 DistancePoint DistancePoint::centre(const QString& name, const QString& longitude, const QString& latitude)
 {
@@ -35,15 +40,15 @@ Result<DistancePoint> DistancePoint::fromRow(ResultStore* store, const QString& 
     if (!q.next())
         return p;
     const QSqlRecord r = q.record();
-    const auto text = [&r](const char* column) { return r.value(QLatin1String(column)).toString(); };
-    p.address = text("baiduaddress");
-    p.longitude = text("baiduLongitude");
-    p.latitude = text("baiduLatitude");
-    p.lnglat = text("baidulnglat");
-    p.map = text("baidumap");
-    p.panorama = text("baidupanorama");
+    const auto text = [&r](QLatin1String column) { return r.value(column).toString(); };
+    p.address = text(Source::Address);
+    p.longitude = text(Source::Longitude);
+    p.latitude = text(Source::Latitude);
+    p.lnglat = text(Source::LngLat);
+    p.map = text(Source::Map);
+    p.panorama = text(Source::Panorama);
     if (withOtherInfo)
-        p.otherInfo = text("baiduelseinfo");
+        p.otherInfo = text(Source::OtherInfo);
     return p;
 }
 
@@ -51,7 +56,7 @@ namespace DistanceRows {
 
 QString sourceTable(const QString& sourceFlag)
 {
-    return sourceFlag == QLatin1String("0") ? QStringLiteral("t_geocoding") : QStringLiteral("t_ingeocoding");
+    return sourceFlag == QLatin1String("0") ? QString(Source::Table) : QString(StoreColumns::ReverseGeocoding::Table);
 }
 
 QString requestUrl(const ServiceEndpoint& service, const QString& first, const QString& second, const QString& key)
@@ -85,21 +90,21 @@ QString distanceOf(const QString& replyText)
 StoreRow of(const DistancePoint& first, const DistancePoint& second, const QString& distance)
 {
     return {
-        {QStringLiteral("baiduaddress"), first.address},
-        {QStringLiteral("baiduLongitude"), first.longitude},
-        {QStringLiteral("baiduLatitude"), first.latitude},
-        {QStringLiteral("baidulnglat"), first.lnglat},
-        {QStringLiteral("baidumap"), first.map},
-        {QStringLiteral("baiduelseinfo"), first.otherInfo},
-        {QStringLiteral("baidupanorama"), first.panorama},
-        {QStringLiteral("s_baiduaddress"), second.address},
-        {QStringLiteral("s_baiduLongitude"), second.longitude},
-        {QStringLiteral("s_baiduLatitude"), second.latitude},
-        {QStringLiteral("s_baidulnglat"), second.lnglat},
-        {QStringLiteral("s_baidumap"), second.map},
-        {QStringLiteral("s_baiduelseinfo"), second.otherInfo},
-        {QStringLiteral("s_baidupanorama"), second.panorama},
-        {QStringLiteral("baidudistance"), distance},
+        {Col::Address, first.address},
+        {Col::Longitude, first.longitude},
+        {Col::Latitude, first.latitude},
+        {Col::LngLat, first.lnglat},
+        {Col::Map, first.map},
+        {Col::OtherInfo, first.otherInfo},
+        {Col::Panorama, first.panorama},
+        {Col::SecondAddress, second.address},
+        {Col::SecondLongitude, second.longitude},
+        {Col::SecondLatitude, second.latitude},
+        {Col::SecondLngLat, second.lnglat},
+        {Col::SecondMap, second.map},
+        {Col::SecondOtherInfo, second.otherInfo},
+        {Col::SecondPanorama, second.panorama},
+        {Col::Metres, distance},
     };
 }
 

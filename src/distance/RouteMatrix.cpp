@@ -1,10 +1,13 @@
 #include "RouteMatrix.h"
 
+#include "core/StoreColumns.h"
 #include "service/MapServiceClient.h"
 #include "service/RequestBuilder.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
+
+namespace Col = StoreColumns::Route;
 
 namespace RouteMatrix {
 
@@ -107,18 +110,18 @@ StoreRow rowOf(const End& origin, const End& destination, const Route& route)
     twoParts(origin.lngLat, &lng, &lat);
     twoParts(destination.lngLat, &sLng, &sLat);
     return {
-        {QStringLiteral("baiduaddress"), origin.name},
-        {QStringLiteral("s_baiduaddress"), destination.name},
-        {QStringLiteral("baidudistance_text"), route.distanceText},
-        {QStringLiteral("baidudistance_value"), route.distanceValue},
-        {QStringLiteral("baiduduration_text"), route.durationText},
-        {QStringLiteral("baiduduration_value"), route.durationValue},
-        {QStringLiteral("baiduLongitude"), lng},
-        {QStringLiteral("baiduLatitude"), lat},
-        {QStringLiteral("baidulnglat"), origin.lngLat},
-        {QStringLiteral("s_baiduLongitude"), sLng},
-        {QStringLiteral("s_baiduLatitude"), sLat},
-        {QStringLiteral("s_baidulnglat"), destination.lngLat},
+        {Col::Address, origin.name},
+        {Col::SecondAddress, destination.name},
+        {Col::DistanceText, route.distanceText},
+        {Col::DistanceValue, route.distanceValue},
+        {Col::DurationText, route.durationText},
+        {Col::DurationValue, route.durationValue},
+        {Col::Longitude, lng},
+        {Col::Latitude, lat},
+        {Col::LngLat, origin.lngLat},
+        {Col::SecondLongitude, sLng},
+        {Col::SecondLatitude, sLat},
+        {Col::SecondLngLat, destination.lngLat},
     };
 }
 

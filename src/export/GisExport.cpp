@@ -1,5 +1,7 @@
 #include "GisExport.h"
 
+#include "core/StoreColumns.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -8,6 +10,13 @@
 #include <QXmlStreamWriter>
 
 #include <cmath>
+
+// The forward and reverse tables name their point columns alike, and so do the two distance tables.
+namespace Geo = StoreColumns::Geocoding;
+namespace Rev = StoreColumns::ReverseGeocoding;
+namespace Place = StoreColumns::Place;
+namespace Distance = StoreColumns::Distance;
+namespace Route = StoreColumns::Route;
 
 namespace {
 
@@ -195,14 +204,14 @@ namespace GisExport {
 std::optional<GisGeometry> geometryOf(const QString& table)
 {
     const auto point = [](QStringList fields) { return GisGeometry{GisGeometry::Kind::Point, std::move(fields)}; };
-    if (table == QLatin1String("t_geocoding") || table == QLatin1String("t_ingeocoding"))
-        return point({QStringLiteral("baiduLongitude"), QStringLiteral("baiduLatitude")});
-    if (table == QLatin1String("t_place"))
-        return point({QStringLiteral("place_longitude_latitude")});
-    if (table == QLatin1String("t_distance") || table == QLatin1String("t_rm"))
-        return GisGeometry{GisGeometry::Kind::Line,
-                           {QStringLiteral("s_baiduLongitude"), QStringLiteral("s_baiduLatitude"),
-                            QStringLiteral("baiduLongitude"), QStringLiteral("baiduLatitude")}};
+    if (table == Geo::Table || table == Rev::Table)
+        return point({Geo::Longitude, Geo::Latitude});
+    if (table == Place::Table)
+        return point({Place::LngLat});
+    if (table == Distance::Table || table == Route::Table)
+        return GisGeometry{
+            GisGeometry::Kind::Line,
+            {Distance::SecondLongitude, Distance::SecondLatitude, Distance::Longitude, Distance::Latitude}};
     return std::nullopt;
 }
 

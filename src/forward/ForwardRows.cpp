@@ -1,6 +1,9 @@
 #include "ForwardRows.h"
 
+#include "core/StoreColumns.h"
 #include "core/TextListModel.h"
+
+namespace Col = StoreColumns::Geocoding;
 
 namespace ForwardRows {
 
@@ -8,26 +11,26 @@ StoreRow of(const QString& line, const QString& elseInfo, const ForwardAnswer& a
             const RowImages& images)
 {
     StoreRow row{
-        {QStringLiteral("baiduaddress"), line},
-        {QStringLiteral("baiduelseinfo"), elseInfo},
+        {Col::Address, line},
+        {Col::OtherInfo, elseInfo},
     };
     if (!answer.found) {
-        appendEmpty(row, {"baiduLongitude", "baiduLatitude", "baidulnglat", "baiduprecise", "baiduconfidence",
-                          "baidulevel", "baiduaddressdetail", "baidumap"});
+        appendEmpty(row, {Col::Longitude, Col::Latitude, Col::LngLat, Col::Precise, Col::Confidence, Col::Level,
+                          Col::AddressDetail, Col::Map});
         return row;
     }
     const QString lnglat =
         latFirst ? answer.lat + QLatin1Char(',') + answer.lng : answer.lng + QLatin1Char(',') + answer.lat;
     row += {
-        {QStringLiteral("baiduLongitude"), answer.lng},
-        {QStringLiteral("baiduLatitude"), answer.lat},
-        {QStringLiteral("baidulnglat"), lnglat},
-        {QStringLiteral("baiduprecise"), ForwardLookup::precisionLabel(answer.confidence)},
-        {QStringLiteral("baiduconfidence"), answer.confidence},
-        {QStringLiteral("baidulevel"), answer.level},
-        {QStringLiteral("baiduaddressdetail"), answer.formattedAddress},
-        {QStringLiteral("baidumap"), images.staticMap(answer.lng, answer.lat)},
-        {QStringLiteral("baidupanorama"), images.panorama(answer.lng, answer.lat)},
+        {Col::Longitude, answer.lng},
+        {Col::Latitude, answer.lat},
+        {Col::LngLat, lnglat},
+        {Col::Precise, ForwardLookup::precisionLabel(answer.confidence)},
+        {Col::Confidence, answer.confidence},
+        {Col::Level, answer.level},
+        {Col::AddressDetail, answer.formattedAddress},
+        {Col::Map, images.staticMap(answer.lng, answer.lat)},
+        {Col::Panorama, images.panorama(answer.lng, answer.lat)},
     };
     return row;
 }

@@ -1,33 +1,39 @@
 #include "MapImages.h"
 
+#include "core/StoreColumns.h"
 #include <QFile>
 #include <QUrl>
+
+// The forward and reverse tables name these columns alike.
+namespace Geo = StoreColumns::Geocoding;
+namespace Rev = StoreColumns::ReverseGeocoding;
+namespace Place = StoreColumns::Place;
 
 std::optional<MapImageColumns> MapImageColumns::ofTable(const QString& table)
 {
     MapImageColumns c;
     const QString t = table.toLower();
-    if (t == QLatin1String("t_geocoding") || t == QLatin1String("t_ingeocoding")) {
-        const bool forward = t == QLatin1String("t_geocoding");
-        c.mapAddress = QStringLiteral("baidumap");
-        c.panoramaAddress = QStringLiteral("baidupanorama");
-        c.point = QStringList{QStringLiteral("baiduLongitude"), QStringLiteral("baiduLatitude")};
-        c.pointTest = QStringLiteral("baiduLongitude");
-        c.address = QStringLiteral("baiduaddress");
-        c.name = forward ? QStringLiteral("baiduelseinfo") : QStringLiteral("baiduaddress");
-        c.label = QStringLiteral("baiduaddress");
+    if (t == Geo::Table || t == Rev::Table) {
+        const bool forward = t == Geo::Table;
+        c.mapAddress = Geo::Map;
+        c.panoramaAddress = Geo::Panorama;
+        c.point = QStringList{Geo::Longitude, Geo::Latitude};
+        c.pointTest = Geo::Longitude;
+        c.address = Geo::Address;
+        c.name = forward ? QString(Geo::OtherInfo) : QString(Geo::Address);
+        c.label = Geo::Address;
         c.chooserMode = forward ? QStringLiteral("0") : QStringLiteral("1");
         c.lastRowNamesMultiPoint = forward;
         return c;
     }
-    if (t == QLatin1String("t_place")) {
-        c.mapAddress = QStringLiteral("place_map");
-        c.panoramaAddress = QStringLiteral("place_panorama");
-        c.point = QStringList{QStringLiteral("place_longitude_latitude")};
-        c.pointTest = QStringLiteral("place_longitude_latitude");
-        c.address = QStringLiteral("place_address");
-        c.name = QStringLiteral("place_name");
-        c.label = QStringLiteral("place_name");
+    if (t == Place::Table) {
+        c.mapAddress = Place::Map;
+        c.panoramaAddress = Place::Panorama;
+        c.point = QStringList{Place::LngLat};
+        c.pointTest = Place::LngLat;
+        c.address = Place::Address;
+        c.name = Place::Name;
+        c.label = Place::Name;
         c.chooserMode = QStringLiteral("2");
         return c;
     }

@@ -1,39 +1,43 @@
 #include "ReverseRows.h"
 
+#include "core/StoreColumns.h"
+
+namespace Col = StoreColumns::ReverseGeocoding;
+
 namespace ReverseRows {
 
 StoreRow of(const CoordinateParts& point, const ReverseAnswer& answer, const RowImages& images)
 {
     StoreRow row{
-        {QStringLiteral("baiduLatitude"), point.lat},
-        {QStringLiteral("baiduLongitude"), point.lng},
+        {Col::Latitude, point.lat},
+        {Col::Longitude, point.lng},
     };
     if (!answer.found) {
-        appendEmpty(row, {"baidulnglat", "baiduaddress", "baidubusiness", "baiduprovince", "baiducity", "baidudistrict",
-                          "baidustreet", "baidustreetnumber", "baiducitycode", "baidumap"});
+        appendEmpty(row, {Col::LngLat, Col::Address, Col::Business, Col::Province, Col::City, Col::District,
+                          Col::Street, Col::StreetNumber, Col::CityCode, Col::Map});
         return row;
     }
     row += {
-        {QStringLiteral("baidulnglat"), point.lng + QLatin1Char(',') + point.lat},
-        {QStringLiteral("baiduaddress"), answer.formattedAddress},
-        {QStringLiteral("baidubusiness"), answer.business},
-        {QStringLiteral("baiduprovince"), answer.province},
-        {QStringLiteral("baiducity"), answer.city},
-        {QStringLiteral("baidudistrict"), answer.district},
-        {QStringLiteral("baidustreet"), answer.street},
-        {QStringLiteral("baidustreetnumber"), answer.streetNumber},
-        {QStringLiteral("baiducitycode"), answer.cityCode},
-        {QStringLiteral("baidumap"), images.staticMap(point.lng, point.lat)},
-        {QStringLiteral("baidupanorama"), images.panorama(point.lng, point.lat)},
+        {Col::LngLat, point.lng + QLatin1Char(',') + point.lat},
+        {Col::Address, answer.formattedAddress},
+        {Col::Business, answer.business},
+        {Col::Province, answer.province},
+        {Col::City, answer.city},
+        {Col::District, answer.district},
+        {Col::Street, answer.street},
+        {Col::StreetNumber, answer.streetNumber},
+        {Col::CityCode, answer.cityCode},
+        {Col::Map, images.staticMap(point.lng, point.lat)},
+        {Col::Panorama, images.panorama(point.lng, point.lat)},
     };
     return row;
 }
 
 StoreRow unreadable(const QString& line)
 {
-    StoreRow row{{QStringLiteral("baidulnglat"), line}};
-    appendEmpty(row, {"baiduLatitude", "baiduLongitude", "baiduaddress", "baidubusiness", "baiduprovince", "baiducity",
-                      "baidudistrict", "baidustreet", "baidustreetnumber", "baiducitycode", "baidumap"});
+    StoreRow row{{Col::LngLat, line}};
+    appendEmpty(row, {Col::Latitude, Col::Longitude, Col::Address, Col::Business, Col::Province, Col::City,
+                      Col::District, Col::Street, Col::StreetNumber, Col::CityCode, Col::Map});
     return row;
 }
 
