@@ -11,7 +11,6 @@
 #include "maps/RowImageAddress.h"
 #include "service/MapServiceClient.h"
 #include "service/ServiceConfig.h"
-#include "widgets/BatchPass.h"
 #include "widgets/MessageBox.h"
 #include "widgets/RetryFailures.h"
 #include "widgets/WriteFailures.h"
@@ -199,7 +198,7 @@ bool ForwardTab::otherInfoHasText()
     return m_otherInfoText == 1;
 }
 
-void ForwardTab::lookUp(PassRun* run, const PassItem& item)
+void ForwardTab::lookUp(ItemRun* run, const PassItem& item)
 {
     const QString elseInfo = ForwardRows::elseInfoOf(*otherInfo(), item.row(), otherInfoHasText());
     QString query = item.line().trimmed();
@@ -211,7 +210,7 @@ void ForwardTab::lookUp(PassRun* run, const PassItem& item)
     ForwardLookup::resolve(service.endpoint(), query, MapServiceClient::accessKey(keyText()), run,
                            run->guard([this, run, item, elseInfo, images](const ForwardAnswer& answer) {
                                // Unanswered, the address stays first: tried again, or the pass stops.
-                               finishItem(run, answer.reply, item, [&] {
+                               finishItem(run, answer.reply, [&] {
                                    return ForwardRows::of(item.line(), elseInfo, answer, latFirstCheck->isChecked(),
                                                           images);
                                });

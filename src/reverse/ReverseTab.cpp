@@ -9,7 +9,6 @@
 #include "maps/RowImageAddress.h"
 #include "service/MapServiceClient.h"
 #include "service/ServiceConfig.h"
-#include "widgets/BatchPass.h"
 #include "widgets/HistoryBox.h"
 #include "widgets/RetryFailures.h"
 
@@ -71,11 +70,11 @@ void ReverseTab::setConvertWindow(QDialog* window)
     convertWindow = window;
 }
 
-void ReverseTab::lookUp(PassRun* run, const PassItem& item)
+void ReverseTab::lookUp(ItemRun* run, const PassItem& item)
 {
     const auto point = ReverseLookup::parseLine(item.line(), latFirstCheck->isChecked());
     if (!point) {
-        storeItem(run, item, ReverseRows::unreadable(item.line()));
+        storeItem(run, ReverseRows::unreadable(item.line()));
         return;
     }
     const ServiceConfig service = ServiceConfig::load(context().dataDir);
@@ -83,7 +82,7 @@ void ReverseTab::lookUp(PassRun* run, const PassItem& item)
     ReverseLookup::resolve(service.endpoint(), *point, MapServiceClient::accessKey(keyText()), run,
                            run->guard([this, run, item, point = *point, images](const ReverseAnswer& answer) {
                                // Unanswered, the line stays first: tried again, or the pass stops.
-                               finishItem(run, answer.reply, item,
+                               finishItem(run, answer.reply,
                                           [&] { return ReverseRows::of(point, answer, images); });
                            }));
 }

@@ -35,6 +35,9 @@ struct GridDescription
 {
     QString name;        // "DBGridEh1"
     QString table;       // "t_geocoding"
+    // The field a resolved row fills and a failure row leaves empty (the map
+    // address "baidumap"); empty: the grid's rows are never failure rows.
+    QString failureField;
     bool hasView = true; // false: the grid shows no rows
     QString orderField;  // the view's own order; empty: store order
     bool descending = false;
