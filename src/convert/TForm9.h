@@ -58,6 +58,7 @@ private:
     bool latFirst() const;
     int sourceCode() const;
     void setBusy(bool busy);
+    void showState();
 
     DataDir m_dataDir;
     TextListModel* m_reverseList = nullptr;
