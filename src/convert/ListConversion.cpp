@@ -4,7 +4,6 @@
 #include "reverse/ReverseLookup.h"
 #include "service/MapServiceClient.h"
 
-
 QString ConvertedPoint::text(bool latFirst) const
 {
     switch (state) {
@@ -40,8 +39,7 @@ ListConversion::ListConversion(QObject* parent, PassClock* clock)
 {
     m_engine->setStep([this](PassRun* run) { step(run); });
     // However the engine ends (the list done, a stop, an exception), the window hears once.
-    connect(m_engine.get(), &PassEngine::becameIdle, this,
-            [this] { emit finished(m_next < m_lines.size()); });
+    connect(m_engine.get(), &PassEngine::becameIdle, this, [this] { emit finished(m_next < m_lines.size()); });
 }
 
 CoordSystem ListConversion::systemOf(int serviceSource)
@@ -132,8 +130,7 @@ void ListConversion::nextPoint(PassRun* run)
     const QString url =
         ConvertRequest::url(m_settings.baseUrl, m_settings.serviceSource, parts->lng.trimmed(), parts->lat.trimmed());
     MapServiceClient::getBytes(
-        url, ConvertRequest::TimeoutMs, run,
-        run->guard([this, run, index](const ServiceReply& reply) {
+        url, ConvertRequest::TimeoutMs, run, run->guard([this, run, index](const ServiceReply& reply) {
             const ConvertRequest::Answer answer = ConvertRequest::read(reply);
             ConvertedPoint result;
             result.state = answer.converted ? ConvertedPoint::State::Converted : ConvertedPoint::State::Failed;
@@ -174,20 +171,18 @@ void ListConversion::nextBatch(PassRun* run)
     }
     const QString url = ConvertRequest::batchUrl(
         m_settings.baseUrl, ConvertRequest::batchSource(m_settings.serviceSource), coords, m_settings.key);
-    MapServiceClient::getBytes(url, ConvertRequest::TimeoutMs, run,
-                               run->guard([this, run, indices](const ServiceReply& reply) {
-                                   const QVector<ConvertRequest::Answer> answers =
-                                       ConvertRequest::readBatch(reply, int(indices.size()));
-                                   for (int k = 0; k < indices.size(); ++k) {
-                                       ConvertedPoint result;
-                                       result.state = answers.at(k).converted ? ConvertedPoint::State::Converted
-                                                                              : ConvertedPoint::State::Failed;
-                                       result.point = answers.at(k).point;
-                                       result.note = answers.at(k).converted
-                                                         ? QString()
-                                                         : QStringLiteral("转换失败：") + answers.at(k).failure;
-                                       record(indices.at(k), result);
-                                   }
-                                   endStep(run);
-                               }));
+    MapServiceClient::getBytes(
+        url, ConvertRequest::TimeoutMs, run, run->guard([this, run, indices](const ServiceReply& reply) {
+            const QVector<ConvertRequest::Answer> answers = ConvertRequest::readBatch(reply, int(indices.size()));
+            for (int k = 0; k < indices.size(); ++k) {
+                ConvertedPoint result;
+                result.state =
+                    answers.at(k).converted ? ConvertedPoint::State::Converted : ConvertedPoint::State::Failed;
+                result.point = answers.at(k).point;
+                result.note =
+                    answers.at(k).converted ? QString() : QStringLiteral("转换失败：") + answers.at(k).failure;
+                record(indices.at(k), result);
+            }
+            endStep(run);
+        }));
 }

@@ -82,7 +82,6 @@ void ReverseTab::lookUp(ItemRun* run, const PassItem& item)
     ReverseLookup::resolve(service.endpoint(), *point, MapServiceClient::accessKey(keyText()), run,
                            run->guard([this, run, item, point = *point, images](const ReverseAnswer& answer) {
                                // Unanswered, the line stays first: tried again, or the pass stops.
-                               finishItem(run, answer.reply,
-                                          [&] { return ReverseRows::of(point, answer, images); });
+                               finishItem(run, answer.reply, [&] { return ReverseRows::of(point, answer, images); });
                            }));
 }

@@ -33,8 +33,8 @@ struct GridButton
 
 struct GridDescription
 {
-    QString name;        // "DBGridEh1"
-    QString table;       // "t_geocoding"
+    QString name;  // "DBGridEh1"
+    QString table; // "t_geocoding"
     // The field a resolved row fills and a failure row leaves empty (the map
     // address "baidumap"); empty: the grid's rows are never failure rows.
     QString failureField;

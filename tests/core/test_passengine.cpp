@@ -332,9 +332,9 @@ void TestPassEngine::retryInPlace()
         QCOMPARE(m_engine->state(), PassEngine::State::Pausing);
         QCOMPARE(m_engine->attempts(), i + 1);
         QCOMPARE(m_engine->retryPauseMs(), pauses.at(i));
-        QCOMPARE(m_engine->retryText(), QStringLiteral("正在查询中....第 %1 次未成功：HTTP 500，%2 秒后重试")
-                                            .arg(i + 1)
-                                            .arg(pauses.at(i) / 1000));
+        QCOMPARE(
+            m_engine->retryText(),
+            QStringLiteral("正在查询中....第 %1 次未成功：HTTP 500，%2 秒后重试").arg(i + 1).arg(pauses.at(i) / 1000));
         QVERIFY(storedAddresses().isEmpty());
         const qint64 failedAt = m_clock->nowMs();
         pump(pauses.at(i) - 1);
