@@ -110,6 +110,10 @@ void PassEngine::runStep()
     if (m_run)
         return; // one step at a time: its reply has not come yet
     stopTimers();
+    if (!isIdle() && !m_busy) {
+        m_busy = true; // a step run at once on a start, without waiting for the tick
+        emit changed();
+    }
     // Only the step under way can finish: an abandoned one is deleted with its requests.
     m_run = new PassRun(
         [this](const PassStep& step) {

@@ -19,8 +19,6 @@
 #include "core/PassStep.h"
 #include "core/ResultStore.h"
 
-#include <QList>
-#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -65,6 +63,8 @@ public:
     InputListPanel* inputs() const { return m_inputs; }
     PassBar* passBar() const { return m_passBar; }
     BatchPass* pass() const;
+    // The pass over the waiting list, on the pass bar's engine.
+    ListPass* listPass() const { return m_listPass; }
     ResultGridPanel* gridPanel() const { return m_gridPanel; }
     StoreViewModel* viewModel() const { return m_model; }
     ResultGrid* grid() const { return m_grid; }
