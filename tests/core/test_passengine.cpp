@@ -51,6 +51,8 @@ private slots:
     void allowanceFollowsThePace_data();
     void allowanceFollowsThePace();
     void stepExceptionStopsAndStartsAgain();
+    void startWhileStopping_data();
+    void startWhileStopping();
 
 private:
     void setUp(const QStringList& lines, int allowance);
@@ -540,6 +542,43 @@ void TestPassEngine::stepExceptionStopsAndStartsAgain()
     QVERIFY(!engine.isWaiting());
     QCOMPARE(stops.size(), 2);
     QVERIFY(stops.at(1).contains("late boom"));
+}
+
+void TestPassEngine::startWhileStopping_data()
+{
+    QTest::addColumn<bool>("restart");
+    QTest::newRow("a stop runs its course") << false;
+    QTest::newRow("a start goes on with the pass") << true;
+}
+
+void TestPassEngine::startWhileStopping()
+{
+    // A pass whose stopping caption reads as idle (the distance windows) starts
+    // again with a click while the step under way finishes; others ignore it.
+    QFETCH(bool, restart);
+    PassEngine engine(m_clock.get());
+    engine.setRestartWhileStopping(restart);
+    engine.setTickInterval([] { return TickMs; });
+    QList<QPointer<PassRun>> steps;
+    engine.setStep([&](PassRun* run) { steps << run; });
+    QVERIFY(engine.start());
+    QVERIFY(!engine.start()); // already running
+    m_clock->advance(TickMs);
+    QCOMPARE(steps.size(), 1);
+    engine.stop();
+    QCOMPARE(engine.state(), PassEngine::State::Stopping);
+    QCOMPARE(engine.start(), restart);
+    steps.at(0)->finish(PassStep::next());
+    m_clock->advance(TickMs);
+    if (restart) {
+        QCOMPARE(engine.state(), PassEngine::State::Running);
+        QCOMPARE(steps.size(), 2);
+        steps.at(1)->finish(PassStep::finished());
+        QCOMPARE(engine.state(), PassEngine::State::Finished);
+    } else {
+        QCOMPARE(engine.state(), PassEngine::State::Idle);
+        QCOMPARE(steps.size(), 1);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPassEngine)
