@@ -33,15 +33,15 @@ struct GridButton
 
 struct GridDescription
 {
-    QString name;  // "DBGridEh1"
-    QString table; // "t_geocoding"
-    // The field a resolved row fills and a failure row leaves empty (the map
-    // address "baidumap"); empty: the grid's rows are never failure rows.
-    QString failureField;
+    QString name;        // "DBGridEh1"
+    QString table;       // "t_geocoding"
     bool hasView = true; // false: the grid shows no rows
     QString orderField;  // the view's own order; empty: store order
     bool descending = false;
     GridColumns columns;
+    // The field a resolved row fills and a failure row leaves empty (the map
+    // address "baidumap"); empty: the grid's rows are never failure rows.
+    QString failureField;
     QString deleteButton;  // "删除"
     QString clearButton;   // "清空"
     QString mapPageButton; // "动态地图": one map page per selected row; empty: none
