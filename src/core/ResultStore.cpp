@@ -118,6 +118,7 @@ Outcome ResultStore::open(const QString& path)
     // costs no extra writes.
     probe.exec(QStringLiteral("pragma secure_delete = fast"));
     m_counts.clear();
+    ++m_otherChanges;
     m_dataVersion = -1;
     return {};
 }
@@ -129,6 +130,7 @@ void ResultStore::close()
         db.close();
     }
     m_counts.clear();
+    ++m_otherChanges;
 }
 
 bool ResultStore::isOpen() const
@@ -201,7 +203,7 @@ Outcome ResultStore::insertEachWithNextId(const QString& table, const QVector<St
     if (!db.commit()) {
         const Failure failure = failureOf(db.lastError());
         db.rollback();
-        m_counts.clear();
+        forgetCounts();
         if (afterEach)
             afterEach(); // the view shows what stayed
         return failure;
@@ -219,14 +221,14 @@ Outcome ResultStore::insertAllWithNextIds(const QString& table, const QVector<St
     for (const StoreRow& row : rows) {
         if (const Outcome stored = insertWithNextId(table, row); !stored) {
             db.rollback();
-            m_counts.clear();
+            forgetCounts();
             return stored;
         }
     }
     if (!db.commit()) {
         const Failure failure = failureOf(db.lastError());
         db.rollback();
-        m_counts.clear();
+        forgetCounts();
         return failure;
     }
     return {};
@@ -256,9 +258,11 @@ Result<qint64> ResultStore::deleteRows(const QString& table, const QVector<qint6
     if (!db.commit()) {
         const Failure failure = failureOf(db.lastError());
         db.rollback();
-        m_counts.clear();
+        forgetCounts();
         return failure;
     }
+    if (deleted > 0)
+        ++m_removals[table.toLower()];
     afterOwnWrite(table, -deleted, deleted);
     if (!ok)
         return failureOf(error);
@@ -271,6 +275,7 @@ Outcome ResultStore::deleteAll(const QString& table)
     const bool ok = q.exec(QStringLiteral("delete from ") + table);
     // How many rows went is not told for a whole-table delete: every count is read again.
     m_counts.clear();
+    ++m_removals[table.toLower()];
     readChangeMarks(&m_dataVersion, &m_totalChanges);
     if (!ok)
         return failureOf(q.lastError());
@@ -295,7 +300,7 @@ void ResultStore::dropStaleCounts()
     qint64 version = -1;
     qint64 changes = -1;
     if (!readChangeMarks(&version, &changes) || version != m_dataVersion || changes != m_totalChanges)
-        m_counts.clear();
+        forgetCounts();
     m_dataVersion = version;
     m_totalChanges = changes;
 }
@@ -312,7 +317,7 @@ void ResultStore::afterOwnWrite(const QString& table, qint64 delta, qint64 rowsC
     const qint64 changesBefore = m_totalChanges;
     const bool read = readChangeMarks(&m_dataVersion, &m_totalChanges);
     if (!read || m_dataVersion != versionBefore || m_totalChanges - changesBefore != rowsChanged)
-        m_counts.clear();
+        forgetCounts();
     else if (count >= 0)
         m_counts.insert(key, count);
 }
@@ -330,4 +335,16 @@ Result<qint64> ResultStore::rowCount(const QString& table)
     const qint64 n = q.value(0).toLongLong();
     m_counts.insert(key, n);
     return n;
+}
+
+void ResultStore::forgetCounts()
+{
+    m_counts.clear();
+    ++m_otherChanges;
+}
+
+qint64 ResultStore::shrinkMark(const QString& table)
+{
+    dropStaleCounts();
+    return m_otherChanges + m_removals.value(table.toLower());
 }

@@ -87,15 +87,26 @@ public:
     // Number of rows in the table.
     Result<qint64> rowCount(const QString& table);
 
+    // Moves whenever rows of the table may have gone or changed: this store
+    // deleted some, a write was rolled back, or a change it did not make
+    // itself came in (another process, a statement run directly on the
+    // connection). Rows this store only added leave it where it is, so a view
+    // that sees the same mark knows that every row it shows is still there.
+    qint64 shrinkMark(const QString& table);
+
 private:
     Failure failureOf(const QSqlError& error) const;
     bool readChangeMarks(qint64* dataVersion, qint64* totalChanges);
     void dropStaleCounts();
+    // Every cached count is read again, and views take the change as one they did not see coming.
+    void forgetCounts();
     void afterOwnWrite(const QString& table, qint64 delta, qint64 rowsChanged);
 
     QString m_connection;
     QString m_path;
-    QHash<QString, qint64> m_counts; // lower-case table name -> rows
+    QHash<QString, qint64> m_counts;   // lower-case table name -> rows
+    QHash<QString, qint64> m_removals; // lower-case table name -> deletes by this store
+    qint64 m_otherChanges = 0;         // changes this store did not make (or undid)
     qint64 m_dataVersion = -1;
     qint64 m_totalChanges = -1;
 };

@@ -29,6 +29,23 @@ void StoreViewModel::noteFailure(const Failure& failure) const
 
 bool StoreViewModel::refresh()
 {
+    // Rows only added since: they come in where the view's order puts them,
+    // announced as inserted rows, so a selection and the current row stay on
+    // the rows they were on.
+    if (isOpen() && !m_failure) {
+        const Result<ViewQuery::Growth> grown = m_query.growth();
+        if (grown && (*grown).fits) {
+            if ((*grown).rows == 0)
+                return true;
+            const int first = (*grown).atTop ? 0 : rowCount();
+            beginInsertRows(QModelIndex(), first, first + (*grown).rows - 1);
+            m_pages.clear();
+            m_recent.clear();
+            m_query.grow(*grown);
+            endInsertRows();
+            return true;
+        }
+    }
     beginResetModel();
     forget();
     const Outcome opened = m_query.open();

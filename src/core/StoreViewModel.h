@@ -42,8 +42,10 @@ public:
     // Odd rows (the first, third, …) get the background RGB 185, 205, 230, even rows white.
     void setTinted(bool tinted) { m_tinted = tinted; }
 
-    // Opens the view, or closes and opens it again so that it shows the table as
-    // it now is, in the view's own order. False when the store is closed or the
+    // Opens the view, or brings it up to the table as it now is: rows only added
+    // since come in as inserted rows (the selection and the current row stay
+    // on their rows); after any other change, and in a view sorted by a title
+    // click, the view is opened again in its own order. False when the store is closed or the
     // query fails: the view is then empty (a failure of an open store is also
     // told by readFailed).
     bool refresh();

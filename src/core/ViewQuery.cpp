@@ -90,23 +90,115 @@ bool ViewQuery::clip(const RowRange& range, int* from, int* to) const
     return *from <= *to;
 }
 
+bool ViewQuery::orderedById() const
+{
+    return m_orderField.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0;
+}
+
+bool ViewQuery::newRowsAtOneEnd(bool* atTop) const
+{
+    // Rows are stored with the next rowid and, where the table counts them,
+    // the next id: store order and id order both put them at one end.
+    if (!m_orderField.isEmpty() && !orderedById())
+        return false;
+    *atTop = m_descending;
+    return true;
+}
+
 Outcome ViewQuery::open()
 {
     close();
     if (Outcome ok = connected(); !ok)
         return ok;
+    const qint64 mark = m_store->shrinkMark(m_table);
     const Result<qint64> n = m_store->rowCount(m_table);
     if (!n)
         return readFailure(n.failure().kind, n.failure().message);
+    // Each largest value on its own, so that SQLite reads it off the end of its index.
+    QSqlQuery q(m_store->database());
+    q.setForwardOnly(true);
+    const QString maxId =
+        orderedById() ? QStringLiteral("(select max(id) from %1)").arg(m_table) : QStringLiteral("null");
+    if (!q.exec(QStringLiteral("select (select max(rowid) from %1), %2").arg(m_table, maxId)) || !q.next())
+        return failureOf(q);
+    m_horizon = q.value(0).isNull() ? 0 : q.value(0).toLongLong();
+    m_hasMaxId = !q.value(1).isNull();
+    m_maxId = q.value(1).toLongLong();
+    m_tableRows = *n;
+    m_shrinkMark = mark;
     m_rows = int(qMin<qint64>(*n, std::numeric_limits<int>::max()));
     m_open = true;
     return {};
+}
+
+Result<ViewQuery::Growth> ViewQuery::growth() const
+{
+    Growth g;
+    if (!m_open)
+        return g;
+    if (Outcome ok = connected(); !ok)
+        return ok.failure();
+    bool atTop = false;
+    // A sort lasts until the view is next brought up to date, which brings back its own order.
+    if (m_sorted || !newRowsAtOneEnd(&atTop) || m_store->shrinkMark(m_table) != m_shrinkMark)
+        return g;
+    const Result<qint64> n = m_store->rowCount(m_table);
+    if (!n)
+        return readFailure(n.failure().kind, n.failure().message);
+    g.atTop = atTop;
+    g.horizon = m_horizon;
+    g.maxId = m_maxId;
+    g.hasMaxId = m_hasMaxId;
+    const qint64 added = *n - m_tableRows;
+    if (added == 0) {
+        g.fits = true;
+        return g;
+    }
+    if (added < 0 || m_rows + added > std::numeric_limits<int>::max())
+        return g;
+    // Only the rows past the view's last rowid are read.
+    QSqlQuery q(m_store->database());
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("select count(*), max(rowid), count(id), min(id), max(id) from %1 where rowid > ?")
+                       .arg(m_table)))
+        return failureOf(q);
+    q.addBindValue(m_horizon);
+    if (!q.exec() || !q.next())
+        return failureOf(q);
+    const qint64 count = q.value(0).toLongLong();
+    if (count != added)
+        return g; // rows went and came: the view is opened again
+    if (orderedById()) {
+        // New rows sort past the old ones only when their ids are not smaller.
+        if (q.value(2).toLongLong() != count || (m_hasMaxId && q.value(3).toLongLong() < m_maxId))
+            return g;
+        g.maxId = m_hasMaxId ? qMax(m_maxId, q.value(4).toLongLong()) : q.value(4).toLongLong();
+        g.hasMaxId = true;
+    }
+    g.horizon = q.value(1).toLongLong();
+    g.rows = int(count);
+    g.fits = true;
+    return g;
+}
+
+void ViewQuery::grow(const Growth& growth)
+{
+    if (!m_open || m_sorted || !growth.fits || growth.rows == 0)
+        return;
+    m_horizon = growth.horizon;
+    m_maxId = growth.maxId;
+    m_hasMaxId = growth.hasMaxId;
+    m_tableRows += growth.rows;
+    m_rows += growth.rows;
 }
 
 void ViewQuery::close()
 {
     m_open = false;
     m_rows = 0;
+    m_horizon = 0;
+    m_tableRows = 0;
+    m_shrinkMark = -1;
     m_sorted = false;
     m_sortedIds.clear();
 }
@@ -125,7 +217,12 @@ Result<QVector<qint64>> ViewQuery::sortedRowIds(const QString& field, bool desce
         return Failure{FailureKind::Statement, QStringLiteral("表 %1 的视图没有列 %2").arg(m_table, field)};
     QSqlQuery q(m_store->database());
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("select rowid from %1 order by %2").arg(m_table, orderBy(field, descending))))
+    // The rows of the view only: rows stored since come in when it grows.
+    if (!q.prepare(QStringLiteral("select rowid from %1 where rowid <= ? order by %2")
+                       .arg(m_table, orderBy(field, descending))))
+        return failureOf(q);
+    q.addBindValue(m_horizon);
+    if (!q.exec())
         return failureOf(q);
     ids.reserve(m_rows);
     while (q.next())
@@ -146,9 +243,10 @@ Outcome ViewQuery::selectByOffset(QSqlQuery& q, const QString& fields, int first
 {
     const int offset = reversed ? m_rows - (first + count) : first;
     q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("select %1 from %2 order by %3 limit ? offset ?")
+    if (!q.prepare(QStringLiteral("select %1 from %2 where rowid <= ? order by %3 limit ? offset ?")
                        .arg(fields, m_table, orderClause(reversed))))
         return failureOf(q);
+    q.addBindValue(m_horizon);
     q.addBindValue(count);
     q.addBindValue(qMax(0, offset));
     if (!q.exec())

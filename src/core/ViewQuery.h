@@ -7,6 +7,12 @@
 // of the rows' rowids until the view is opened again. Every order ends with
 // rowid, so rows with the same id keep one place and paging is stable.
 //
+// A view is the table as it was when it was opened: the rows up to the largest
+// rowid then. Rows stored since come into the view only when it takes them in
+// (grow), at the end where the view's order puts them, so a place in the view
+// names the same row until then, and a selection taken from the places is the
+// rows the user sees.
+//
 // Rows are addressed by their place in the view (0 = first). Reads go straight
 // to the store: a page of the grid, a stream of row ranges in the view's order
 // (exports, and jobs that walk the rows as the grid shows them), the rowids of
@@ -51,6 +57,25 @@ public:
     void close();
     bool isOpen() const { return m_open; }
     int rowCount() const { return m_rows; }
+
+    // Rows stored since the view was opened (or last grew) that the view can
+    // take in without moving a row it shows: `rows` of them, all at the top
+    // or all at the bottom of the view. `fits` is false when the view must be
+    // opened again instead (rows were deleted or changed since, the view's
+    // order would put new rows among the old ones, or it is sorted by a title
+    // click: a sort lasts until the view is brought up to date).
+    struct Growth
+    {
+        bool fits = false;
+        bool atTop = false;
+        int rows = 0;
+        qint64 horizon = 0;    // the largest rowid the view then holds
+        qint64 maxId = 0;      // the largest id the view then holds
+        bool hasMaxId = false; // …when it holds an id at all
+    };
+    Result<Growth> growth() const;
+    // Takes in the rows growth() found.
+    void grow(const Growth& growth);
 
     // A title click: the rowids of the whole table ordered by `field` (text as
     // text, id as a number), read once; `sortAs` then makes that the view's
@@ -97,6 +122,10 @@ private:
     Outcome readByIds(const QString& fields, int width, const QVector<qint64>& ids,
                       const std::function<bool(int i, const Values& values)>& sink) const;
     bool clip(const RowRange& range, int* from, int* to) const;
+    // Whether the view's own order puts rows stored later at one end: at the
+    // top (`*atTop`) or the bottom. False for orders by other fields.
+    bool newRowsAtOneEnd(bool* atTop) const;
+    bool orderedById() const;
 
     ResultStore* m_store;
     QString m_table;
@@ -107,4 +136,9 @@ private:
     int m_rows = 0;
     bool m_sorted = false;
     QVector<qint64> m_sortedIds; // the rows' rowids in the sorted order, while sorted
+    qint64 m_horizon = 0;        // the largest rowid of the view's rows
+    qint64 m_maxId = 0;          // the largest id of the view's rows (an order by id)
+    bool m_hasMaxId = false;
+    qint64 m_tableRows = 0;   // rows of the table the view holds (a sorted view may also hold gone ones)
+    qint64 m_shrinkMark = -1; // the store's shrink mark when the view last matched the table
 };

@@ -8,6 +8,7 @@
 #include "core/StoreViewModel.h"
 #include "core/ViewQuery.h"
 
+#include <QItemSelectionModel>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -46,8 +47,14 @@ private slots:
     void failedReadsSaySo_data();
     void failedReadsSaySo();
     void modelSaysAFailedReadOnce();
+    void selectionKeepsItsRowsWhenRowsArrive_data();
+    void selectionKeepsItsRowsWhenRowsArrive();
+    void otherChangesOpenTheViewAgain_data();
+    void otherChangesOpenTheViewAgain();
 
 private:
+    // Rows as a pass stores them: the next id, through the store.
+    void store(const QStringList& addresses);
     void insert(const QList<QPair<int, QString>>& rows);
     void insertNumbered(int n);
 
@@ -303,6 +310,114 @@ void TestViewQuery::modelSaysAFailedReadOnce()
     QVERIFY(!model.readFailure().has_value());
     QCOMPARE(model.data(model.index(StoreViewModel::PageSize * 3 - 1, 0)).toInt(), 1);
     QCOMPARE(failed.count(), 1);
+}
+
+void TestViewQuery::store(const QStringList& addresses)
+{
+    for (const QString& address : addresses)
+        QVERIFY(m_store->insertWithNextId("t_geocoding", {{"baiduaddress", address}}));
+}
+
+void TestViewQuery::selectionKeepsItsRowsWhenRowsArrive_data()
+{
+    QTest::addColumn<QString>("orderField");
+    QTest::addColumn<bool>("descending");
+    QTest::addColumn<bool>("newAtTop");
+    QTest::newRow("newest first") << "id" << true << true;
+    QTest::newRow("store order") << "" << false << false;
+}
+
+void TestViewQuery::selectionKeepsItsRowsWhenRowsArrive()
+{
+    QFETCH(QString, orderField);
+    QFETCH(bool, descending);
+    QFETCH(bool, newAtTop);
+    store({"b", "d", "a", "e", "c", "g", "f", "h"});
+    StoreViewModel model(m_store.get(), "t_geocoding", Columns, orderField, descending);
+    QVERIFY(model.refresh());
+    QItemSelectionModel selection(&model);
+    selection.select(QItemSelection(model.index(2, 0), model.index(4, 1)), QItemSelectionModel::Select);
+    selection.setCurrentIndex(model.index(3, 0), QItemSelectionModel::NoUpdate);
+    QStringList chosen;
+    for (int row = 2; row <= 4; ++row)
+        chosen << model.value(row, 1).toString();
+    const Result<QVector<qint64>> chosenIds = model.query().rowIds({{2, 4}});
+    QVERIFY(chosenIds);
+
+    // A pass stores rows; until the grid takes them in, its places still name the rows it shows.
+    store({"x1", "x2", "x3"});
+    const Result<QVector<qint64>> stale = model.query().rowIds({{2, 4}});
+    QVERIFY(stale);
+    QCOMPARE(*stale, *chosenIds);
+
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QVERIFY(model.refresh());
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(model.rowCount(), 11);
+    const int first = newAtTop ? 0 : 8;
+    QStringList arrived;
+    for (int row = first; row < first + 3; ++row)
+        arrived << model.value(row, 1).toString();
+    arrived.sort();
+    QCOMPARE(arrived, QStringList({"x1", "x2", "x3"}));
+
+    // The selection and the current row are on the rows the user chose.
+    QStringList selected;
+    RowRanges ranges;
+    for (const QItemSelectionRange& range : selection.selection()) {
+        ranges.append({range.top(), range.bottom()});
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            selected << model.value(row, 1).toString();
+    }
+    QCOMPARE(selected, chosen);
+    QCOMPARE(model.value(selection.currentIndex().row(), 1).toString(), chosen.at(1));
+    const Result<QVector<qint64>> ids = model.query().rowIds(ranges);
+    QVERIFY(ids);
+    QCOMPARE(*ids, *chosenIds);
+
+    // Nothing new: the view stays as it is.
+    QVERIFY(model.refresh());
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(inserted.count(), 1);
+}
+
+void TestViewQuery::otherChangesOpenTheViewAgain_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("rows deleted") << "delete";
+    QTest::newRow("a row written by another statement") << "statement";
+    QTest::newRow("rows stored with smaller ids") << "small ids";
+}
+
+void TestViewQuery::otherChangesOpenTheViewAgain()
+{
+    QFETCH(QString, change);
+    store({"a", "b", "c", "d"});
+    StoreViewModel model(m_store.get(), "t_geocoding", Columns, "id", true);
+    QVERIFY(model.refresh());
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    if (change == "delete") {
+        const Result<QVector<qint64>> ids = model.query().rowIds({{0, 1}});
+        QVERIFY(ids);
+        QVERIFY(m_store->deleteRows("t_geocoding", *ids));
+        store({"e"}); // as many rows as before, one of them new
+        QVERIFY(m_store->insertWithNextId("t_geocoding", {{"baiduaddress", "f"}}));
+    } else if (change == "statement") {
+        QVERIFY(QSqlQuery(m_store->database()).exec("update t_geocoding set baiduaddress = 'z' where id = 1"));
+    } else {
+        QVERIFY(m_store->insert("t_geocoding", {{"id", 0}, {"baiduaddress", "y"}}));
+    }
+    QVERIFY(model.refresh());
+    QCOMPARE(resets.count(), 1);
+    QStringList shown;
+    for (int row = 0; row < model.rowCount(); ++row)
+        shown << model.value(row, 1).toString();
+    const QStringList expected = change == "delete"      ? QStringList{"f", "e", "b", "a"}
+                                 : change == "statement" ? QStringList{"d", "c", "b", "z"}
+                                                         : QStringList{"d", "c", "b", "a", "y"};
+    QCOMPARE(shown, expected);
 }
 
 QTEST_GUILESS_MAIN(TestViewQuery)
