@@ -2,6 +2,8 @@
 
 #include "Failure.h"
 
+#include <utility>
+
 PassRun::PassRun(Finish finish, QObject* parent)
     : QObject(parent)
     , m_finish(std::move(finish))
@@ -20,7 +22,7 @@ void PassRun::finish(const PassStep& step)
 PassStep PassRun::stoppedBy(std::exception_ptr error)
 {
     try {
-        std::rethrow_exception(error);
+        std::rethrow_exception(std::move(error));
     } catch (const std::exception& e) {
         return PassStep::stopped(Failure{FailureKind::Exception, QString::fromLocal8Bit(e.what())}.text());
     } catch (...) {
