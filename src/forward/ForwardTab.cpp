@@ -141,7 +141,7 @@ bool ForwardTab::cityItemsChanged() const
 Outcome ForwardTab::saveCityItems()
 {
     const QStringList items = itemsOf(cityPrefixBox);
-    const Outcome saved = TextList::save(context().dataDir.file(QStringLiteral("myposition.txt")), items);
+    Outcome saved = TextList::save(context().dataDir.file(QStringLiteral("myposition.txt")), items);
     if (saved)
         m_loadedCityItems = items;
     return saved;
