@@ -4,8 +4,6 @@
 #include "reverse/ReverseLookup.h"
 #include "service/MapServiceClient.h"
 
-#include <QTimer>
-
 QString ConvertedPoint::text(bool latFirst) const
 {
     switch (state) {
@@ -34,9 +32,14 @@ ConvertedPoint notAPoint()
 }
 } // namespace
 
-ListConversion::ListConversion(QObject* parent)
+ListConversion::ListConversion(QObject* parent, PassClock* clock)
     : QObject(parent)
+    , m_ownClock(clock ? nullptr : std::make_unique<SystemPassClock>())
+    , m_engine(std::make_unique<PassEngine>(clock ? clock : m_ownClock.get()))
 {
+    m_engine->setStep([this](PassRun* run) { step(run); });
+    // However the engine ends (the list done, a stop, an exception), the window hears once.
+    connect(m_engine.get(), &PassEngine::becameIdle, this, [this] { emit finished(m_next < m_lines.size()); });
 }
 
 CoordSystem ListConversion::systemOf(int serviceSource)
@@ -46,7 +49,7 @@ CoordSystem ListConversion::systemOf(int serviceSource)
 
 void ListConversion::start(const QStringList& lines, const Settings& settings)
 {
-    if (m_running)
+    if (isRunning())
         return;
     m_settings = settings;
     m_lines = lines;
@@ -54,37 +57,13 @@ void ListConversion::start(const QStringList& lines, const Settings& settings)
     m_next = 0;
     m_converted = 0;
     m_failed = 0;
-    m_stopping = false;
-    m_running = true;
-    if (settings.method == ConvertMethod::Offline) {
-        const CoordSystem from = systemOf(settings.serviceSource);
-        for (int i = 0; i < m_lines.size(); ++i) {
-            ConvertedPoint result;
-            const auto parts = ReverseLookup::parseLine(m_lines.at(i), settings.latFirst);
-            if (parts) {
-                result.state = ConvertedPoint::State::Converted;
-                result.point = CoordTransform::convert({parts->lngValue, parts->latValue}, from, CoordSystem::Bd09);
-            } else {
-                result = notAPoint();
-            }
-            m_results[i] = result;
-            result.state == ConvertedPoint::State::Converted ? ++m_converted : ++m_failed;
-        }
-        m_next = m_lines.size();
-        // Told from the event loop, like the service method, so callers have one order of events.
-        QTimer::singleShot(0, this, [this] {
-            m_running = false;
-            emit progress(m_next, m_lines.size());
-            emit finished(false);
-        });
-        return;
-    }
-    QTimer::singleShot(0, this, &ListConversion::next);
+    // The first step comes from the event loop, so callers have one order of events.
+    m_engine->start();
 }
 
 void ListConversion::clear()
 {
-    if (m_running)
+    if (isRunning())
         return;
     m_lines.clear();
     m_results.clear();
@@ -93,41 +72,74 @@ void ListConversion::clear()
 
 void ListConversion::stop()
 {
-    if (m_running)
-        m_stopping = true;
+    m_engine->stop();
 }
 
-void ListConversion::next()
+void ListConversion::step(PassRun* run)
 {
-    if (m_stopping || m_next >= m_lines.size()) {
-        const bool stopped = m_next < m_lines.size();
-        m_running = false;
-        m_stopping = false;
-        emit finished(stopped);
+    if (m_next >= m_lines.size()) {
+        run->finish(PassStep::finished());
         return;
     }
-    if (m_settings.service.api == ApiGeneration::V3) {
-        nextBatch();
+    if (m_settings.method == ConvertMethod::Offline) {
+        convertOffline();
+        endStep(run);
         return;
     }
+    if (m_settings.service.api == ApiGeneration::V3)
+        nextBatch(run);
+    else
+        nextPoint(run);
+}
+
+void ListConversion::endStep(PassRun* run)
+{
+    emit progress(m_next, m_lines.size());
+    PassStep step = m_next >= m_lines.size() ? PassStep::finished() : PassStep::next();
+    step.soon = true;
+    run->finish(step);
+}
+
+void ListConversion::convertOffline()
+{
+    const CoordSystem from = systemOf(m_settings.serviceSource);
+    for (int i = m_next; i < m_lines.size(); ++i) {
+        ConvertedPoint result;
+        const auto parts = ReverseLookup::parseLine(m_lines.at(i), m_settings.latFirst);
+        if (parts) {
+            result.state = ConvertedPoint::State::Converted;
+            result.point = CoordTransform::convert({parts->lngValue, parts->latValue}, from, CoordSystem::Bd09);
+        } else {
+            result = notAPoint();
+        }
+        m_results[i] = result;
+        result.state == ConvertedPoint::State::Converted ? ++m_converted : ++m_failed;
+    }
+    m_next = int(m_lines.size());
+}
+
+void ListConversion::nextPoint(PassRun* run)
+{
     const int index = m_next++;
     const auto parts = ReverseLookup::parseLine(m_lines.at(index), m_settings.latFirst);
     if (!parts) {
-        settle(index, notAPoint());
+        record(index, notAPoint());
+        endStep(run);
         return;
     }
     const QString url = ConvertRequest::url(m_settings.service.baseUrl, m_settings.serviceSource, parts->lng.trimmed(),
                                             parts->lat.trimmed());
-    m_request = MapServiceClient::getBytes(
-        *m_settings.session, url, ConvertRequest::TimeoutMs, this,
-        [this, index](const ServiceReply& reply) {
+    MapServiceClient::getBytes(
+        *m_settings.session, url, ConvertRequest::TimeoutMs, run,
+        run->guard([this, run, index](const ServiceReply& reply) {
             const ConvertRequest::Answer answer = ConvertRequest::read(reply);
             ConvertedPoint result;
             result.state = answer.converted ? ConvertedPoint::State::Converted : ConvertedPoint::State::Failed;
             result.point = answer.point;
             result.note = answer.converted ? QString() : QStringLiteral("转换失败：") + answer.failure;
-            settle(index, result);
-        },
+            record(index, result);
+            endStep(run);
+        }),
         MapServiceClient::formContentType());
 }
 
@@ -138,14 +150,7 @@ void ListConversion::record(int index, ConvertedPoint result)
     emit pointDone(index);
 }
 
-void ListConversion::settle(int index, ConvertedPoint result)
-{
-    record(index, std::move(result));
-    emit progress(m_next, m_lines.size());
-    QTimer::singleShot(0, this, &ListConversion::next);
-}
-
-void ListConversion::nextBatch()
+void ListConversion::nextBatch(PassRun* run)
 {
     // The next up to 100 points in one request; lines that are not points
     // are settled on the way and take no place in it.
@@ -162,25 +167,25 @@ void ListConversion::nextBatch()
         coords.append(parts->lng.trimmed() + QLatin1Char(',') + parts->lat.trimmed());
     }
     if (indices.isEmpty()) {
-        emit progress(m_next, m_lines.size());
-        QTimer::singleShot(0, this, &ListConversion::next);
+        endStep(run);
         return;
     }
     const QString url = ConvertRequest::batchUrl(
         m_settings.service, ConvertRequest::batchSource(m_settings.serviceSource), coords, m_settings.key);
-    m_request = MapServiceClient::getBytes(
-        *m_settings.session, url, ConvertRequest::TimeoutMs, this, [this, indices](const ServiceReply& reply) {
-            const QVector<ConvertRequest::Answer> answers = ConvertRequest::readBatch(reply, int(indices.size()));
-            for (int k = 0; k < indices.size(); ++k) {
-                ConvertedPoint result;
-                result.state =
-                    answers.at(k).converted ? ConvertedPoint::State::Converted : ConvertedPoint::State::Failed;
-                result.point = answers.at(k).point;
-                result.note =
-                    answers.at(k).converted ? QString() : QStringLiteral("转换失败：") + answers.at(k).failure;
-                record(indices.at(k), result);
-            }
-            emit progress(m_next, m_lines.size());
-            QTimer::singleShot(0, this, &ListConversion::next);
-        });
+    MapServiceClient::getBytes(*m_settings.session, url, ConvertRequest::TimeoutMs, run,
+                               run->guard([this, run, indices](const ServiceReply& reply) {
+                                   const QVector<ConvertRequest::Answer> answers =
+                                       ConvertRequest::readBatch(reply, int(indices.size()));
+                                   for (int k = 0; k < indices.size(); ++k) {
+                                       ConvertedPoint result;
+                                       result.state = answers.at(k).converted ? ConvertedPoint::State::Converted
+                                                                              : ConvertedPoint::State::Failed;
+                                       result.point = answers.at(k).point;
+                                       result.note = answers.at(k).converted
+                                                         ? QString()
+                                                         : QStringLiteral("转换失败：") + answers.at(k).failure;
+                                       record(indices.at(k), result);
+                                   }
+                                   endStep(run);
+                               }));
 }

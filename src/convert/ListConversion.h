@@ -2,22 +2,26 @@
 
 // A whole list of points converted into the service's system, one result per
 // line, in the list's order. Offline, every point is converted at once by the
-// public formulas. Through the service, one request per point goes out at a
-// time, the next on the event loop's next turn, so the window stays usable and
-// a stop is seen between points. A line that is not a point, or a point the
+// public formulas. Through the service, one request per point (or per hundred
+// points, for the current generation) goes out at a time, the next on the
+// event loop's next turn, so the window stays usable and a stop is seen
+// between points. The conversion runs as the steps of a pass engine, whose
+// state a window shows. A line that is not a point, or a point the
 // service refused or could not answer, keeps its place with the reason; no line
 // is ever dropped.
 
 #include "CoordTransform.h"
+#include "core/PassClock.h"
+#include "core/PassEngine.h"
 #include "service/ServiceEndpoint.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QStringList>
 #include <QVector>
 
-class ServiceRequest;
 class ServiceSession;
+
+#include <memory>
 
 enum class ConvertMethod { Service, Offline };
 
@@ -48,13 +52,16 @@ public:
         QString key;                       // the access key (the current generation needs one)
     };
 
-    explicit ListConversion(QObject* parent = nullptr);
+    // `clock`, when given, must outlive the conversion; else it keeps the system's.
+    explicit ListConversion(QObject* parent = nullptr, PassClock* clock = nullptr);
+
+    PassEngine* engine() { return m_engine.get(); }
 
     // Starts converting `lines`; results() holds one entry per line from now on.
     void start(const QStringList& lines, const Settings& settings);
     // The point under way still gets its answer; none after it is asked.
     void stop();
-    bool isRunning() const { return m_running; }
+    bool isRunning() const { return !m_engine->isIdle(); }
     // Forgets the results of the last run (not while one runs).
     void clear();
 
@@ -71,10 +78,14 @@ signals:
     void finished(bool stopped);
 
 private:
-    void next();
-    void nextBatch();
+    // One step: the whole list offline, else the next point or batch.
+    void step(PassRun* run);
+    void convertOffline();
+    void nextPoint(PassRun* run);
+    void nextBatch(PassRun* run);
     void record(int index, ConvertedPoint result);
-    void settle(int index, ConvertedPoint result);
+    // The step ends: the next one at once, or the end of the list.
+    void endStep(PassRun* run);
 
     Settings m_settings;
     QStringList m_lines;
@@ -82,7 +93,6 @@ private:
     int m_next = 0;
     int m_converted = 0;
     int m_failed = 0;
-    bool m_running = false;
-    bool m_stopping = false;
-    QPointer<ServiceRequest> m_request;
+    std::unique_ptr<PassClock> m_ownClock;
+    std::unique_ptr<PassEngine> m_engine;
 };

@@ -148,6 +148,7 @@ TForm9::TForm9(const DataDir& dataDir, ServiceSession* session, QWidget* parent)
     });
     connect(m_conversion, &ListConversion::progress, this, [this] { showCount(); });
     connect(m_conversion, &ListConversion::finished, this, &TForm9::conversionFinished);
+    connect(m_conversion->engine(), &PassEngine::changed, this, &TForm9::showState);
     showCount();
 }
 
@@ -203,7 +204,6 @@ void TForm9::sSpeedButton2Click()
 {
     if (m_conversion->isRunning()) {
         m_conversion->stop();
-        sSpeedButton2->setText(QStringLiteral("正在停止...."));
         return;
     }
     const ServiceEndpoint service = m_session->endpoint();
@@ -254,9 +254,26 @@ void TForm9::showResults()
     m_results->setStringList(texts);
 }
 
+void TForm9::showState()
+{
+    // The caption shows the conversion's state; the click asks the conversion, never the caption.
+    switch (m_conversion->engine()->state()) {
+    case PassEngine::State::Idle:
+    case PassEngine::State::Finished:
+        sSpeedButton2->setText(QStringLiteral("开始转换"));
+        break;
+    case PassEngine::State::Running:
+    case PassEngine::State::Pausing:
+        sSpeedButton2->setText(QStringLiteral("停止转换"));
+        break;
+    case PassEngine::State::Stopping:
+        sSpeedButton2->setText(QStringLiteral("正在停止...."));
+        break;
+    }
+}
+
 void TForm9::setBusy(bool busy)
 {
-    sSpeedButton2->setText(busy ? QStringLiteral("停止转换") : QStringLiteral("开始转换"));
     for (QWidget* w : std::initializer_list<QWidget*>{sSpeedButton1, sSpeedButton3, sSpeedButton4, sSpeedButton5,
                                                       sSpeedButton6, sComboBox1, sRadioButton1, sRadioButton2})
         w->setEnabled(!busy);

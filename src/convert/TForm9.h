@@ -59,6 +59,7 @@ private:
     bool latFirst() const;
     int sourceCode() const;
     void setBusy(bool busy);
+    void showState();
 
     DataDir m_dataDir;
     ServiceSession* m_session;

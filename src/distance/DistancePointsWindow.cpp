@@ -136,7 +136,6 @@ DistancePointsWindow::DistancePointsWindow(const QString& name, const QString& c
     connect(names, &QListWidget::itemClicked, this, &DistancePointsWindow::sListBox1Click);
     connect(centreCheck, &QAbstractButton::clicked, this, &DistancePointsWindow::sCheckBox1Click);
     connect(startButton, &QAbstractButton::clicked, this, &DistancePointsWindow::sSpeedButton1Click);
-    connect(timer, &QTimer::timeout, this, &DistancePointsWindow::Timer1Timer);
     connect(measureButton, &QAbstractButton::clicked, this, &DistancePointsWindow::sBitBtn2Click);
     connect(advanceButton, &QAbstractButton::clicked, this, &DistancePointsWindow::sBitBtn1Click);
 }

@@ -64,6 +64,8 @@ public:
     void sListBox1Click();
     void sCheckBox1Click();
     void sSpeedButton1Click();
+    // Timer1 is the pass engine's own wait between pairs, so its timeout
+    // reaches the engine directly; this handler is the same tick by hand.
     void Timer1Timer();
     // One measurement: the pair that is next.
     void sBitBtn2Click();

@@ -64,6 +64,7 @@ GridDescription forwardGrid()
     GridDescription g;
     g.name = QStringLiteral("DBGridEh1");
     g.table = QStringLiteral("t_geocoding");
+    g.failureField = QStringLiteral("baidumap");
     g.orderField = QStringLiteral("id");
     g.descending = true;
     g.columns = forward();

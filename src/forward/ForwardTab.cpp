@@ -122,7 +122,7 @@ bool ForwardTab::cityItemsChanged() const
 Outcome ForwardTab::saveCityItems()
 {
     const QStringList items = itemsOf(cityPrefixBox);
-    const Outcome saved = TextList::save(context().dataDir.file(QStringLiteral("myposition.txt")), items);
+    Outcome saved = TextList::save(context().dataDir.file(QStringLiteral("myposition.txt")), items);
     if (saved)
         m_loadedCityItems = items;
     return saved;
@@ -180,7 +180,7 @@ bool ForwardTab::otherInfoHasText()
     return m_otherInfoText == 1;
 }
 
-void ForwardTab::lookUp(PassRun* run, const PassItem& item)
+void ForwardTab::lookUp(ItemRun* run, const PassItem& item)
 {
     const QString elseInfo = ForwardRows::elseInfoOf(*otherInfo(), item.row(), otherInfoHasText());
     QString query = item.line().trimmed();
@@ -191,7 +191,7 @@ void ForwardTab::lookUp(PassRun* run, const PassItem& item)
     ForwardLookup::resolve(*context().session, query, MapServiceClient::accessKey(keyText()), run,
                            run->guard([this, run, item, elseInfo, images](const ForwardAnswer& answer) {
                                // Unanswered, the address stays first: tried again, or the pass stops.
-                               finishItem(run, answer.reply, item, [&] {
+                               finishItem(run, answer.reply, [&] {
                                    return ForwardRows::of(item.line(), elseInfo, answer, latFirstCheck->isChecked(),
                                                           images);
                                });

@@ -37,7 +37,7 @@ public:
     void locate();
 
 protected:
-    void lookUp(PassRun* run, const PassItem& item) override;
+    void lookUp(ItemRun* run, const PassItem& item) override;
 
 private:
     // Whether any other-info line has text (the rule for the other info stored with an address).

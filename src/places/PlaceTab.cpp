@@ -57,7 +57,6 @@ PlaceTab::PlaceTab(const AppContext& context, QWidget* parent)
     m_pass->setStartGuard([this] { return startGuard(); });
     m_pass->setStep([this](PassRun* run) { pageStep(run); });
     connect(sSpeedButton42, &QAbstractButton::clicked, this, &PlaceTab::sSpeedButton42Click);
-    connect(Timer9, &QTimer::timeout, m_pass, &BatchPass::tick);
     connect(sSpeedButton50, &QAbstractButton::clicked, m_pass, &BatchPass::runStep);
     connect(m_pass, &BatchPass::becameIdle, this, &PlaceTab::becameIdle);
     // Progress in requests: the count, then the pages it announced.

@@ -64,6 +64,7 @@ GridDescription reverseGrid()
     GridDescription g;
     g.name = QStringLiteral("DBGridEh2");
     g.table = QStringLiteral("t_ingeocoding");
+    g.failureField = QStringLiteral("baidumap");
     g.columns = reverse();
     g.deleteButton = QStringLiteral("sSpeedButton20");
     g.clearButton = QStringLiteral("sSpeedButton37");

@@ -68,18 +68,17 @@ void ReverseTab::setConvertWindow(QDialog* window)
     convertWindow = window;
 }
 
-void ReverseTab::lookUp(PassRun* run, const PassItem& item)
+void ReverseTab::lookUp(ItemRun* run, const PassItem& item)
 {
     const auto point = ReverseLookup::parseLine(item.line(), latFirstCheck->isChecked());
     if (!point) {
-        storeItem(run, item, ReverseRows::unreadable(item.line()));
+        storeItem(run, ReverseRows::unreadable(item.line()));
         return;
     }
     const RowImages images{context().session->settings().baseUrl(), RowMapSize::load(context().dataDir), keyText()};
     ReverseLookup::resolve(*context().session, *point, MapServiceClient::accessKey(keyText()), run,
                            run->guard([this, run, item, point = *point, images](const ReverseAnswer& answer) {
                                // Unanswered, the line stays first: tried again, or the pass stops.
-                               finishItem(run, answer.reply, item,
-                                          [&] { return ReverseRows::of(point, answer, images); });
+                               finishItem(run, answer.reply, [&] { return ReverseRows::of(point, answer, images); });
                            }));
 }

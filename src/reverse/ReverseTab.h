@@ -23,7 +23,7 @@ public:
     void setConvertWindow(QDialog* window);
 
 protected:
-    void lookUp(PassRun* run, const PassItem& item) override;
+    void lookUp(ItemRun* run, const PassItem& item) override;
 
 private:
     QCheckBox* latFirstCheck = nullptr; // sCheckBox1 "纬-经"

@@ -39,6 +39,9 @@ struct GridDescription
     QString orderField;  // the view's own order; empty: store order
     bool descending = false;
     GridColumns columns;
+    // The field a resolved row fills and a failure row leaves empty (the map
+    // address "baidumap"); empty: the grid's rows are never failure rows.
+    QString failureField;
     QString deleteButton;  // "删除"
     QString clearButton;   // "清空"
     QString mapPageButton; // "动态地图": one map page per selected row; empty: none

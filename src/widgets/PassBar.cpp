@@ -47,6 +47,5 @@ PassBar::PassBar(const PassBarDescription& desc, QWidget* parent)
 
     m_pass = new BatchPass(m_start, m_busy, m_timer, desc.finishMessage, this, this);
     connect(m_start, &QAbstractButton::clicked, m_pass, &BatchPass::startStopClick);
-    connect(m_timer, &QTimer::timeout, m_pass, &BatchPass::tick);
     connect(m_step, &QAbstractButton::clicked, m_pass, &BatchPass::runStep);
 }

@@ -3,8 +3,10 @@
 // the public formulas (Python) and agree with the service's own answer for the
 // first point to within a metre.
 
+#include "FakePass.h"
 #include "convert/ConvertRequest.h"
 #include "convert/CoordTransform.h"
+#include "convert/ListConversion.h"
 #include "service/MapServiceClient.h"
 
 #include <QTest>
@@ -27,6 +29,7 @@ private slots:
     void requestAddress();
     void readsReplies_data();
     void readsReplies();
+    void offlineListIsOneStep();
 };
 
 void TestCoordTransform::knownPoints_data()
@@ -169,6 +172,30 @@ void TestCoordTransform::readsReplies()
     QCOMPARE(answer.failure, failure);
     if (answer.converted)
         QCOMPARE(CoordTransform::text(answer.point.lng) + ',' + CoordTransform::text(answer.point.lat), point);
+}
+
+void TestCoordTransform::offlineListIsOneStep()
+{
+    // Offline the whole list is one step of the conversion's pass: every line
+    // keeps its place, a line that is not a point says so, and the end is told once.
+    FakePassClock clock;
+    ListConversion conversion(nullptr, &clock);
+    QList<bool> ends;
+    connect(&conversion, &ListConversion::finished, this, [&](bool stopped) { ends << stopped; });
+    ListConversion::Settings settings;
+    settings.method = ConvertMethod::Offline;
+    conversion.start({"116.3,39.9", "not a point", "116.4,40.0"}, settings);
+    QVERIFY(conversion.isRunning());
+    QCOMPARE(conversion.engine()->state(), PassEngine::State::Running);
+    QVERIFY(conversion.results().at(0).state == ConvertedPoint::State::Waiting); // told from the event loop
+    clock.advance(0);
+    QVERIFY(!conversion.isRunning());
+    QCOMPARE(conversion.engine()->state(), PassEngine::State::Finished);
+    QCOMPARE(ends, QList<bool>{false});
+    QCOMPARE(conversion.converted(), 2);
+    QCOMPARE(conversion.failed(), 1);
+    QVERIFY(conversion.results().at(1).state == ConvertedPoint::State::NotAPoint);
+    QVERIFY(conversion.results().at(2).state == ConvertedPoint::State::Converted);
 }
 
 QTEST_APPLESS_MAIN(TestCoordTransform)

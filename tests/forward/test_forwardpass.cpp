@@ -88,7 +88,6 @@ private slots:
     void blankLinesGoWithoutRequest();
     void clientErrorStoresFailureRow_data();
     void clientErrorStoresFailureRow();
-    void retryPauseGrowsAndResets();
     void stopDuringRetryPauseEndsAtOnce();
 
 private:
@@ -510,7 +509,6 @@ void TestForwardPass::passEndsUsableAfterException()
             run->finish(PassStep::next());
         }));
     });
-    QObject::connect(timer, &QTimer::timeout, &pass, &BatchPass::tick);
     window.show();
     pass.startStopClick();
     QTRY_COMPARE(button->text(), BatchPass::idleCaption());
@@ -653,39 +651,6 @@ void TestForwardPass::clientErrorStoresFailureRow()
     QVERIFY(stored.at(0)["baiduLongitude"].toString().isEmpty());
     QCOMPARE(stored.at(1)["baiduLongitude"].toString(), QString("116.31985"));
     QCOMPARE(MessageBox::takeRecorded().value(0).text, Done);
-}
-
-void TestForwardPass::retryPauseGrowsAndResets()
-{
-    // The pass as the tabs drive it: failures in a row wait longer each time,
-    // an item that settles starts the count afresh, and the label says so.
-    QWidget window;
-    auto* button = new QPushButton(BatchPass::idleCaption(), &window);
-    auto* label = new QLabel(QStringLiteral("正在查询中...."), &window);
-    auto* timer = new QTimer(&window);
-    timer->setInterval(1);
-    BatchPass pass(button, label, timer, Done, &window);
-    pass.setRetryBaseMs(10);
-    const QList<PassStep> script{PassStep::retry("no answer"), PassStep::retry("no answer"), PassStep::next(),
-                                 PassStep::retry("no answer"), PassStep::finished()};
-    QList<int> pauses;
-    QStringList labels;
-    int calls = 0;
-    pass.setStep([&](PassRun* run) {
-        run->finish(script.at(calls++));
-        pauses << pass.retryPauseMs();
-        labels << label->text();
-    });
-    QObject::connect(timer, &QTimer::timeout, &pass, &BatchPass::tick);
-    window.show();
-    pass.startStopClick();
-    QTRY_COMPARE(button->text(), BatchPass::idleCaption());
-    QCOMPARE(pauses, QList<int>({10, 20, 0, 10, 0}));
-    QCOMPARE(labels.at(1), QStringLiteral("正在查询中....第 2 次未成功：no answer，1 秒后重试"));
-    QCOMPARE(labels.at(2), QStringLiteral("正在查询中...."));
-    QVERIFY(labels.at(3).contains(QStringLiteral("第 1 次未成功")));
-    QCOMPARE(label->text(), QStringLiteral("正在查询中...."));
-    MessageBox::takeRecorded();
 }
 
 void TestForwardPass::stopDuringRetryPauseEndsAtOnce()

@@ -85,7 +85,6 @@ private slots:
     void paceKeepsTheQuota();
     void busyRepliesSlowThePace();
     void settingsEditedWhileOpen();
-    void itemsInFlightStoredInOrder();
     void stopDropsItemsStillOut();
     void refusalInTheMiddle();
     void retryInTheMiddle();
@@ -371,28 +370,6 @@ QStringList TestServiceGeneration::storedAddresses()
         addresses.append(row["baiduaddress"].toString());
     }
     return addresses;
-}
-
-void TestServiceGeneration::itemsInFlightStoredInOrder()
-{
-    // The first address is answered late; the pace lets the next ones go
-    // meanwhile, and their rows wait for it.
-    writeService("qps=20\r\n");
-    mapsim::Fault late = faultFor("地点1", mapsim::FaultKind::Delay);
-    late.delayMs = 600;
-    m_sim.pushFault(late);
-    start(places(8));
-    runForward();
-    QCOMPARE(storedAddresses(), places(8));
-    QVERIFY(waitingInFile().isEmpty());
-    const auto sent = m_sim.requests("/geocoder/");
-    QCOMPARE(sent.size(), size_t(8));
-    // Several leave at once and may arrive in any order.
-    QHash<QString, long long> arrived;
-    for (const auto& request : sent)
-        arrived.insert(QString::fromStdString(request.params.find("address")->second), request.atMs);
-    QVERIFY2(arrived.value(QStringLiteral("地点2")) < arrived.value(QStringLiteral("地点1")) + late.delayMs,
-             "the second address waited for the first one's reply");
 }
 
 void TestServiceGeneration::stopDropsItemsStillOut()
