@@ -135,14 +135,18 @@ void MapImageButtons::multiPointClick()
 {
     if (!m_chooser || !m_centre || !m_panel->viewModel()->isOpen())
         return;
-    const RowRanges ranges = m_run.selection();
-    if (MapRun::count(ranges) < 2) {
+    const Result<TakenRows> taken = m_run.takeSelection();
+    if (!taken) {
+        m_run.report(taken.outcome(), QString());
+        return;
+    }
+    if ((*taken).size() < 2) {
         MessageBox::information(m_panel, m_panel->window()->windowTitle(), QStringLiteral("请至少选择两行记录"));
         return;
     }
     QStringList labels;
     QStringList points;
-    const Outcome read = m_run.read(ranges, m_columns.fields(), [&](qint64, const QStringList& values) {
+    const Outcome read = m_run.read(*taken, m_columns.fields(), [&](qsizetype, const QStringList& values) {
         const MapImageRow row = MapImageRow::from(m_columns, values);
         labels << row.label;
         points << row.point;
@@ -177,9 +181,14 @@ void MapImageButtons::generatorClick()
     QVector<RowImageAddress::Point> points;
     qint64 selected = 0;
     QString lastName;
+    const Result<TakenRows> taken = m_run.takeSelection();
+    if (!taken) {
+        m_run.report(taken.outcome(), QString());
+        return;
+    }
     const Outcome read =
-        m_run.read(m_run.selection(), m_columns.fields(), [&](qint64 position, const QStringList& values) {
-            m_run.makeCurrent(position);
+        m_run.read(*taken, m_columns.fields(), [&](qsizetype i, const QStringList& values) {
+            m_run.makeCurrent(*taken, i);
             const MapImageRow row = MapImageRow::from(m_columns, values);
             ++selected;
             lastName = row.name;

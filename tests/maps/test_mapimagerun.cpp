@@ -20,6 +20,7 @@
 #include "maps/SinglePointImages.h"
 #include "places/PlaceTab.h"
 #include "widgets/MessageBox.h"
+#include "core/Job.h"
 #include "widgets/ProgressPanel.h"
 #include "widgets/ResultGrid.h"
 #include "widgets/ResultGridPanel.h"
@@ -317,11 +318,13 @@ void TestMapImageRun::nothingSelectedOrBusyWritesNothing()
     // Another long job of the tab holds the panel: the run does not start.
     m_form->findChild<ResultGrid*>("DBGridEh1")->selectAll();
     ProgressPanel* progress = panelOf("DBGridEh1")->progress();
-    progress->begin();
+    Job other;
+    QVERIFY(other.begin(1));
+    QVERIFY(progress->show(&other));
     button->click();
     QTest::qWait(100);
     QVERIFY(m_sim->targets().isEmpty());
-    progress->end();
+    other.finish();
 
     // A second click while the run is under way is refused: each row is fetched once.
     QSignalSpy done(runOf("DBGridEh1"), &SinglePointImages::finished);
