@@ -28,6 +28,8 @@ namespace {
 // The preview holds this many rows; the footer counts them all.
 constexpr int previewRows = 200;
 constexpr int previewColumnWidth = 100;
+// At most this many rows join the lists per chunk (one model insertion each).
+constexpr int appendBlockRows = 50000;
 
 QString fileName(const QString& path)
 {
@@ -349,6 +351,7 @@ void ImportWindow::sSpeedButton1Click()
         m_targets.at(i)->reserve(m_targets.first()->count() + rows);
     m_busy = true;
     auto* job = new RowJob(this);
+    job->setMaxItemsPerChunk(appendBlockRows);
     job->start(rows, [this, entries, lists](RowJob::Chunk& chunk) {
         while (chunk.more()) {
             for (int i = 0; i < lists; ++i)
@@ -362,6 +365,7 @@ void ImportWindow::sSpeedButton1Click()
     connect(job, &Job::finished, this, [this, job, failed] {
         job->deleteLater();
         m_busy = false;
+        m_cancel->setText(ProgressPanel::cancelCaption());
         // What was read stays, also after a cancel or a failed read.
         if (!failed.isEmpty()) {
             tell(failed);

@@ -32,6 +32,7 @@ void SinglePointImages::start()
     m_folder = MapFolder::settle(settings.mapPaths, m_dataDir);
     m_placeholder = m_panorama ? MapImages::placeholderPicture() : QByteArray();
     m_next = 0;
+    m_fetched = 0;
     m_missing = 0;
     m_firstMissing.clear();
     m_job = new Job(this);
@@ -63,10 +64,8 @@ void SinglePointImages::nextRow()
             return;
         }
         // Deleted since the click, or no address stored: no picture.
-        if (!found || m_row.mapAddress.trimmed().isEmpty()) {
-            m_job->setDone(m_next);
+        if (!found || m_row.mapAddress.trimmed().isEmpty())
             continue;
-        }
         m_run.makeCurrent(m_rows, i);
         const QDateTime now = QDateTime::currentDateTime();
         const QString image = MapFolder::file(m_folder, MapImages::imageFile(m_naming, m_row, i, now));
@@ -114,7 +113,8 @@ void SinglePointImages::panoramaArrived(const ServiceReply& reply)
 
 void SinglePointImages::rowDone()
 {
-    m_job->setDone(m_next);
+    // A row without a picture is no step: the gauge counts the pictures fetched.
+    m_job->setDone(++m_fetched);
     nextRow();
 }
 

@@ -61,13 +61,16 @@ void ProgressPanel::showState(Job::State state)
         break;
     case Job::State::Cancelling:
         m_cancel->setText(cancellingCaption());
-        m_gauge->setValue(100);
         break;
+    case Job::State::Done:
+    case Job::State::Cancelled:
+        m_gauge->setValue(100);
+        [[fallthrough]];
     default:
-        // Ended (or gone): the panel hides with the gauge back at 0.
+        // Ended (or gone): the panel hides with the gauge back at 0; the
+        // next job it shows starts with "取消".
         m_panel->hide();
         m_gauge->setValue(0);
-        m_cancel->setText(cancelCaption());
         break;
     }
 }

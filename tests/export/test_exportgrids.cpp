@@ -285,8 +285,9 @@ void TestExportGrids::xlsxSelectedBlock()
 
 void TestExportGrids::xlsxCancelKeepsRowsWritten()
 {
-    // The export lets input through every 15 ms; with this many rows it runs
-    // well past that after the click, which waits in the queue until then.
+    // The export writes chunks of about 20 ms from the event loop; with this
+    // many rows it runs well past the click, which waits in the queue for the
+    // end of the chunk under way.
     const int rows = 20000;
     QSqlQuery q(m_form->store()->database());
     QVERIFY(q.exec(QString("insert into t_geocoding (id, baiduaddress) with recursive n(i) as (select 11 union all "
@@ -298,7 +299,7 @@ void TestExportGrids::xlsxCancelKeepsRowsWritten()
     auto* cancel = m_form->findChild<QAbstractButton*>("sSpeedButton5");
     bool posted = false;
     connect(gauge, &QProgressBar::valueChanged, this, [&](int v) {
-        if (v == 20 && !posted) {
+        if (v >= 20 && !posted) {
             posted = true;
             postClick(cancel);
         }
@@ -313,11 +314,11 @@ void TestExportGrids::xlsxCancelKeepsRowsWritten()
     QTRY_VERIFY(m_form->findChild<QWidget*>("sPanel11")->isHidden());
     const QJsonArray sheet = readXlsx(m_dir->file("cut.xlsx"));
     const int written = sheet.size() - 1; // below the title row
-    // The click got through while the export ran, after the 20 % mark; the
-    // export saw it at its next row and stopped there, keeping what it wrote.
+    // The click got through between two chunks, after the 20 % mark; the
+    // export saw it before its next chunk and stopped there, keeping what it wrote.
     QVERIFY2(gaugeAtClick >= 20 && gaugeAtClick < 100, qPrintable(QString::number(gaugeAtClick)));
     QVERIFY2(written < rows, qPrintable(QString::number(written)));
-    QCOMPARE(100 * (written - 2) / rows, gaugeAtClick);
+    QCOMPARE(100 * written / rows, gaugeAtClick);
     // The rows kept are the first ones of the grid (newest first).
     auto idAt = [&sheet](int row) { return sheet.at(row).toArray().at(0).toArray().at(0).toString(); };
     QCOMPARE(idAt(1), QString::number(rows));
