@@ -281,9 +281,9 @@ Outcome ResultStore::readRows(const QString& table, const QStringList& fields, c
                               const RowSink& sink)
 {
     const int width = int(fields.size());
-    const QString select = QStringLiteral("select rowid%1%2 from %3 where rowid in (%4)")
-                               .arg(fields.isEmpty() ? QString() : QStringLiteral(", "), fields.join(QStringLiteral(", ")),
-                                    table);
+    const QString select =
+        QStringLiteral("select rowid%1%2 from %3 where rowid in (%4)")
+            .arg(fields.isEmpty() ? QString() : QStringLiteral(", "), fields.join(QStringLiteral(", ")), table);
     for (qsizetype start = 0; start < rowIds.size(); start += IdChunk) {
         const QVector<qint64> ids = rowIds.mid(start, IdChunk);
         QSqlQuery q(database());

@@ -75,9 +75,8 @@ TakenExportRows take(const ResultGrid* grid, ResultStore* store, const QStringLi
 ExportRowFeed feedOf(const TakenExportRows& taken)
 {
     return [taken](const ExportRowSink& sink) {
-        return taken.read(0, taken.ids.size(), [&](qsizetype, qint64 position, const QStringList& cells) {
-            return sink(position, cells);
-        });
+        return taken.read(0, taken.ids.size(),
+                          [&](qsizetype, qint64 position, const QStringList& cells) { return sink(position, cells); });
     };
 }
 

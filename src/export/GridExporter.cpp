@@ -199,8 +199,9 @@ void GridExporter::spreadsheetClick(int index)
         return;
     const QString extension = state->extensionField->text();
     const bool xls = extension.compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0;
-    const GridExport source = desc.compatAllRows ? GridExportSource::fromGrid(m_panel->grid(), m_panel->store(), ExportScope::AllRows)
-                                                 : GridExportSource::selectedBlock(m_panel->grid(), m_panel->store());
+    const GridExport source = desc.compatAllRows
+                                  ? GridExportSource::fromGrid(m_panel->grid(), m_panel->store(), ExportScope::AllRows)
+                                  : GridExportSource::selectedBlock(m_panel->grid(), m_panel->store());
     if (xls && SpreadsheetWriter::application().isEmpty()) {
         // No spreadsheet application to write .xls: a CSV file instead, footer and all.
         const GridExport csv = GridExportSource::fromGrid(

@@ -48,9 +48,9 @@ Outcome XlsxWriter::open(const QString& path, const ExportSheet& sheet)
             ok = false;
     }
     for (int c = 0; ok && c < sheet.columns.size(); ++c) {
-        ok = worksheet_write_string(m_worksheet, 0, lxw_col_t(c), sheet.columns.at(c).title.toUtf8().constData(),
-                                    m_text)
-             == LXW_NO_ERROR;
+        ok =
+            worksheet_write_string(m_worksheet, 0, lxw_col_t(c), sheet.columns.at(c).title.toUtf8().constData(), m_text)
+            == LXW_NO_ERROR;
     }
     if (!ok)
         return Outcome(FailureKind::Spreadsheet, QStringLiteral("写入工作表失败"));

@@ -342,9 +342,10 @@ void ImportWindow::sSpeedButton1Click()
         }
         return true;
     });
-    const QString failed = read == SheetReader::Read::Error
-                               ? QStringLiteral("导入出错\n%1：%2").arg(fileName(m_workbookPath), m_reader->errorString())
-                               : QString();
+    const QString failed =
+        read == SheetReader::Read::Error
+            ? QStringLiteral("导入出错\n%1：%2").arg(fileName(m_workbookPath), m_reader->errorString())
+            : QString();
 
     const qint64 rows = lists > 0 ? entries->first().size() : 0;
     for (int i = 0; i < lists; ++i)

@@ -186,16 +186,15 @@ void MapImageButtons::generatorClick()
         m_run.report(taken.outcome(), QString());
         return;
     }
-    const Outcome read =
-        m_run.read(*taken, m_columns.fields(), [&](qsizetype i, const QStringList& values) {
-            m_run.makeCurrent(*taken, i);
-            const MapImageRow row = MapImageRow::from(m_columns, values);
-            ++selected;
-            lastName = row.name;
-            if (row.hasPoint())
-                points.append({selected, row.point, row.address});
-            return true;
-        });
+    const Outcome read = m_run.read(*taken, m_columns.fields(), [&](qsizetype i, const QStringList& values) {
+        m_run.makeCurrent(*taken, i);
+        const MapImageRow row = MapImageRow::from(m_columns, values);
+        ++selected;
+        lastName = row.name;
+        if (row.hasPoint())
+            points.append({selected, row.point, row.address});
+        return true;
+    });
     if (!read) {
         m_run.report(read, QString());
         return;

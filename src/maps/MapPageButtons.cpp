@@ -48,8 +48,8 @@ void MapPageButtons::mapPageClick()
     const MapPageTab tab = *MapPageBuilder::tabOfTable(m_panel->description().table);
     const MapPageLook look = MapPageLook::load(m_context.dataDir);
     const QString folder = MapFolder::settle(look.mapPaths, m_context.dataDir);
-    const auto builder = std::make_shared<const MapPageBuilder>(
-        tab, look, MapPageSources::from(ServiceConfig::load(m_context.dataDir)));
+    const auto builder =
+        std::make_shared<const MapPageBuilder>(tab, look, MapPageSources::from(ServiceConfig::load(m_context.dataDir)));
 
     // The rows as they are at the click, each written once, whatever a pass stores meanwhile.
     const Result<TakenRows> taken = m_run.takeSelection();

@@ -56,9 +56,9 @@ private:
     // The run under way.
     Job* m_job = nullptr;
     TakenRows m_rows;
-    qsizetype m_next = 0;   // the next row's place in the selection
+    qsizetype m_next = 0;    // the next row's place in the selection
     qsizetype m_fetched = 0; // rows whose pictures are done
-    MapImageRow m_row;    // the row under way
+    MapImageRow m_row;       // the row under way
     NamingMode m_naming = NamingMode::Address;
     bool m_panorama = false;
     QString m_folder;

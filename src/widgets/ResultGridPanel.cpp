@@ -239,9 +239,8 @@ void ResultGridPanel::deleteClick()
     auto* job = new RowJob(this);
     ResultStore* store = m_context.store;
     const QString table = m_desc.table;
-    job->start(rowIds.size(), [store, table, rowIds](RowJob::Chunk& chunk) {
-        return store->deleteRows(table, rowIds, chunk);
-    });
+    job->start(rowIds.size(),
+               [store, table, rowIds](RowJob::Chunk& chunk) { return store->deleteRows(table, rowIds, chunk); });
     m_progress->show(job);
     if (m_desc.disableWhileDeleting)
         m_grid->setEnabled(false);

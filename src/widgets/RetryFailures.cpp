@@ -55,19 +55,18 @@ void RetryFailures::click()
     fields += m_setup.fields;
     QVector<qint64> failedIds;
     QVector<QStringList> failed;
-    const Outcome read =
-        !rowIds ? rowIds.outcome()
-                : m_tab->store()->readRows(model->table(), fields, *rowIds,
-                                           [&](qsizetype i, const QVector<QVariant>& v) {
-                                               if (FailedRows::isFailure(v.value(0).toString())) {
-                                                   QStringList cells;
-                                                   for (int c = 1; c < v.size(); ++c)
-                                                       cells.append(v.at(c).toString());
-                                                   failed.append(cells);
-                                                   failedIds.append((*rowIds).at(i));
-                                               }
-                                               return true;
-                                           });
+    const Outcome read = !rowIds ? rowIds.outcome()
+                                 : m_tab->store()->readRows(model->table(), fields, *rowIds,
+                                                            [&](qsizetype i, const QVector<QVariant>& v) {
+                                                                if (FailedRows::isFailure(v.value(0).toString())) {
+                                                                    QStringList cells;
+                                                                    for (int c = 1; c < v.size(); ++c)
+                                                                        cells.append(v.at(c).toString());
+                                                                    failed.append(cells);
+                                                                    failedIds.append((*rowIds).at(i));
+                                                                }
+                                                                return true;
+                                                            });
     if (!read) {
         MessageBox::failure(panel, read);
         return;

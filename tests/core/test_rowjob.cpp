@@ -126,7 +126,8 @@ void TestRowJob::cancelBetweenChunks()
             QMetaObject::invokeMethod(&job, &Job::cancel, Qt::QueuedConnection);
         }
     });
-    QVERIFY(job.start(ids.size(), [&](RowJob::Chunk& chunk) { return m_store->deleteRows("t_geocoding", ids, chunk); }));
+    QVERIFY(
+        job.start(ids.size(), [&](RowJob::Chunk& chunk) { return m_store->deleteRows("t_geocoding", ids, chunk); }));
     QTRY_COMPARE(finished.size(), 1);
     QCOMPARE(job.state(), Job::State::Cancelled);
     QCOMPARE(job.done(), 2);
@@ -150,9 +151,8 @@ void TestRowJob::failingChunkKeepsEarlierChunks()
     job.setMaxItemsPerChunk(4);
     QSignalSpy finished(&job, &Job::finished);
     qint64 deleted = 0;
-    QVERIFY(job.start(ids.size(), [&](RowJob::Chunk& chunk) {
-        return m_store->deleteRows("t_geocoding", ids, chunk, &deleted);
-    }));
+    QVERIFY(job.start(ids.size(),
+                      [&](RowJob::Chunk& chunk) { return m_store->deleteRows("t_geocoding", ids, chunk, &deleted); }));
     QTRY_COMPARE(finished.size(), 1);
     QCOMPARE(job.state(), Job::State::Failed);
     QVERIFY2(job.failure()->message.contains("row kept"), qPrintable(job.failure()->message));
