@@ -106,7 +106,9 @@ void ResultGridPanel::buildMenu()
         connect(item, &QAction::triggered, this, [this, button] {
             m_grid->setEnabled(false);
             button->click();
-            m_grid->setEnabled(true);
+            // A deletion it started keeps the grid disabled until it ends.
+            if (!(button == m_deleteButton && m_desc.disableWhileDeleting && m_progress->isBusy()))
+                m_grid->setEnabled(true);
         });
     };
     addButtonItem(QStringLiteral("删除"), m_deleteButton);
