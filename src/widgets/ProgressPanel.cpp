@@ -28,13 +28,14 @@ bool ProgressPanel::show(Job* job)
 {
     if (isBusy() || !job || !job->isActive())
         return false;
-    if (m_job)
-        disconnect(m_job, nullptr, this, nullptr);
     m_job = job;
     connect(job, &Job::progressChanged, this, &ProgressPanel::showProgress);
     connect(job, &Job::stateChanged, this, &ProgressPanel::showState);
     // A job deleted without having ended leaves the panel as well.
-    connect(job, &QObject::destroyed, this, [this] { showState(Job::State::Cancelled); });
+    connect(job, &QObject::destroyed, this, [this] {
+        m_panel->hide();
+        m_gauge->setValue(0);
+    });
     showState(job->state());
     showProgress();
     return true;
@@ -67,8 +68,9 @@ void ProgressPanel::showState(Job::State state)
         m_gauge->setValue(100);
         [[fallthrough]];
     default:
-        // Ended (or gone): the panel hides with the gauge back at 0; the
-        // next job it shows starts with "取消".
+        // Ended: the panel hides with the gauge back at 0 and lets the job
+        // go; the next job it shows starts with "取消".
+        disconnect(m_job, nullptr, this, nullptr);
         m_panel->hide();
         m_gauge->setValue(0);
         break;

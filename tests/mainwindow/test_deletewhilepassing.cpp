@@ -151,17 +151,14 @@ void TestDeleteWhilePassing::deleteEverySelectedRowWhileThePassStores()
         if (!row.second.startsWith("old "))
             storedBeforeClick.insert(row.second);
 
-    // The pass goes on while the rows go: it stores rows before the deletion ends.
-    int passRowsAtDeleteEnd = -1;
-    connect(panel->progress()->job(), &Job::finished, this, [&] {
-        QSqlQuery q(m_form->store()->database());
-        q.exec("select count(*) from t_geocoding where baiduaddress not like 'old %'");
-        q.next();
-        passRowsAtDeleteEnd = q.value(0).toInt();
-    });
+    // The pass goes on while the rows go: paced, it needs seconds more for
+    // its addresses, and it is still under way when the deletion has ended.
+    QString passAtDeleteEnd;
+    connect(panel->progress()->job(), &Job::finished, this, [&] { passAtDeleteEnd = start->text(); });
     QTRY_VERIFY_WITH_TIMEOUT(!panel->progress()->isBusy(), 50000);
+    QCOMPARE(passAtDeleteEnd, QStringLiteral("停止查询"));
     QTRY_COMPARE_WITH_TIMEOUT(start->text(), QStringLiteral("开始查询"), 50000);
-    QVERIFY2(passRowsAtDeleteEnd > storedBeforeClick.size(), qPrintable(QString::number(passRowsAtDeleteEnd)));
+    QVERIFY(storedBeforeClick.size() < Addresses);
 
     // Every selected row is gone (new rows may take the rowids of deleted
     // ones, so rows are told apart by address); every other row is there, and
