@@ -26,6 +26,7 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -47,6 +48,7 @@ private slots:
     void xlsxSelectedBlock_data();
     void xlsxSelectedBlock();
     void xlsxCancelKeepsRowsWritten();
+    void xlsxRowsStoredMeanwhileStayOut();
     void xlsWithoutSpreadsheetApplicationWritesCsv();
     void xlsThroughLibreOffice();
     void rtfReadByWordProcessor();
@@ -323,6 +325,45 @@ void TestExportGrids::xlsxCancelKeepsRowsWritten()
     auto idAt = [&sheet](int row) { return sheet.at(row).toArray().at(0).toArray().at(0).toString(); };
     QCOMPARE(idAt(1), QString::number(rows));
     QCOMPARE(idAt(written), QString::number(rows - written + 1));
+}
+
+void TestExportGrids::xlsxRowsStoredMeanwhileStayOut()
+{
+    // Rows arrive at the top of the grid while the workbook is written, as a
+    // pass stores them: the workbook holds the rows of the click, each once,
+    // in their order then.
+    const int rows = 20000;
+    QSqlQuery q(m_form->store()->database());
+    QVERIFY(q.exec(QString("insert into t_geocoding (id, baiduaddress) with recursive n(i) as (select 11 union all "
+                           "select i + 1 from n where i < %1) select i, 'row ' || i from n")
+                       .arg(rows)));
+    auto* panel = m_form->findChild<ResultGridPanel*>("DBGridEh1Panel");
+    panel->openView();
+    auto* gauge = m_form->findChild<QProgressBar*>("sGauge1");
+    bool arrived = false;
+    connect(gauge, &QProgressBar::valueChanged, this, [&](int v) {
+        if (v == 0 || v == 100 || arrived)
+            return;
+        arrived = true;
+        QTimer::singleShot(0, this, [&] {
+            QSqlQuery insert(m_form->store()->database());
+            QVERIFY(insert.exec(QString("insert into t_geocoding (id, baiduaddress) with recursive n(i) as (select "
+                                        "%1 union all select i + 1 from n where i < %2) select i, 'new ' || i from n")
+                                    .arg(rows + 1)
+                                    .arg(rows + 100)));
+            panel->openView();
+        });
+    });
+    exportWith("sSpeedButton18", "during", 2);
+    QTRY_VERIFY(QFile::exists(m_dir->file("during.xlsx")));
+    QTRY_VERIFY(m_form->findChild<QWidget*>("sPanel11")->isHidden());
+    QVERIFY(arrived);
+    QCOMPARE(m_grid->model()->rowCount(), rows + 100);
+    const QJsonArray sheet = readXlsx(m_dir->file("during.xlsx"));
+    QCOMPARE(sheet.size() - 1, rows);
+    // Newest first, as the grid showed them at the click.
+    for (int row : {1, 2, rows / 2, rows})
+        QCOMPARE(sheet.at(row).toArray().at(0).toArray().at(0).toString(), QString::number(rows - row + 1));
 }
 
 void TestExportGrids::xlsWithoutSpreadsheetApplicationWritesCsv()

@@ -24,6 +24,7 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -41,6 +42,7 @@ private slots:
     void onePagePerRowWithAPoint();
     void nothingSelectedOrBusyWritesNothing();
     void cancelIsSeenBetweenRows();
+    void rowsStoredMeanwhileChangeNothing();
     void unwritableFolderIsReported();
 
 private:
@@ -250,6 +252,45 @@ void TestMapPageRun::cancelIsSeenBetweenRows()
     QVERIFY(MessageBox::takeRecorded().isEmpty());
     // The newest rows come first in the grid.
     QVERIFY(pages().contains(QString("row %1.html").arg(rows)));
+}
+
+void TestMapPageRun::rowsStoredMeanwhileChangeNothing()
+{
+    // Rows arrive at the top of the grid while the pages are written, as a
+    // pass stores them: every selected row still gets its page, once, and the
+    // rows that arrived get none.
+    const int rows = 3000;
+    insert({QString("insert into t_geocoding (id, baiduaddress, baiduLongitude, baiduLatitude) with recursive "
+                    "n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                    "select i, 'row ' || i, '116.' || i, '40.' || i from n")
+                .arg(rows)},
+           "DBGridEh1");
+    m_form->findChild<ResultGrid*>("DBGridEh1")->selectAll();
+    auto* gauge = m_form->findChild<QProgressBar*>("sGauge1");
+    int arrived = 0;
+    connect(gauge, &QProgressBar::valueChanged, this, [&](int v) {
+        if (v == 0 || v == 100 || arrived > 0)
+            return;
+        // Between two chunks, from the event loop.
+        QTimer::singleShot(0, this, [&] {
+            for (int i = 1; i <= 50; ++i)
+                insert({QString("insert into t_geocoding (id, baiduaddress, baiduLongitude, baiduLatitude) "
+                                "values (%1, 'new %1', '117.1', '41.1')")
+                            .arg(rows + i)},
+                       "DBGridEh1");
+            arrived = 50;
+        });
+    });
+    m_form->findChild<QAbstractButton*>("sSpeedButton55")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!panelOf("DBGridEh1")->progress()->isBusy(), 20000);
+    QCOMPARE(arrived, 50);
+    QStringList expected;
+    for (int i = 1; i <= rows; ++i)
+        expected << QString("row %1.html").arg(i);
+    expected.sort();
+    QCOMPARE(pages(), expected);
+    QCOMPARE(m_catcher.urls, QList<QUrl>{mapFolderUrl()});
+    QVERIFY(MessageBox::takeRecorded().isEmpty());
 }
 
 void TestMapPageRun::unwritableFolderIsReported()
