@@ -180,6 +180,7 @@ void MapImageButtons::generatorClick()
     // Rows without a point are left out; the others keep their place in the selection.
     QVector<RowImageAddress::Point> points;
     qint64 selected = 0;
+    qsizetype last = -1; // the last row read: made current
     QString lastName;
     const Result<TakenRows> taken = m_run.takeSelection();
     if (!taken) {
@@ -187,7 +188,7 @@ void MapImageButtons::generatorClick()
         return;
     }
     const Outcome read = m_run.read(*taken, m_columns.fields(), [&](qsizetype i, const QStringList& values) {
-        m_run.makeCurrent(*taken, i);
+        last = i;
         const MapImageRow row = MapImageRow::from(m_columns, values);
         ++selected;
         lastName = row.name;
@@ -199,6 +200,7 @@ void MapImageButtons::generatorClick()
         m_run.report(read, QString());
         return;
     }
+    m_run.makeCurrent(*taken, last);
     const QString centre = m_centre->point()->text();
     const QString url = RowImageAddress::multiPoint(ServiceConfig::load(dataDir).baseUrl(), centre, settings, points);
     const QString file = MapFolder::file(folder, MapImages::multiPointFile(Naming::parse(settings.names), m_columns,

@@ -82,7 +82,6 @@ void MapPageButtons::mapPageClick()
                         stopped = true;
                         return false;
                     }
-                    run.makeCurrent(rows, i);
                     // "time" names each page by the moment it is written.
                     const QDateTime now = named ? QDateTime::currentDateTime() : started;
                     if (const std::optional<MapPage> page = builder->build(cells, i, now))
@@ -100,6 +99,9 @@ void MapPageButtons::mapPageClick()
             while (!stopped && chunk.next() < end)
                 chunk.advance();
         }
+        // The grid shows where the run is: at the last row of the chunk.
+        if (chunk.count() > 0)
+            run.makeCurrent(rows, chunk.next() - 1);
         return written;
     });
     m_run.begin(job);
