@@ -284,18 +284,29 @@ Outcome ResultStore::readRows(const QString& table, const QStringList& fields, c
     const QString select =
         QStringLiteral("select rowid%1%2 from %3 where rowid in (%4)")
             .arg(fields.isEmpty() ? QString() : QStringLiteral(", "), fields.join(QStringLiteral(", ")), table);
+    auto placeholders = [](qsizetype n) {
+        QString marks;
+        marks.reserve(n * 2);
+        for (qsizetype k = 0; k < n; ++k)
+            marks += k == 0 ? QStringLiteral("?") : QStringLiteral(",?");
+        return marks;
+    };
+    // One statement for every full chunk, prepared once; the last chunk gets its own.
+    QSqlQuery full(database());
+    full.setForwardOnly(true);
+    bool fullPrepared = false;
     for (qsizetype start = 0; start < rowIds.size(); start += IdChunk) {
         const QVector<qint64> ids = rowIds.mid(start, IdChunk);
-        QSqlQuery q(database());
+        QSqlQuery last(database());
+        QSqlQuery& q = ids.size() == IdChunk ? full : last;
         q.setForwardOnly(true);
-        QStringList marks;
-        marks.reserve(ids.size());
+        if (&q == &last || !fullPrepared) {
+            if (!q.prepare(select.arg(placeholders(ids.size()))))
+                return failureOf(q.lastError());
+            fullPrepared = fullPrepared || &q == &full;
+        }
         for (qsizetype k = 0; k < ids.size(); ++k)
-            marks.append(QStringLiteral("?"));
-        if (!q.prepare(select.arg(marks.join(QLatin1Char(',')))))
-            return failureOf(q.lastError());
-        for (qint64 id : ids)
-            q.addBindValue(id);
+            q.bindValue(int(k), ids.at(k));
         if (!q.exec())
             return failureOf(q.lastError());
         QHash<qint64, QVector<QVariant>> byId;
@@ -313,6 +324,7 @@ Outcome ResultStore::readRows(const QString& table, const QStringList& fields, c
             if (it != byId.constEnd() && !sink(start + k, *it))
                 return {};
         }
+        q.finish();
     }
     return {};
 }
