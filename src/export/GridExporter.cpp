@@ -162,11 +162,59 @@ void GridExporter::exportClick(int index)
         exportGis(*choice->gis, scope, path);
         return;
     }
-    const GridExport source = GridExportSource::fromGrid(m_panel->grid(), m_panel->store(), scope);
-    if (const Outcome written =
-            GridFileExport::writeFile(path, choice->format, source.sheet, source.rows, source.nothingMarked);
-        !written)
-        reportFailure(written.failure());
+    writeFile(path, choice->format, GridExportSource::fromGrid(m_panel->grid(), m_panel->store(), scope));
+}
+
+void GridExporter::writeFile(const QString& path, ExportFormat format, const GridExport& source)
+{
+    auto writer = std::make_shared<GridFileExport::FileWriter>(path, format, source.sheet, source.nothingMarked);
+    if (const Outcome opened = writer->opened(); !opened) {
+        reportFailure(opened.failure());
+        return;
+    }
+    // The rows are written chunk by chunk from the event loop; the footer and
+    // the file's end follow when the job ends (after a cancel too).
+    auto* job = new RowJob(this);
+    const TakenExportRows taken = source.taken;
+    const qint64 rows = source.nothingMarked ? 0 : source.rowCount;
+    job->start(rows, [taken, writer](RowJob::Chunk& chunk) {
+        Outcome written;
+        while (written && chunk.more()) {
+            const qsizetype from = chunk.next();
+            const qsizetype end = qMin<qsizetype>(from + 64, taken.ids.size());
+            bool stopped = false;
+            const Outcome read =
+                taken.read(from, end - from, [&](qsizetype i, qint64 position, const QStringList& cells) {
+                    while (chunk.next() < i)
+                        chunk.advance(); // deleted since the click
+                    if (!chunk.more()) {
+                        stopped = true;
+                        return false;
+                    }
+                    written = writer->row(position, cells);
+                    if (!written) {
+                        stopped = true;
+                        return false;
+                    }
+                    chunk.advance();
+                    return true;
+                });
+            if (!read)
+                return read;
+            while (!stopped && chunk.next() < end)
+                chunk.advance();
+        }
+        return written;
+    });
+    m_panel->progress()->show(job);
+    connect(job, &Job::finished, this, [this, job, writer] {
+        job->deleteLater();
+        const Outcome finished = writer->finish();
+        if (job->failure())
+            reportFailure(*job->failure());
+        else if (!finished)
+            reportFailure(finished.failure());
+    });
 }
 
 void GridExporter::exportGis(GisFormat format, ExportScope scope, const QString& path)
@@ -206,11 +254,7 @@ void GridExporter::spreadsheetClick(int index)
         // No spreadsheet application to write .xls: a CSV file instead, footer and all.
         const GridExport csv = GridExportSource::fromGrid(
             m_panel->grid(), m_panel->store(), desc.compatAllRows ? ExportScope::AllRows : ExportScope::SelectedRows);
-        const QString path = state->fileName + QStringLiteral(".csv");
-        if (const Outcome written =
-                GridFileExport::writeFile(path, ExportFormat::Csv, csv.sheet, csv.rows, csv.nothingMarked);
-            !written)
-            reportFailure(written.failure());
+        writeFile(state->fileName + QStringLiteral(".csv"), ExportFormat::Csv, csv);
         return;
     }
 

@@ -9,6 +9,7 @@
 #include "mainwindow/TForm1.h"
 #include "widgets/FileDialog.h"
 #include "widgets/MessageBox.h"
+#include "widgets/ProgressPanel.h"
 #include "widgets/ResultGrid.h"
 #include "widgets/ResultGridPanel.h"
 
@@ -59,6 +60,7 @@ private:
     void fillForward();
     QJsonArray readXlsx(const QString& path);
     void exportWith(const char* button, const QString& name, int filterIndex);
+    bool jobRunning() const;
     QString soffice() const { return QStandardPaths::findExecutable("soffice"); }
 
     std::unique_ptr<TempAppDir> m_dir;
@@ -108,6 +110,16 @@ void TestExportGrids::exportWith(const char* button, const QString& name, int fi
 {
     FileDialog::queueAnswer(m_dir->file(name), filterIndex);
     m_form->findChild<QAbstractButton*>(button)->click();
+    // The file is written by a job from the event loop (a workbook only after its timer).
+    QTRY_VERIFY_WITH_TIMEOUT(!jobRunning(), 30000);
+}
+
+bool TestExportGrids::jobRunning() const
+{
+    for (const ResultGridPanel* panel : m_form->findChildren<ResultGridPanel*>())
+        if (panel->progress()->isBusy())
+            return true;
+    return false;
 }
 
 QJsonArray TestExportGrids::readXlsx(const QString& path)
@@ -167,6 +179,7 @@ void TestExportGrids::selectedRowsAndDialogState()
                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
     FileDialog::queueAnswer(m_dir->file("two")); // the filter index stays at 3 (CSV)
     m_form->findChild<QAbstractButton*>("sSpeedButton19")->click();
+    QTRY_VERIFY(!jobRunning());
     const QStringList lines = Gbk::decode(m_dir->readBytes("two.csv")).split("\r\n");
     QCOMPARE(lines.size(), 4);
     QVERIFY(lines.at(1).startsWith("\"8\",")); // grid order: row 2 (id 8) before row 7 (id 3)
@@ -231,6 +244,7 @@ void TestExportGrids::menusOfferTheExports()
     QVERIFY(flat.contains(QStringLiteral("导出选择行")) && flat.contains(QStringLiteral("导出全部行")));
     FileDialog::queueAnswer(m_dir->file("menu.txt"), 6);
     exportMenu->actions().at(0)->trigger();
+    QTRY_VERIFY(!jobRunning());
     QVERIFY(m_dir->readBytes("menu.txt").size() > 0);
     QCOMPARE(m_form->findChild<QAbstractButton*>("sSpeedButton23")->text(), QStringLiteral("全部行"));
     QCOMPARE(m_form->findChild<QAbstractButton*>("sSpeedButton46")->text(), QStringLiteral("导出全部行"));
