@@ -1,5 +1,11 @@
 #include "BenchData.h"
 
+#include "core/Job.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
@@ -134,6 +140,24 @@ double percentile(QVector<double> values, double p)
     std::sort(values.begin(), values.end());
     const int at = std::min<int>(values.size() - 1, int(p * (values.size() - 1) + 0.5));
     return values.at(at);
+}
+
+double runJob(Job* job)
+{
+    if (!job)
+        return 0;
+    QElapsedTimer since;
+    since.start();
+    double longest = 0;
+    bool ended = !job->isActive();
+    QObject::connect(job, &Job::progressChanged, job, [&] {
+        longest = std::max(longest, since.nsecsElapsed() / 1e6);
+        since.restart();
+    });
+    QObject::connect(job, &Job::finished, job, [&] { ended = true; });
+    while (!ended)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return longest;
 }
 
 } // namespace BenchData

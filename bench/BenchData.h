@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+class Job;
+
 namespace BenchData {
 
 // Creates `appDir`/db/db.dat from the empty store made by the build.
@@ -21,5 +23,9 @@ double median(QVector<double> values);
 // The process's peak resident memory so far (VmHWM), in kB; -1 where unknown.
 long peakRssKb();
 double percentile(QVector<double> values, double p);
+// Runs the event loop until `job` (started by a click) has ended; gives the
+// longest time between two of its progress reports, in ms: how long one of
+// its steps kept the event loop at most.
+double runJob(Job* job);
 
 } // namespace BenchData

@@ -79,7 +79,7 @@ int runChild(const QString& mode, const QString& dir, int rows)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         ResultGrid* grid = form.forwardTab()->gridPanel()->grid();
         t.start();
-        const GridExport e = GridExportSource::fromGrid(grid, ExportScope::AllRows);
+        const GridExport e = GridExportSource::fromGrid(grid, form.store(), ExportScope::AllRows);
         const Outcome written =
             mode == "csv" ? GridFileExport::writeFile(dir + "/all.csv", ExportFormat::Csv, e.sheet, e.rows, false)
                           : SpreadsheetWriter::writeXlsx(dir + "/all.xlsx", e.sheet, e.rows, e.rowCount, {});

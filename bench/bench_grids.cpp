@@ -7,6 +7,8 @@
 #include "BenchData.h"
 #include "forward/ForwardTab.h"
 #include "mainwindow/TForm1.h"
+#include "widgets/MessageBox.h"
+#include "widgets/ProgressPanel.h"
 #include "widgets/ResultGrid.h"
 #include "widgets/ResultGridPanel.h"
 
@@ -87,10 +89,15 @@ int main(int argc, char** argv)
                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
     t.restart();
     panel->deleteClick();
+    const double longest = BenchData::runJob(panel->progress()->job());
     grid->viewport()->repaint();
-    std::printf("delete 10,000 selected rows:    %8.1f ms (target <= 3000), %d rows left\n", ms(t),
-                grid->model()->rowCount());
+    std::printf("delete 10,000 selected rows:    %8.1f ms (target <= 3000), %d rows left; longest step %.1f ms "
+                "(target <= 50)\n",
+                ms(t), grid->model()->rowCount(), longest);
 
+    // "清空" asks first; the bench answers "是".
+    MessageBox::setRecording(true);
+    MessageBox::queueAnswer(true);
     t.restart();
     panel->clearClick();
     grid->viewport()->repaint();

@@ -112,6 +112,10 @@ int importOnce(int argc, char** argv)
     const double chooseMs = t.nsecsElapsed() / 1e6;
     t.restart();
     window->findChild<QAbstractButton*>(QStringLiteral("sSpeedButton1"))->click();
+    // The rows join the list from the event loop; the panel shows until they have.
+    QWidget* panel = window->findChild<QWidget*>(QStringLiteral("sPanel5"));
+    while (!panel->isHidden())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     const double importMs = t.nsecsElapsed() / 1e6;
     TextListModel* list = form.reverseTab()->inputs()->list(0);
     if (list->count() != rows) {

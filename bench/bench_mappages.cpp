@@ -8,6 +8,7 @@
 #include "UrlCatcher.h"
 #include "forward/ForwardTab.h"
 #include "mainwindow/TForm1.h"
+#include "widgets/ProgressPanel.h"
 #include "widgets/ResultGrid.h"
 #include "widgets/ResultGridPanel.h"
 
@@ -34,6 +35,7 @@ int main(int argc, char** argv)
     QDesktopServices::setUrlHandler("file", &catcher, "open");
     int written = 0;
     double seconds = 0;
+    double longest = 0;
     {
         TForm1 form(dir.path());
         form.show();
@@ -44,12 +46,13 @@ int main(int argc, char** argv)
         QElapsedTimer t;
         t.start();
         form.findChild<QAbstractButton*>("sSpeedButton55")->click();
+        longest = BenchData::runJob(form.forwardTab()->gridPanel()->progress()->job());
         seconds = t.nsecsElapsed() / 1e9;
         written = int(QDir(dir.path() + "/db/map").entryList({"*.html"}, QDir::Files).size());
     }
     QDesktopServices::unsetUrlHandler("file");
     std::printf("动态地图 on %d selected forward rows: %d pages in %.2f s, peak %ld MB (target <= 5 s, <= 100 MB); "
-                "folder opened %d time(s)\n",
-                rows, written, seconds, BenchData::peakRssKb() / 1024, int(catcher.urls.size()));
+                "folder opened %d time(s); longest step %.1f ms (target <= 50)\n",
+                rows, written, seconds, BenchData::peakRssKb() / 1024, int(catcher.urls.size()), longest);
     return written == rows && catcher.urls.size() == 1 ? 0 : 1;
 }

@@ -8,6 +8,8 @@
 #include <QSqlQuery>
 #include <QUrl>
 
+#include <limits>
+
 namespace {
 QAtomicInteger<int> s_connectionSerial;
 } // namespace
@@ -234,39 +236,101 @@ Outcome ResultStore::insertAllWithNextIds(const QString& table, const QVector<St
     return {};
 }
 
-Result<qint64> ResultStore::deleteRows(const QString& table, const QVector<qint64>& rowIds,
-                                       const std::function<bool(qint64 i)>& afterEach)
+Result<qint64> ResultStore::deleteRows(const QString& table, const QVector<qint64>& rowIds)
+{
+    RowJob::Chunk all(0, rowIds.size(), std::numeric_limits<int>::max(), std::numeric_limits<qint64>::max());
+    qint64 deleted = 0;
+    if (Outcome outcome = deleteRows(table, rowIds, all, &deleted); !outcome)
+        return outcome.failure();
+    return deleted;
+}
+
+Outcome ResultStore::deleteRows(const QString& table, const QVector<qint64>& rowIds, RowJob::Chunk& chunk,
+                                qint64* deleted)
 {
     QSqlDatabase db = database();
     if (!db.transaction())
         return failureOf(db.lastError());
     QSqlQuery q(db);
-    qint64 deleted = 0;
+    qint64 gone = 0;
     bool ok = q.prepare(QStringLiteral("delete from %1 where rowid = ?").arg(table));
-    for (qint64 i = 0; ok && i < rowIds.size(); ++i) {
-        q.bindValue(0, rowIds.at(i));
+    while (ok && chunk.more()) {
+        q.bindValue(0, rowIds.at(chunk.next()));
         ok = q.exec();
         if (!ok)
             break;
-        deleted += q.numRowsAffected();
-        if (afterEach && !afterEach(i))
-            break;
+        gone += q.numRowsAffected();
+        chunk.advance();
     }
     const QSqlError error = q.lastError();
     q = QSqlQuery();
-    // Work done stays done: what was deleted before a cancel or an error is committed.
+    // Work done stays done: what was deleted before an error is committed.
     if (!db.commit()) {
         const Failure failure = failureOf(db.lastError());
         db.rollback();
         forgetCounts();
         return failure;
     }
-    if (deleted > 0)
+    if (gone > 0)
         ++m_removals[table.toLower()];
-    afterOwnWrite(table, -deleted, deleted);
+    afterOwnWrite(table, -gone, gone);
+    if (deleted)
+        *deleted += gone;
     if (!ok)
         return failureOf(error);
-    return deleted;
+    return {};
+}
+
+Outcome ResultStore::readRows(const QString& table, const QStringList& fields, const QVector<qint64>& rowIds,
+                              const RowSink& sink)
+{
+    const int width = int(fields.size());
+    const QString select =
+        QStringLiteral("select rowid%1%2 from %3 where rowid in (%4)")
+            .arg(fields.isEmpty() ? QString() : QStringLiteral(", "), fields.join(QStringLiteral(", ")), table);
+    auto placeholders = [](qsizetype n) {
+        QString marks;
+        marks.reserve(n * 2);
+        for (qsizetype k = 0; k < n; ++k)
+            marks += k == 0 ? QStringLiteral("?") : QStringLiteral(",?");
+        return marks;
+    };
+    // One statement for every full chunk, prepared once; the last chunk gets its own.
+    QSqlQuery full(database());
+    full.setForwardOnly(true);
+    bool fullPrepared = false;
+    for (qsizetype start = 0; start < rowIds.size(); start += IdChunk) {
+        const QVector<qint64> ids = rowIds.mid(start, IdChunk);
+        QSqlQuery last(database());
+        QSqlQuery& q = ids.size() == IdChunk ? full : last;
+        q.setForwardOnly(true);
+        if (&q == &last || !fullPrepared) {
+            if (!q.prepare(select.arg(placeholders(ids.size()))))
+                return failureOf(q.lastError());
+            fullPrepared = fullPrepared || &q == &full;
+        }
+        for (qsizetype k = 0; k < ids.size(); ++k)
+            q.bindValue(int(k), ids.at(k));
+        if (!q.exec())
+            return failureOf(q.lastError());
+        QHash<qint64, QVector<QVariant>> byId;
+        byId.reserve(ids.size());
+        while (q.next()) {
+            QVector<QVariant> row(width);
+            for (int c = 0; c < width; ++c)
+                row[c] = q.value(c + 1);
+            byId.insert(q.value(0).toLongLong(), std::move(row));
+        }
+        if (q.lastError().isValid())
+            return failureOf(q.lastError());
+        for (qsizetype k = 0; k < ids.size(); ++k) {
+            const auto it = byId.constFind(ids.at(k));
+            if (it != byId.constEnd() && !sink(start + k, *it))
+                return {};
+        }
+        q.finish();
+    }
+    return {};
 }
 
 Outcome ResultStore::deleteAll(const QString& table)

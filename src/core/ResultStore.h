@@ -13,11 +13,13 @@
 // — drops the cache.
 
 #include "Failure.h"
+#include "RowJob.h"
 
 #include <QHash>
 #include <QPair>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 
@@ -78,11 +80,25 @@ public:
     Outcome insertAllWithNextIds(const QString& table, const QVector<StoreRow>& rows);
 
     // Deletes the rows with these rowids, in this order, in one transaction
-    // committed at the end, when `afterEach(i)` returns false (a cancel) or at
-    // an error, so rows deleted before stay deleted. Gives how many were deleted.
-    Result<qint64> deleteRows(const QString& table, const QVector<qint64>& rowIds,
-                              const std::function<bool(qint64 i)>& afterEach = {});
+    // committed at the end or at an error, so rows deleted before stay
+    // deleted. Gives how many were deleted.
+    Result<qint64> deleteRows(const QString& table, const QVector<qint64>& rowIds);
+    // One chunk of a delete job: the rows of rowIds[chunk.next()] on, while the
+    // chunk has time, in one transaction committed before this returns (also at
+    // an error: what was deleted stays deleted). `deleted` (when given) grows
+    // by the rows that went; a rowid already gone counts as done.
+    Outcome deleteRows(const QString& table, const QVector<qint64>& rowIds, RowJob::Chunk& chunk,
+                       qint64* deleted = nullptr);
     Outcome deleteAll(const QString& table);
+
+    // The values of `fields` of the rows with these rowids, in the order of
+    // `rowIds`: `sink` gets the place in `rowIds` (0 = first) and the values,
+    // and returns false to stop. A rowid no longer in the table is passed
+    // over. One query per IdChunk rowids.
+    using RowSink = std::function<bool(qsizetype i, const QVector<QVariant>& values)>;
+    Outcome readRows(const QString& table, const QStringList& fields, const QVector<qint64>& rowIds,
+                     const RowSink& sink);
+    static constexpr int IdChunk = 500;
 
     // Number of rows in the table.
     Result<qint64> rowCount(const QString& table);

@@ -1,6 +1,7 @@
 #include "DistanceButtons.h"
 
 #include "DistancePointsWindow.h"
+#include "core/ResultStore.h"
 #include "core/StoreViewModel.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ResultGrid.h"
@@ -41,16 +42,20 @@ void DistanceButtons::open(DistancePointsWindow* window)
         MessageBox::information(m_panel, m_panel->window()->windowTitle(), QStringLiteral("请至少选择两行记录"));
         return;
     }
-    const QVector<int> columns{model->columnOf(QStringLiteral("baiduaddress")),
-                               model->columnOf(QStringLiteral("baiduLongitude")),
-                               model->columnOf(QStringLiteral("baiduLatitude")), model->columnOf(QStringLiteral("id"))};
+    // The rows as they are at the click, read by their rowids.
+    const Result<QVector<qint64>> ids = model->query().rowIds(ranges);
+    if (!MessageBox::failure(m_panel, ids.outcome()))
+        return;
+    const QStringList fields{QStringLiteral("baiduaddress"), QStringLiteral("baiduLongitude"),
+                             QStringLiteral("baiduLatitude"), QStringLiteral("id")};
     QVector<ChosenPoint> points;
-    const Outcome read = model->query().forEachRow(ranges, columns, [&](qint64, const ViewQuery::Values& values) {
-        points.append({values.value(0).toString(),
-                       values.value(1).toString() + QLatin1Char(',') + values.value(2).toString(),
-                       values.value(3).toString()});
-        return true;
-    });
+    const Outcome read = m_panel->store()->readRows(
+        m_panel->description().table, fields, *ids, [&](qsizetype, const QVector<QVariant>& values) {
+            points.append({values.value(0).toString(),
+                           values.value(1).toString() + QLatin1Char(',') + values.value(2).toString(),
+                           values.value(3).toString()});
+            return true;
+        });
     if (!MessageBox::failure(m_panel, read))
         return;
     window->load(points, m_sourceFlag);

@@ -1,11 +1,25 @@
 #include "GridExportSource.h"
 
+#include "core/ResultStore.h"
 #include "core/StoreViewModel.h"
 #include "widgets/ResultGrid.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QScreen>
+
+Outcome TakenExportRows::read(qsizetype from, qsizetype count, const Sink& sink) const
+{
+    if (failed)
+        return *failed;
+    return store->readRows(table, fields, ids.mid(from, count), [&](qsizetype i, const QVector<QVariant>& values) {
+        QStringList cells;
+        cells.reserve(values.size());
+        for (const QVariant& v : values)
+            cells.append(v.toString());
+        return sink(from + i, positions.value(from + i, from + i + 1), cells);
+    });
+}
 
 namespace GridExportSource {
 
@@ -37,16 +51,32 @@ ExportSheet sheetOf(const ResultGrid* grid, QVector<int>* logicalColumns)
     return sheet;
 }
 
-ExportRowFeed feedOf(const StoreViewModel* model, const QVector<int>& columns, const RowRanges& ranges)
+// The rows of `ranges` taken now: their rowids and places.
+TakenExportRows take(const ResultGrid* grid, ResultStore* store, const QStringList& fields, const RowRanges& ranges)
 {
-    return [model, columns, ranges](const ExportRowSink& sink) {
-        QStringList cells;
-        return model->query().forEachRow(ranges, columns, [&](qint64 position, const ViewQuery::Values& values) {
-            cells.clear();
-            for (const QVariant& v : values)
-                cells.append(v.toString());
-            return sink(position, cells);
-        });
+    const StoreViewModel* model = grid->viewModel();
+    TakenExportRows taken;
+    taken.store = store;
+    taken.table = model->table();
+    taken.fields = fields;
+    const Result<QVector<qint64>> ids = model->query().rowIds(ranges);
+    if (!ids) {
+        taken.failed = ids.failure();
+        return taken;
+    }
+    taken.ids = *ids;
+    for (const auto& [first, last] : ranges)
+        for (qint64 p = first; p <= last && taken.positions.size() < taken.ids.size(); ++p)
+            taken.positions.append(p + 1);
+    taken.positions.resize(taken.ids.size());
+    return taken;
+}
+
+ExportRowFeed feedOf(const TakenExportRows& taken)
+{
+    return [taken](const ExportRowSink& sink) {
+        return taken.read(0, taken.ids.size(),
+                          [&](qsizetype, qint64 position, const QStringList& cells) { return sink(position, cells); });
     };
 }
 
@@ -58,21 +88,29 @@ qint64 countOf(const RowRanges& ranges)
     return n;
 }
 
-} // namespace
-
-GridExport fromGrid(const ResultGrid* grid, ExportScope scope)
+QStringList fieldsOf(const StoreViewModel* model, const QVector<int>& columns)
 {
-    return fromGrid(grid, scope, {});
+    QStringList fields;
+    for (int c : columns)
+        fields.append(model->columns().at(c).field);
+    return fields;
 }
 
-GridExport fromGrid(const ResultGrid* grid, ExportScope scope, const QStringList& extraFields)
+} // namespace
+
+GridExport fromGrid(const ResultGrid* grid, ResultStore* store, ExportScope scope)
+{
+    return fromGrid(grid, store, scope, {});
+}
+
+GridExport fromGrid(const ResultGrid* grid, ResultStore* store, ExportScope scope, const QStringList& extraFields)
 {
     GridExport e;
     QVector<int> columns;
     e.sheet = sheetOf(grid, &columns);
     const StoreViewModel* model = grid->viewModel();
-    for (const QString& field : extraFields)
-        columns.append(model->columnOf(field));
+    QStringList fields = fieldsOf(model, columns);
+    fields += extraFields;
     RowRanges ranges = model->query().allRows();
     if (scope == ExportScope::SelectedRows) {
         const RowRanges marked = grid->selectedRanges(ResultGrid::RangeOrder::Grid);
@@ -80,12 +118,13 @@ GridExport fromGrid(const ResultGrid* grid, ExportScope scope, const QStringList
             e.nothingMarked = true;
         ranges = marked; // every row marked (Ctrl+A) is one range over all rows
     }
-    e.rowCount = countOf(ranges);
-    e.rows = feedOf(model, columns, ranges);
+    e.taken = take(grid, store, fields, ranges);
+    e.rowCount = e.taken.ids.size();
+    e.rows = feedOf(e.taken);
     return e;
 }
 
-GridExport selectedBlock(const ResultGrid* grid)
+GridExport selectedBlock(const ResultGrid* grid, ResultStore* store)
 {
     GridExport e;
     QVector<int> columns;
@@ -98,8 +137,9 @@ GridExport selectedBlock(const ResultGrid* grid)
     RowRanges ranges;
     if (n > 0 && last >= start)
         ranges.append({int(start - 1), int(last - 1)});
-    e.rowCount = countOf(ranges);
-    e.rows = feedOf(model, columns, ranges);
+    e.taken = take(grid, store, fieldsOf(model, columns), ranges);
+    e.rowCount = e.taken.ids.size();
+    e.rows = feedOf(e.taken);
     return e;
 }
 

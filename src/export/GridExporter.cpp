@@ -7,6 +7,7 @@
 #include "SpreadsheetWriter.h"
 #include "core/Failure.h"
 #include "core/Gbk.h"
+#include "core/RowJob.h"
 #include "core/StoreViewModel.h"
 #include "widgets/FileDialog.h"
 #include "widgets/MessageBox.h"
@@ -161,11 +162,59 @@ void GridExporter::exportClick(int index)
         exportGis(*choice->gis, scope, path);
         return;
     }
-    const GridExport source = GridExportSource::fromGrid(m_panel->grid(), scope);
-    if (const Outcome written =
-            GridFileExport::writeFile(path, choice->format, source.sheet, source.rows, source.nothingMarked);
-        !written)
-        reportFailure(written.failure());
+    writeFile(path, choice->format, GridExportSource::fromGrid(m_panel->grid(), m_panel->store(), scope));
+}
+
+void GridExporter::writeFile(const QString& path, ExportFormat format, const GridExport& source)
+{
+    auto writer = std::make_shared<GridFileExport::FileWriter>(path, format, source.sheet, source.nothingMarked);
+    if (const Outcome opened = writer->opened(); !opened) {
+        reportFailure(opened.failure());
+        return;
+    }
+    // The rows are written chunk by chunk from the event loop; the footer and
+    // the file's end follow when the job ends (after a cancel too).
+    auto* job = new RowJob(this);
+    const TakenExportRows taken = source.taken;
+    const qint64 rows = source.nothingMarked ? 0 : source.rowCount;
+    job->start(rows, [taken, writer](RowJob::Chunk& chunk) {
+        Outcome written;
+        while (written && chunk.more()) {
+            const qsizetype from = chunk.next();
+            const qsizetype end = qMin<qsizetype>(from + 64, taken.ids.size());
+            bool stopped = false;
+            const Outcome read =
+                taken.read(from, end - from, [&](qsizetype i, qint64 position, const QStringList& cells) {
+                    while (chunk.next() < i)
+                        chunk.advance(); // deleted since the click
+                    if (!chunk.more()) {
+                        stopped = true;
+                        return false;
+                    }
+                    written = writer->row(position, cells);
+                    if (!written) {
+                        stopped = true;
+                        return false;
+                    }
+                    chunk.advance();
+                    return true;
+                });
+            if (!read)
+                return read;
+            while (!stopped && chunk.next() < end)
+                chunk.advance();
+        }
+        return written;
+    });
+    m_panel->progress()->show(job);
+    connect(job, &Job::finished, this, [this, job, writer] {
+        job->deleteLater();
+        const Outcome finished = writer->finish();
+        if (job->failure())
+            reportFailure(*job->failure());
+        else if (!finished)
+            reportFailure(finished.failure());
+    });
 }
 
 void GridExporter::exportGis(GisFormat format, ExportScope scope, const QString& path)
@@ -180,7 +229,7 @@ void GridExporter::exportGis(GisFormat format, ExportScope scope, const QString&
                          QStringLiteral("WGS-84（GPS，其他地图和 GIS 软件通用）"), QStringLiteral("取消")});
     if (system == 2)
         return;
-    const GridExport source = GridExportSource::fromGrid(m_panel->grid(), scope, geometry->fields);
+    const GridExport source = GridExportSource::fromGrid(m_panel->grid(), m_panel->store(), scope, geometry->fields);
     if (source.nothingMarked)
         return;
     if (const Outcome written = GisExport::writeFile(path, format, source.sheet, *geometry,
@@ -198,17 +247,14 @@ void GridExporter::spreadsheetClick(int index)
         return;
     const QString extension = state->extensionField->text();
     const bool xls = extension.compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0;
-    const GridExport source = desc.compatAllRows ? GridExportSource::fromGrid(m_panel->grid(), ExportScope::AllRows)
-                                                 : GridExportSource::selectedBlock(m_panel->grid());
+    const GridExport source = desc.compatAllRows
+                                  ? GridExportSource::fromGrid(m_panel->grid(), m_panel->store(), ExportScope::AllRows)
+                                  : GridExportSource::selectedBlock(m_panel->grid(), m_panel->store());
     if (xls && SpreadsheetWriter::application().isEmpty()) {
         // No spreadsheet application to write .xls: a CSV file instead, footer and all.
         const GridExport csv = GridExportSource::fromGrid(
-            m_panel->grid(), desc.compatAllRows ? ExportScope::AllRows : ExportScope::SelectedRows);
-        const QString path = state->fileName + QStringLiteral(".csv");
-        if (const Outcome written =
-                GridFileExport::writeFile(path, ExportFormat::Csv, csv.sheet, csv.rows, csv.nothingMarked);
-            !written)
-            reportFailure(written.failure());
+            m_panel->grid(), m_panel->store(), desc.compatAllRows ? ExportScope::AllRows : ExportScope::SelectedRows);
+        writeFile(state->fileName + QStringLiteral(".csv"), ExportFormat::Csv, csv);
         return;
     }
 
@@ -220,32 +266,75 @@ void GridExporter::spreadsheetClick(int index)
             failure.message = path + QStringLiteral("：") + failure.message;
         return failure;
     };
-    progress->begin();
     auto work = std::make_shared<QTemporaryDir>();
     const QString xlsxPath = xls ? work->filePath(QStringLiteral("export.xlsx")) : path;
-    // After row k of n the gauge shows (k - 1) × 100 / n; a cancel keeps the rows written so far.
-    const Outcome written =
-        SpreadsheetWriter::writeXlsx(xlsxPath, source.sheet, source.rows, source.rowCount,
-                                     [progress](qint64 k, qint64 n) { return progress->step(k - 1, n); });
-    if (!written || !xls) {
-        progress->end();
-        if (!written)
-            reportFailure(failed(written));
+    auto writer = std::make_shared<SpreadsheetWriter::XlsxWriter>();
+    if (const Outcome opened = writer->open(xlsxPath, source.sheet); !opened) {
+        (void)writer->close();
+        reportFailure(failed(opened));
         return;
     }
-    // The workbook is saved as .xls by the spreadsheet application; the panel
-    // stays shown until it has ended, so no other long job of the tab starts.
-    progress->setGauge(100);
-    SpreadsheetWriter::convertToXls(xlsxPath, path, this, [this, progress, work, failed](const Outcome& converted) {
-        progress->end();
-        if (!converted)
-            reportFailure(failed(converted));
+    // The rows are written chunk by chunk from the event loop; a cancel keeps
+    // the rows written so far, and the workbook is closed either way.
+    auto* job = new RowJob(this);
+    const TakenExportRows taken = source.taken;
+    job->start(source.rowCount, [taken, writer](RowJob::Chunk& chunk) {
+        Outcome written;
+        while (written && chunk.more()) {
+            const qsizetype from = chunk.next();
+            const qsizetype end = qMin<qsizetype>(from + 64, taken.ids.size());
+            bool stopped = false;
+            const Outcome read = taken.read(from, end - from, [&](qsizetype i, qint64, const QStringList& cells) {
+                while (chunk.next() < i)
+                    chunk.advance(); // deleted since the click
+                if (!chunk.more()) {
+                    stopped = true;
+                    return false;
+                }
+                written = writer->writeRow(cells);
+                if (!written) {
+                    stopped = true;
+                    return false;
+                }
+                chunk.advance();
+                return true;
+            });
+            if (!read)
+                return read;
+            while (!stopped && chunk.next() < end)
+                chunk.advance();
+        }
+        return written;
+    });
+    progress->show(job);
+    connect(job, &Job::finished, this, [this, job, writer, work, xls, xlsxPath, path, failed] {
+        job->deleteLater();
+        const Outcome closed = writer->close();
+        if (job->failure() || !closed) {
+            reportFailure(failed(job->failure() ? Outcome(*job->failure()) : closed));
+            return;
+        }
+        if (!xls)
+            return;
+        // The workbook is saved as .xls by the spreadsheet application; the
+        // panel stays shown until it has ended, so no other long job of the tab starts.
+        auto* converting = new Job(this);
+        converting->begin(1);
+        converting->setDone(1);
+        m_panel->progress()->show(converting);
+        SpreadsheetWriter::convertToXls(xlsxPath, path, converting,
+                                        [this, converting, work, failed](const Outcome& converted) {
+                                            converting->finish();
+                                            converting->deleteLater();
+                                            if (!converted)
+                                                reportFailure(failed(converted));
+                                        });
     });
 }
 
 void GridExporter::copySelection()
 {
-    const GridExport source = GridExportSource::fromGrid(m_panel->grid(), ExportScope::SelectedRows);
+    const GridExport source = GridExportSource::fromGrid(m_panel->grid(), m_panel->store(), ExportScope::SelectedRows);
     if (source.nothingMarked)
         return;
     // A store that cannot be read is said once, and the clipboard keeps what it had.

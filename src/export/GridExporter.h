@@ -5,12 +5,15 @@
 // dialog with its six formats and the two GIS formats, the hidden
 // spreadsheet-export buttons with their one-shot timers, and Ctrl+C.
 //
-// CSV, HTML, RTF and text are written at once by GridFileExport, GeoJSON and
-// KML by GisExport. The two
+// Every export takes the rowids of its rows at the click and reads the rows by
+// them, so rows a pass stores meanwhile stay out. CSV, HTML, RTF and text are
+// written by GridFileExport in a job that runs in chunks from the event loop,
+// GeoJSON and KML at once by GisExport. The two
 // spreadsheet formats are handed over to a one-shot timer (100 ms), so the
-// dialog has closed before the workbook is written with the tab's progress
-// panel: .xlsx directly, .xls through the spreadsheet application, or, where
-// there is none, a CSV file instead.
+// dialog has closed before the workbook is written by a job in chunks from
+// the event loop, shown by the tab's progress panel: .xlsx directly, .xls
+// through the spreadsheet application, or, where there is none, a CSV file
+// instead.
 
 #include "ExportButtons.h"
 #include "ExportSheet.h"
@@ -21,6 +24,7 @@
 #include <QVector>
 
 struct ExportState;
+struct GridExport;
 class QPushButton;
 class QTimer;
 class ResultGridPanel;
@@ -47,6 +51,8 @@ public:
 
 private:
     void reportFailure(const Failure& failure);
+    // The file of an export in one of the six formats, written by a job the tab's progress panel shows.
+    void writeFile(const QString& path, ExportFormat format, const GridExport& source);
     // GeoJSON or KML of the grid's rows, in the coordinate system the user chooses.
     void exportGis(GisFormat format, ExportScope scope, const QString& path);
 

@@ -6,6 +6,9 @@
 #include <QIODevice>
 #include <QTemporaryFile>
 
+#include <memory>
+#include <optional>
+
 namespace GridFileExport {
 
 namespace {
@@ -90,24 +93,56 @@ QString csvLine(const QStringList& cells)
     return line;
 }
 
-// Text and CSV share their shape: the title line, then CR LF before each row and the footer.
-Outcome writeLines(Output& out, const ExportSheet& sheet, const ExportRowFeed& rows, bool csv)
+// A file of the export written a row at a time: begin() before the first
+// row, row() for each row, end() after the last (the footer and the closing).
+class Writer
 {
-    auto line = [csv](const QStringList& cells) { return csv ? csvLine(cells) : cells.join(QLatin1Char('\t')); };
-    out.add(line(titles(sheet)));
-    qint64 written = 0;
-    Outcome read = rows([&](qint64, const QStringList& cells) {
-        out.add(CrLf);
-        out.add(line(cells));
-        ++written;
-        return out.ok();
-    });
-    if (sheet.footer) {
-        out.add(CrLf);
-        out.add(line(footer(sheet, written)));
+public:
+    virtual ~Writer() = default;
+    virtual void begin() = 0;
+    virtual bool row(qint64 position, const QStringList& cells) = 0;
+    virtual Outcome end() = 0;
+};
+
+// Text and CSV share their shape: the title line, then CR LF before each row and the footer.
+class LinesWriter : public Writer
+{
+public:
+    LinesWriter(QIODevice* device, const ExportSheet& sheet, bool csv)
+        : m_device(device)
+        , m_out(device)
+        , m_sheet(sheet)
+        , m_csv(csv)
+    {
     }
-    return read;
-}
+    void begin() override { m_out.add(line(titles(m_sheet))); }
+    bool row(qint64, const QStringList& cells) override
+    {
+        m_out.add(CrLf);
+        m_out.add(line(cells));
+        ++m_written;
+        return m_out.ok();
+    }
+    Outcome end() override
+    {
+        if (m_sheet.footer) {
+            m_out.add(CrLf);
+            m_out.add(line(footer(m_sheet, m_written)));
+        }
+        if (!m_out.flush())
+            return Failure{FailureKind::FileCreate, m_device->errorString()};
+        return {};
+    }
+
+private:
+    QString line(const QStringList& cells) const { return m_csv ? csvLine(cells) : cells.join(QLatin1Char('\t')); }
+
+    QIODevice* m_device;
+    Output m_out;
+    const ExportSheet m_sheet;
+    bool m_csv;
+    qint64 m_written = 0;
+};
 
 QString rgb(const QColor& c)
 {
@@ -126,49 +161,72 @@ QString htmlFont(const ExportSheet& sheet, const QString& text)
         .arg(htmlText(text));
 }
 
-Outcome writeHtml(Output& out, const ExportSheet& sheet, const ExportRowFeed& rows)
+class HtmlWriter : public Writer
 {
-    for (const QString& line :
-         {QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 3.2//EN\">"), QStringLiteral("<HTML>"),
-          QStringLiteral("<HEAD>"), QStringLiteral("<TITLE>"), sheet.gridName, QStringLiteral("</TITLE>"),
-          QStringLiteral("</HEAD>"), QStringLiteral("<BODY>")}) {
-        out.add(line);
-        out.add(CrLf);
+public:
+    HtmlWriter(QIODevice* device, const ExportSheet& sheet)
+        : m_device(device)
+        , m_out(device)
+        , m_sheet(sheet)
+    {
     }
-    const QString frame = sheet.raisedFrame ? QStringLiteral("BORDER=1 CELLSPACING=0 CELLPADDING=1")
-                                            : QStringLiteral("BORDER=0 CELLSPACING=1 CELLPADDING=1");
-    out.add(QStringLiteral("<TABLE %1 BGCOLOR=#%2>").arg(frame, rgb(sheet.windowColor)) + CrLf + CrLf);
-
-    out.add(QStringLiteral("<TR>") + CrLf);
-    for (const ExportColumn& c : sheet.columns)
-        out.add(QStringLiteral("  <TD WIDTH=%1 ALIGN=\"CENTER\">%2</TD>").arg(c.width).arg(htmlFont(sheet, c.title))
-                + CrLf);
-    out.add(QStringLiteral("</TR>") + CrLf);
-
-    auto row = [&](const QStringList& cells, const QColor& background) {
-        out.add(QStringLiteral("<TR>") + CrLf);
-        for (int i = 0; i < sheet.columns.size(); ++i) {
-            out.add(QStringLiteral("  <TD WIDTH=%1 ALIGN=\"LEFT\" BGCOLOR=#%2>%3</TD>")
-                        .arg(sheet.columns.at(i).width)
-                        .arg(rgb(background), htmlFont(sheet, cells.value(i)))
-                    + CrLf);
+    void begin() override
+    {
+        for (const QString& line :
+             {QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 3.2//EN\">"), QStringLiteral("<HTML>"),
+              QStringLiteral("<HEAD>"), QStringLiteral("<TITLE>"), m_sheet.gridName, QStringLiteral("</TITLE>"),
+              QStringLiteral("</HEAD>"), QStringLiteral("<BODY>")}) {
+            m_out.add(line);
+            m_out.add(CrLf);
         }
-        out.add(QStringLiteral("</TR>") + CrLf);
-    };
-    qint64 written = 0;
-    Outcome read = rows([&](qint64 position, const QStringList& cells) {
-        row(cells, position % 2 == 1 ? sheet.tint : QColor(Qt::white));
-        ++written;
-        return out.ok();
-    });
-    if (sheet.footer)
-        row(footer(sheet, written), sheet.windowColor);
-    for (const char* end : {"</TABLE>", "</BODY>", "</HTML>"}) {
-        out.addLatin1(end);
-        out.add(CrLf);
+        const QString frame = m_sheet.raisedFrame ? QStringLiteral("BORDER=1 CELLSPACING=0 CELLPADDING=1")
+                                                  : QStringLiteral("BORDER=0 CELLSPACING=1 CELLPADDING=1");
+        m_out.add(QStringLiteral("<TABLE %1 BGCOLOR=#%2>").arg(frame, rgb(m_sheet.windowColor)) + CrLf + CrLf);
+
+        m_out.add(QStringLiteral("<TR>") + CrLf);
+        for (const ExportColumn& c : m_sheet.columns)
+            m_out.add(
+                QStringLiteral("  <TD WIDTH=%1 ALIGN=\"CENTER\">%2</TD>").arg(c.width).arg(htmlFont(m_sheet, c.title))
+                + CrLf);
+        m_out.add(QStringLiteral("</TR>") + CrLf);
     }
-    return read;
-}
+    bool row(qint64 position, const QStringList& cells) override
+    {
+        tableRow(cells, position % 2 == 1 ? m_sheet.tint : QColor(Qt::white));
+        ++m_written;
+        return m_out.ok();
+    }
+    Outcome end() override
+    {
+        if (m_sheet.footer)
+            tableRow(footer(m_sheet, m_written), m_sheet.windowColor);
+        for (const char* end : {"</TABLE>", "</BODY>", "</HTML>"}) {
+            m_out.addLatin1(end);
+            m_out.add(CrLf);
+        }
+        if (!m_out.flush())
+            return Failure{FailureKind::FileCreate, m_device->errorString()};
+        return {};
+    }
+
+private:
+    void tableRow(const QStringList& cells, const QColor& background)
+    {
+        m_out.add(QStringLiteral("<TR>") + CrLf);
+        for (int i = 0; i < m_sheet.columns.size(); ++i) {
+            m_out.add(QStringLiteral("  <TD WIDTH=%1 ALIGN=\"LEFT\" BGCOLOR=#%2>%3</TD>")
+                          .arg(m_sheet.columns.at(i).width)
+                          .arg(rgb(background), htmlFont(m_sheet, cells.value(i)))
+                      + CrLf);
+        }
+        m_out.add(QStringLiteral("</TR>") + CrLf);
+    }
+
+    QIODevice* m_device;
+    Output m_out;
+    const ExportSheet m_sheet;
+    qint64 m_written = 0;
+};
 
 // The RTF body is written first (to a temporary file, so a million rows need no
 // memory); the colour and font tables it collects then head the document.
@@ -262,46 +320,91 @@ Failure writeFailure(const QIODevice* device)
     return Failure{FailureKind::FileCreate, device->errorString()};
 }
 
-Outcome writeRtf(QIODevice* device, const ExportSheet& sheet, const ExportRowFeed& rows, bool nothingMarked)
+class RtfWriter : public Writer
 {
-    QTemporaryFile bodyFile;
-    if (!bodyFile.open())
-        return Failure{FailureKind::FileCreate, QStringLiteral("无法创建临时文件：") + bodyFile.errorString()};
-    Outcome read;
-    QString header;
+public:
+    RtfWriter(QIODevice* device, const ExportSheet& sheet, bool nothingMarked)
+        : m_device(device)
+        , m_sheet(sheet)
+        , m_nothingMarked(nothingMarked)
     {
-        Output body(&bodyFile);
-        RtfBody rtf(sheet, body);
-        if (!nothingMarked) {
-            // The title row: background in the title colour.
-            rtf.setTitleRow();
-            rtf.row(titles(sheet), sheet.titleColor);
-            qint64 written = 0;
-            read = rows([&](qint64 position, const QStringList& cells) {
-                rtf.row(cells, position % 2 == 1 ? sheet.tint : QColor(Qt::white));
-                ++written;
-                return body.ok();
-            });
-            if (sheet.footer)
-                rtf.row(footer(sheet, written), sheet.windowColor);
+    }
+    void begin() override
+    {
+        if (!m_bodyFile.open()) {
+            m_failure =
+                Failure{FailureKind::FileCreate, QStringLiteral("无法创建临时文件：") + m_bodyFile.errorString()};
+            return;
         }
-        if (!body.flush())
-            return Failure{FailureKind::FileCreate, QStringLiteral("无法写入临时文件：") + bodyFile.errorString()};
-        header = rtf.header();
+        m_body = std::make_unique<Output>(&m_bodyFile);
+        m_rtf = std::make_unique<RtfBody>(m_sheet, *m_body);
+        if (m_nothingMarked)
+            return;
+        // The title row: background in the title colour.
+        m_rtf->setTitleRow();
+        m_rtf->row(titles(m_sheet), m_sheet.titleColor);
     }
-    Output out(device);
-    out.add(header);
-    if (!out.flush())
-        return writeFailure(device);
-    bodyFile.seek(0);
-    while (!bodyFile.atEnd()) {
-        const QByteArray chunk = bodyFile.read(1 << 20);
-        if (device->write(chunk) != chunk.size())
-            return writeFailure(device);
+    bool row(qint64 position, const QStringList& cells) override
+    {
+        if (m_failure || m_nothingMarked)
+            return false;
+        m_rtf->row(cells, position % 2 == 1 ? m_sheet.tint : QColor(Qt::white));
+        ++m_written;
+        return m_body->ok();
     }
-    if (device->write("}", 1) != 1)
-        return writeFailure(device);
-    return read;
+    Outcome end() override
+    {
+        if (m_failure)
+            return *m_failure;
+        if (!m_nothingMarked && m_sheet.footer)
+            m_rtf->row(footer(m_sheet, m_written), m_sheet.windowColor);
+        if (!m_body->flush())
+            return Failure{FailureKind::FileCreate, QStringLiteral("无法写入临时文件：") + m_bodyFile.errorString()};
+        const QString header = m_rtf->header();
+        Output out(m_device);
+        out.add(header);
+        if (!out.flush())
+            return writeFailure(m_device);
+        m_bodyFile.seek(0);
+        while (!m_bodyFile.atEnd()) {
+            const QByteArray chunk = m_bodyFile.read(1 << 20);
+            if (m_device->write(chunk) != chunk.size())
+                return writeFailure(m_device);
+        }
+        if (m_device->write("}", 1) != 1)
+            return writeFailure(m_device);
+        return {};
+    }
+
+private:
+    QIODevice* m_device;
+    const ExportSheet m_sheet;
+    bool m_nothingMarked;
+    QTemporaryFile m_bodyFile;
+    std::unique_ptr<Output> m_body;
+    std::unique_ptr<RtfBody> m_rtf;
+    std::optional<Failure> m_failure;
+    qint64 m_written = 0;
+};
+
+// Nothing at all: a selected-rows export with no row marked, but for the RTF frame.
+class NothingWriter : public Writer
+{
+public:
+    void begin() override {}
+    bool row(qint64, const QStringList&) override { return false; }
+    Outcome end() override { return {}; }
+};
+
+std::unique_ptr<Writer> writerFor(QIODevice* out, ExportFormat format, const ExportSheet& sheet, bool nothingMarked)
+{
+    if (format == ExportFormat::Rtf)
+        return std::make_unique<RtfWriter>(out, sheet, nothingMarked);
+    if (nothingMarked)
+        return std::make_unique<NothingWriter>();
+    if (format == ExportFormat::Html)
+        return std::make_unique<HtmlWriter>(out, sheet);
+    return std::make_unique<LinesWriter>(out, sheet, format == ExportFormat::Csv);
 }
 
 } // namespace
@@ -342,28 +445,71 @@ QString rtfText(const QString& text)
 Outcome write(QIODevice* out, ExportFormat format, const ExportSheet& sheet, const ExportRowFeed& rows,
               bool nothingMarked)
 {
-    if (format == ExportFormat::Rtf)
-        return writeRtf(out, sheet, rows, nothingMarked);
-    if (nothingMarked)
-        return {}; // not even a title row
-    Output output(out);
-    Outcome read;
-    switch (format) {
-    case ExportFormat::Csv:
-        read = writeLines(output, sheet, rows, true);
-        break;
-    case ExportFormat::Text:
-        read = writeLines(output, sheet, rows, false);
-        break;
-    case ExportFormat::Html:
-        read = writeHtml(output, sheet, rows);
-        break;
-    case ExportFormat::Rtf:
-        break;
-    }
-    if (!output.flush())
-        return writeFailure(out);
+    const std::unique_ptr<Writer> writer = writerFor(out, format, sheet, nothingMarked);
+    writer->begin();
+    const Outcome read =
+        nothingMarked ? Outcome()
+                      : rows([&](qint64 position, const QStringList& cells) { return writer->row(position, cells); });
+    const Outcome written = writer->end();
+    if (!written)
+        return written;
     return read;
+}
+
+struct FileWriter::Private
+{
+    QString path;
+    QFile file;
+    std::unique_ptr<Writer> writer;
+    std::optional<Failure> failure;
+};
+
+FileWriter::FileWriter(const QString& path, ExportFormat format, const ExportSheet& sheet, bool nothingMarked)
+    : d(std::make_unique<Private>())
+{
+    d->path = path;
+    d->file.setFileName(path);
+    if (!d->file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        d->failure = Failure{FailureKind::FileCreate, path + QStringLiteral("：") + d->file.errorString()};
+        return;
+    }
+    d->writer = writerFor(&d->file, format, sheet, nothingMarked);
+    d->writer->begin();
+}
+
+FileWriter::~FileWriter() = default;
+
+Outcome FileWriter::opened() const
+{
+    if (d->failure)
+        return *d->failure;
+    return {};
+}
+
+Outcome FileWriter::row(qint64 position, const QStringList& cells)
+{
+    if (d->failure)
+        return *d->failure;
+    if (!d->writer->row(position, cells) && d->file.error() != QFileDevice::NoError)
+        d->failure = Failure{FailureKind::FileCreate, d->path + QStringLiteral("：") + d->file.errorString()};
+    return opened();
+}
+
+Outcome FileWriter::finish()
+{
+    if (d->failure)
+        return *d->failure;
+    Outcome written = d->writer->end();
+    d->file.close();
+    if (!written) {
+        Failure failure = written.failure();
+        if (failure.kind == FailureKind::FileCreate)
+            failure.message = d->path + QStringLiteral("：") + failure.message;
+        return failure;
+    }
+    if (d->file.error() != QFileDevice::NoError)
+        return Failure{FailureKind::FileCreate, d->path + QStringLiteral("：") + d->file.errorString()};
+    return {};
 }
 
 Outcome writeFile(const QString& path, ExportFormat format, const ExportSheet& sheet, const ExportRowFeed& rows,

@@ -10,6 +10,8 @@
 
 #include "ExportSheet.h"
 
+#include <memory>
+
 class QIODevice;
 
 namespace GridFileExport {
@@ -20,6 +22,29 @@ Outcome write(QIODevice* out, ExportFormat format, const ExportSheet& sheet, con
               bool nothingMarked);
 Outcome writeFile(const QString& path, ExportFormat format, const ExportSheet& sheet, const ExportRowFeed& rows,
                   bool nothingMarked);
+
+// A file of the export written a row at a time, so a job can write it in
+// chunks with the event loop running between them; the same bytes as
+// writeFile(). Each call says a failure with the file's path.
+class FileWriter
+{
+public:
+    // Opens (truncates) the file and writes what comes before the rows.
+    FileWriter(const QString& path, ExportFormat format, const ExportSheet& sheet, bool nothingMarked);
+    ~FileWriter();
+    FileWriter(const FileWriter&) = delete;
+    FileWriter& operator=(const FileWriter&) = delete;
+
+    // The file could be opened.
+    Outcome opened() const;
+    Outcome row(qint64 position, const QStringList& cells);
+    // Writes what follows the rows (the footer) and closes the file.
+    Outcome finish();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
 
 // "A&B" -> "A&ampB" (no semicolons), empty -> "&nbsp".
 QString htmlText(const QString& text);

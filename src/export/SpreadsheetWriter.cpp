@@ -19,57 +19,93 @@ namespace {
 std::optional<QString> s_applicationForTests;
 } // namespace
 
-Outcome writeXlsx(const QString& path, const ExportSheet& sheet, const ExportRowFeed& rows, qint64 rowCount,
-                  const Progress& progress)
+XlsxWriter::~XlsxWriter()
 {
+    (void)close();
+}
+
+Outcome XlsxWriter::open(const QString& path, const ExportSheet& sheet)
+{
+    (void)close();
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;
-    const QByteArray tmpDir = QFile::encodeName(QDir::tempPath());
-    options.tmpdir = const_cast<char*>(tmpDir.constData());
+    m_tmpDir = QFile::encodeName(QDir::tempPath());
+    options.tmpdir = m_tmpDir.data();
     const QByteArray fileName = QFile::encodeName(path);
-    lxw_workbook* workbook = workbook_new_opt(fileName.constData(), &options);
-    if (!workbook)
+    m_workbook = workbook_new_opt(fileName.constData(), &options);
+    if (!m_workbook)
         return Outcome(FailureKind::Spreadsheet, QStringLiteral("无法创建工作簿"));
-    lxw_worksheet* worksheet = workbook_add_worksheet(workbook, nullptr);
-    lxw_format* text = workbook_add_format(workbook);
-    format_set_num_format(text, "@");
+    m_worksheet = workbook_add_worksheet(m_workbook, nullptr);
+    m_text = workbook_add_format(m_workbook);
+    format_set_num_format(m_text, "@");
+    m_row = 1;
 
     bool ok = true;
     // Every filled column takes the text format before anything is written into it.
     for (int c = 0; c < sheet.columns.size(); ++c) {
         const double width = qMax(8.43, sheet.columns.at(c).width / 7.0);
-        if (worksheet_set_column(worksheet, lxw_col_t(c), lxw_col_t(c), width, text) != LXW_NO_ERROR)
+        if (worksheet_set_column(m_worksheet, lxw_col_t(c), lxw_col_t(c), width, m_text) != LXW_NO_ERROR)
             ok = false;
     }
     for (int c = 0; ok && c < sheet.columns.size(); ++c) {
-        ok = worksheet_write_string(worksheet, 0, lxw_col_t(c), sheet.columns.at(c).title.toUtf8().constData(), text)
-             == LXW_NO_ERROR;
+        ok =
+            worksheet_write_string(m_worksheet, 0, lxw_col_t(c), sheet.columns.at(c).title.toUtf8().constData(), m_text)
+            == LXW_NO_ERROR;
     }
-    lxw_row_t row = 1;
-    qint64 k = 0;
-    auto writeRow = [&](qint64, const QStringList& cells) {
-        for (int c = 0; c < cells.size(); ++c) {
-            if (cells.at(c).isEmpty())
-                continue;
-            if (worksheet_write_string(worksheet, row, lxw_col_t(c), cells.at(c).toUtf8().constData(), text)
-                != LXW_NO_ERROR) {
-                ok = false;
-                return false;
-            }
-        }
-        ++row;
-        ++k;
-        return !progress || progress(k, rowCount);
-    };
-    const Outcome read = ok ? rows(writeRow) : Outcome();
-    const lxw_error closed = workbook_close(workbook);
-    if (!read)
-        return read;
-    if (closed != LXW_NO_ERROR)
-        return Outcome(FailureKind::Spreadsheet, QString::fromUtf8(lxw_strerror(closed)));
     if (!ok)
         return Outcome(FailureKind::Spreadsheet, QStringLiteral("写入工作表失败"));
     return {};
+}
+
+Outcome XlsxWriter::writeRow(const QStringList& cells)
+{
+    if (!m_workbook)
+        return Outcome(FailureKind::Spreadsheet, QStringLiteral("工作簿未打开"));
+    for (int c = 0; c < cells.size(); ++c) {
+        if (cells.at(c).isEmpty())
+            continue;
+        if (worksheet_write_string(m_worksheet, lxw_row_t(m_row), lxw_col_t(c), cells.at(c).toUtf8().constData(),
+                                   m_text)
+            != LXW_NO_ERROR)
+            return Outcome(FailureKind::Spreadsheet, QStringLiteral("写入工作表失败"));
+    }
+    ++m_row;
+    return {};
+}
+
+Outcome XlsxWriter::close()
+{
+    if (!m_workbook)
+        return {};
+    const lxw_error closed = workbook_close(m_workbook);
+    m_workbook = nullptr;
+    m_worksheet = nullptr;
+    m_text = nullptr;
+    if (closed != LXW_NO_ERROR)
+        return Outcome(FailureKind::Spreadsheet, QString::fromUtf8(lxw_strerror(closed)));
+    return {};
+}
+
+Outcome writeXlsx(const QString& path, const ExportSheet& sheet, const ExportRowFeed& rows, qint64 rowCount,
+                  const Progress& progress)
+{
+    XlsxWriter writer;
+    Outcome written = writer.open(path, sheet);
+    qint64 k = 0;
+    const Outcome read = written ? rows([&](qint64, const QStringList& cells) {
+        written = writer.writeRow(cells);
+        if (!written)
+            return false;
+        ++k;
+        return !progress || progress(k, rowCount);
+    })
+                                 : Outcome();
+    const Outcome closed = writer.close();
+    if (!read)
+        return read;
+    if (!closed)
+        return closed;
+    return written;
 }
 
 QString application()

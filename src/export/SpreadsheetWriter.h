@@ -14,11 +14,38 @@
 #include <functional>
 
 class QObject;
+struct lxw_workbook;
+struct lxw_worksheet;
+struct lxw_format;
 
 namespace SpreadsheetWriter {
 
 // Called after row k of n was written; false cancels (what was written is saved).
 using Progress = std::function<bool(qint64 k, qint64 n)>;
+
+// An .xlsx written a row at a time, so a job can write it in chunks between
+// which the event loop runs. The file is complete once close() has run (the
+// destructor closes it as well).
+class XlsxWriter
+{
+public:
+    XlsxWriter() = default;
+    ~XlsxWriter();
+    XlsxWriter(const XlsxWriter&) = delete;
+    XlsxWriter& operator=(const XlsxWriter&) = delete;
+
+    // Starts the workbook with the title row.
+    Outcome open(const QString& path, const ExportSheet& sheet);
+    Outcome writeRow(const QStringList& cells);
+    Outcome close();
+
+private:
+    lxw_workbook* m_workbook = nullptr;
+    lxw_worksheet* m_worksheet = nullptr;
+    lxw_format* m_text = nullptr;
+    qint64 m_row = 1;
+    QByteArray m_tmpDir;
+};
 
 Outcome writeXlsx(const QString& path, const ExportSheet& sheet, const ExportRowFeed& rows, qint64 rowCount,
                   const Progress& progress);

@@ -3,6 +3,7 @@
 #include "ImportModels.h"
 #include "TextSheetReader.h"
 #include "core/PairedLists.h"
+#include "core/RowJob.h"
 #include "core/TextListModel.h"
 #include "widgets/FileDialog.h"
 #include "widgets/MessageBox.h"
@@ -21,13 +22,14 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace {
 
 // The preview holds this many rows; the footer counts them all.
 constexpr int previewRows = 200;
 constexpr int previewColumnWidth = 100;
-// Rows are appended to the lists this many at a time: one model insertion per
-// block, and never a second copy of a million-row sheet in memory.
+// At most this many rows join the lists per chunk (one model insertion each).
 constexpr int appendBlockRows = 50000;
 
 QString fileName(const QString& path)
@@ -312,54 +314,67 @@ void ImportWindow::sSpeedButton1Click()
         columns.append(column);
     }
 
-    m_busy = true;
-    m_progress->begin();
+    // The sheet's entries are read first, then join the lists chunk by chunk
+    // from the event loop; a cancel keeps the entries that joined so far.
     const qint64 total = m_scan.rowCount;
-    // The entries go straight into the lists' stores and join the lists a block at a time.
     const int lists = int(qMin<qsizetype>(m_desc.joined ? 1 : columns.size(), m_targets.size()));
-    for (int i = 0; i < lists; ++i)
-        m_targets.at(i)->reserve(m_targets.first()->count() + total);
-    qint64 done = 0;
-    qint64 staged = 0;
+    auto entries = std::make_shared<QVector<QStringList>>(lists);
+    for (QStringList& list : *entries)
+        list.reserve(total);
     bool titleRow = true;
-    QString entry; // one buffer for every joined entry
     const SheetReader::Read read = m_reader->readRows(sComboBox1->currentIndex(), [&](const QStringList& cells) {
         if (titleRow) {
             titleRow = false;
             return true;
         }
-        if (!m_progress->step(done, total))
-            return false;
+        if (lists == 0)
+            return true;
         if (m_desc.joined) {
-            entry.clear();
+            QString entry;
             for (int i = 0; i < columns.size(); ++i) {
                 if (i > 0)
                     entry += QLatin1Char(',');
                 entry += cells.value(columns.at(i));
             }
-            if (lists > 0)
-                m_targets.first()->stage(entry);
+            (*entries)[0].append(entry);
         } else {
             for (int i = 0; i < lists; ++i)
-                m_targets.at(i)->stage(cells.value(columns.at(i)));
-        }
-        ++done;
-        if (++staged >= appendBlockRows) {
-            appendStaged(lists);
-            staged = 0;
+                (*entries)[i].append(cells.value(columns.at(i)));
         }
         return true;
     });
-    // What was read stays, also after a cancel or a failed read.
-    appendStaged(lists);
-    m_progress->end();
-    m_cancel->setText(ProgressPanel::cancelCaption());
-    m_busy = false;
-    if (read == SheetReader::Read::Error) {
-        tell(QStringLiteral("导入出错\n%1：%2").arg(fileName(m_workbookPath), m_reader->errorString()));
-        return;
-    }
-    accept();
+    const QString failed =
+        read == SheetReader::Read::Error
+            ? QStringLiteral("导入出错\n%1：%2").arg(fileName(m_workbookPath), m_reader->errorString())
+            : QString();
+
+    const qint64 rows = lists > 0 ? entries->first().size() : 0;
+    for (int i = 0; i < lists; ++i)
+        m_targets.at(i)->reserve(m_targets.first()->count() + rows);
+    m_busy = true;
+    auto* job = new RowJob(this);
+    job->setMaxItemsPerChunk(appendBlockRows);
+    job->start(rows, [this, entries, lists](RowJob::Chunk& chunk) {
+        while (chunk.more()) {
+            for (int i = 0; i < lists; ++i)
+                m_targets.at(i)->stage(entries->at(i).at(chunk.next()));
+            chunk.advance();
+        }
+        appendStaged(lists);
+        return Outcome();
+    });
+    m_progress->show(job);
+    connect(job, &Job::finished, this, [this, job, failed] {
+        job->deleteLater();
+        m_busy = false;
+        m_cancel->setText(ProgressPanel::cancelCaption());
+        // What was read stays, also after a cancel or a failed read.
+        if (!failed.isEmpty()) {
+            tell(failed);
+            return;
+        }
+        accept();
+    });
 }
 
 void ImportWindow::appendStaged(int lists)

@@ -7,11 +7,11 @@
 // A text file is appended at once. A workbook shows its sheets; the chosen
 // sheet is previewed (its first rows, the full row count in the footer), the
 // mapping grid pairs the values the import needs with the sheet's titles, and
-// "开始导入" streams the sheet and appends one entry per row, with the gauge and
-// "取消". The entries are collected as the rows stream and added to the lists a
-// block of rows at a time (a million rows cost a few model insertions, not a
-// million, and never a whole copy of the sheet); the lists paired line by line
-// get their blocks together, and a cancel keeps the rows read before it.
+// "开始导入" reads the sheet's entries, one per row, and a job appends them to
+// the lists in chunks from the event loop, with the gauge and "取消": a block of
+// rows per chunk (a million rows cost a few model insertions, not a million);
+// the lists paired line by line get their blocks together, and a cancel keeps
+// the rows that joined the lists before it.
 
 #include "ImportMapping.h"
 #include "SheetReader.h"

@@ -135,14 +135,18 @@ void MapImageButtons::multiPointClick()
 {
     if (!m_chooser || !m_centre || !m_panel->viewModel()->isOpen())
         return;
-    const RowRanges ranges = m_run.selection();
-    if (MapRun::count(ranges) < 2) {
+    const Result<TakenRows> taken = m_run.takeSelection();
+    if (!taken) {
+        m_run.report(taken.outcome(), QString());
+        return;
+    }
+    if ((*taken).size() < 2) {
         MessageBox::information(m_panel, m_panel->window()->windowTitle(), QStringLiteral("请至少选择两行记录"));
         return;
     }
     QStringList labels;
     QStringList points;
-    const Outcome read = m_run.read(ranges, m_columns.fields(), [&](qint64, const QStringList& values) {
+    const Outcome read = m_run.read(*taken, m_columns.fields(), [&](qsizetype, const QStringList& values) {
         const MapImageRow row = MapImageRow::from(m_columns, values);
         labels << row.label;
         points << row.point;
@@ -176,21 +180,27 @@ void MapImageButtons::generatorClick()
     // Rows without a point are left out; the others keep their place in the selection.
     QVector<RowImageAddress::Point> points;
     qint64 selected = 0;
+    qsizetype last = -1; // the last row read: made current
     QString lastName;
-    const Outcome read =
-        m_run.read(m_run.selection(), m_columns.fields(), [&](qint64 position, const QStringList& values) {
-            m_run.makeCurrent(position);
-            const MapImageRow row = MapImageRow::from(m_columns, values);
-            ++selected;
-            lastName = row.name;
-            if (row.hasPoint())
-                points.append({selected, row.point, row.address});
-            return true;
-        });
+    const Result<TakenRows> taken = m_run.takeSelection();
+    if (!taken) {
+        m_run.report(taken.outcome(), QString());
+        return;
+    }
+    const Outcome read = m_run.read(*taken, m_columns.fields(), [&](qsizetype i, const QStringList& values) {
+        last = i;
+        const MapImageRow row = MapImageRow::from(m_columns, values);
+        ++selected;
+        lastName = row.name;
+        if (row.hasPoint())
+            points.append({selected, row.point, row.address});
+        return true;
+    });
     if (!read) {
         m_run.report(read, QString());
         return;
     }
+    m_run.makeCurrent(*taken, last);
     const QString centre = m_centre->point()->text();
     const QString url = RowImageAddress::multiPoint(m_context.session->settings().baseUrl(), centre, settings, points);
     const QString file = MapFolder::file(folder, MapImages::multiPointFile(Naming::parse(settings.names), m_columns,

@@ -2,6 +2,7 @@
 
 #include "MapFolder.h"
 #include "MapPage.h"
+#include "core/RowJob.h"
 #include "service/ServiceSession.h"
 #include "widgets/ProgressPanel.h"
 #include "widgets/ResultGrid.h"
@@ -10,6 +11,8 @@
 #include <QAbstractButton>
 #include <QMenu>
 #include <QPushButton>
+
+#include <memory>
 
 MapPageButtons::MapPageButtons(ResultGridPanel* panel, const AppContext& context)
     : QObject(panel)
@@ -42,35 +45,70 @@ void MapPageButtons::mapPageClick()
 {
     if (m_run.blocked())
         return;
-    ProgressPanel* progress = m_panel->progress();
     const MapPageTab tab = *MapPageBuilder::tabOfTable(m_panel->description().table);
     const MapPageLook look = MapPageLook::load(m_context.dataDir);
     const QString folder = MapFolder::settle(look.mapPaths, m_context.dataDir);
-    const MapPageBuilder builder(tab, look, MapPageSources::from(m_context.session->settings()));
+    const auto builder =
+        std::make_shared<const MapPageBuilder>(tab, look, MapPageSources::from(m_context.session->settings()));
 
-    const RowRanges ranges = m_run.selection();
-    const qint64 n = MapRun::count(ranges);
-    if (n == 0)
+    // The rows as they are at the click, each written once, whatever a pass stores meanwhile.
+    const Result<TakenRows> taken = m_run.takeSelection();
+    if (!taken) {
+        m_run.report(taken.outcome(), QString());
         return;
-
-    m_run.begin();
-    qint64 i = 0; // the row's place in the selection
-    qint64 left = n;
-    Outcome written;
+    }
+    if ((*taken).isEmpty())
+        return;
+    const TakenRows rows = *taken;
+    const QStringList fields = MapPageBuilder::fields(tab);
+    const bool named = look.names == QLatin1String("time");
     const QDateTime started = QDateTime::currentDateTime();
-    const Outcome read =
-        m_run.read(ranges, MapPageBuilder::fields(tab), [&](qint64 position, const QStringList& cells) {
-            m_run.makeCurrent(position);
-            // "time" names each page by the moment it is written.
-            const QDateTime now = look.names == QLatin1String("time") ? QDateTime::currentDateTime() : started;
-            const std::optional<MapPage> page = builder.build(cells, i++, now);
-            if (!page)
-                return true; // no point: no page, no step
-            written = MapPageBuilder::write(*page, folder);
-            if (!written)
-                return false;
-            return progress->step(n - left--, n);
-        });
-    m_run.end();
-    m_run.report(!written ? written : read, folder);
+
+    auto* job = new RowJob(this);
+    const MapRun run = m_run;
+    job->start(rows.size(), [run, rows, fields, builder, folder, named, started](RowJob::Chunk& chunk) {
+        Outcome written;
+        // A few rows are read at a time; the chunk ends when its time is up.
+        while (written && chunk.more()) {
+            const qsizetype from = chunk.next();
+            const qsizetype end = qMin<qsizetype>(from + 32, rows.size());
+            bool stopped = false;
+            const Outcome read = run.read(
+                rows, fields,
+                [&](qsizetype i, const QStringList& cells) {
+                    while (chunk.next() < i)
+                        chunk.advance(); // deleted since the click: nothing to write
+                    if (!chunk.more()) {
+                        stopped = true;
+                        return false;
+                    }
+                    // "time" names each page by the moment it is written.
+                    const QDateTime now = named ? QDateTime::currentDateTime() : started;
+                    if (const std::optional<MapPage> page = builder->build(cells, i, now))
+                        written = MapPageBuilder::write(*page, folder); // no point: no page
+                    if (!written) {
+                        stopped = true;
+                        return false;
+                    }
+                    chunk.advance();
+                    return true;
+                },
+                from, end - from);
+            if (!read)
+                return read;
+            while (!stopped && chunk.next() < end)
+                chunk.advance();
+        }
+        // The grid shows where the run is: at the last row of the chunk.
+        if (chunk.count() > 0)
+            run.makeCurrent(rows, chunk.next() - 1);
+        return written;
+    });
+    m_run.begin(job);
+    connect(job, &Job::finished, this, [this, job, folder] {
+        job->deleteLater();
+        m_run.end();
+        // A cancel keeps the pages written and opens the folder as well.
+        m_run.report(job->failure() ? Outcome(*job->failure()) : Outcome(), folder);
+    });
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 // The button "动态地图" of a result grid (and its menu item): writes one
-// interactive map page per selected row into the map folder, with the tab's
-// progress panel, and opens the folder in the file browser when it is done.
+// interactive map page per selected row into the map folder, and opens the
+// folder in the file browser when it is done. The rows are taken by their
+// rowids at the click; the pages are written by a job in chunks from the event
+// loop, shown by the tab's progress panel, each selected row once.
 
 #include "MapRun.h"
 #include "widgets/AppContext.h"

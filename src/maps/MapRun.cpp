@@ -1,5 +1,6 @@
 #include "MapRun.h"
 
+#include "core/ResultStore.h"
 #include "core/StoreViewModel.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ProgressPanel.h"
@@ -42,55 +43,66 @@ bool MapRun::blocked() const
     return m_panel->progress()->isBusy() || !m_panel->viewModel()->isOpen();
 }
 
-RowRanges MapRun::selection() const
-{
-    return m_panel->grid()->selectedRanges(ResultGrid::RangeOrder::Grid);
-}
-
-qint64 MapRun::count(const RowRanges& ranges)
-{
-    qint64 n = 0;
-    for (const auto& [first, last] : ranges)
-        n += last - first + 1;
-    return n;
-}
-
-Outcome MapRun::read(const RowRanges& ranges, const QStringList& fields,
-                     const std::function<bool(qint64 position, const QStringList& values)>& sink) const
+Result<TakenRows> MapRun::takeSelection() const
 {
     const StoreViewModel* model = m_panel->viewModel();
-    QVector<int> columns;
-    for (const QString& field : fields)
-        columns.append(model->columnOf(field));
-    return model->query().forEachRow(ranges, columns, [&](qint64 position, const ViewQuery::Values& values) {
-        QStringList cells;
-        cells.reserve(values.size());
-        for (const QVariant& v : values)
-            cells.append(v.toString());
-        return sink(position, cells);
-    });
+    const RowRanges ranges = m_panel->grid()->selectedRanges(ResultGrid::RangeOrder::Grid);
+    const Result<QVector<qint64>> ids = model->query().rowIds(ranges);
+    if (!ids)
+        return ids.failure();
+    TakenRows rows;
+    rows.ids = *ids;
+    for (const auto& [first, last] : ranges)
+        for (qint64 p = first; p <= last && rows.positions.size() < rows.ids.size(); ++p)
+            rows.positions.append(p + 1);
+    rows.positions.resize(rows.ids.size());
+    return rows;
 }
 
-void MapRun::makeCurrent(qint64 position) const
+Outcome MapRun::read(const TakenRows& rows, const QStringList& fields,
+                     const std::function<bool(qsizetype i, const QStringList& values)>& sink, qsizetype from,
+                     qsizetype count) const
+{
+    const QVector<qint64> ids = rows.ids.mid(from, count);
+    return m_panel->store()->readRows(m_panel->description().table, fields, ids,
+                                      [&](qsizetype i, const QVector<QVariant>& values) {
+                                          QStringList cells;
+                                          cells.reserve(values.size());
+                                          for (const QVariant& v : values)
+                                              cells.append(v.toString());
+                                          return sink(from + i, cells);
+                                      });
+}
+
+void MapRun::makeCurrent(const TakenRows& rows, qsizetype i) const
 {
     ResultGrid* grid = m_panel->grid();
     const StoreViewModel* model = m_panel->viewModel();
-    if (position < 1 || position > model->rowCount())
+    if (i < 0 || i >= rows.size())
         return;
-    grid->selectionModel()->setCurrentIndex(model->index(int(position - 1), qMax(0, grid->currentIndex().column())),
-                                            QItemSelectionModel::NoUpdate);
+    // Rows stored since the click may have moved the row down; it is looked
+    // for a little way from where it was, and left alone when not found there.
+    constexpr int Reach = 64;
+    const qint64 id = rows.ids.at(i);
+    const qint64 was = rows.positions.at(i) - 1;
+    for (qint64 row = qMax<qint64>(0, was); row < qMin<qint64>(model->rowCount(), was + Reach); ++row) {
+        if (model->rowIdAt(int(row)) != id)
+            continue;
+        grid->selectionModel()->setCurrentIndex(model->index(int(row), qMax(0, grid->currentIndex().column())),
+                                                QItemSelectionModel::NoUpdate);
+        return;
+    }
 }
 
-void MapRun::begin() const
+void MapRun::begin(Job* job) const
 {
     if (m_busy)
         m_busy->show();
-    m_panel->progress()->begin();
+    m_panel->progress()->show(job);
 }
 
 void MapRun::end() const
 {
-    m_panel->progress()->end();
     if (m_busy)
         m_busy->hide();
 }

@@ -4,7 +4,6 @@
 #include "StaticMapSettings.h"
 #include "service/MapServiceClient.h"
 #include "service/ServiceSession.h"
-#include "widgets/ProgressPanel.h"
 #include "widgets/ResultGridPanel.h"
 
 SinglePointImages::SinglePointImages(const MapRun& run, const MapImageColumns& columns, const DataDir& dataDir,
@@ -19,49 +18,61 @@ SinglePointImages::SinglePointImages(const MapRun& run, const MapImageColumns& c
 
 void SinglePointImages::start()
 {
-    if (m_running || m_run.blocked())
+    if (m_job || m_run.blocked())
         return;
     const StaticMapSettings settings = StaticMapSettings::load(m_dataDir, StaticMapSettings::readerDefaults(m_dataDir));
-    const RowRanges ranges = m_run.selection();
-    if (MapRun::count(ranges) == 0)
-        return;
-
-    m_rows.clear();
-    const Outcome read = m_run.read(ranges, m_columns.fields(), [this](qint64 position, const QStringList& values) {
-        m_rows.append({position, MapImageRow::from(m_columns, values)});
-        return true;
-    });
-    if (!read) {
-        m_run.report(read, QString());
+    const Result<TakenRows> taken = m_run.takeSelection();
+    if (!taken) {
+        m_run.report(taken.outcome(), QString());
         return;
     }
+    if ((*taken).isEmpty())
+        return;
+    m_rows = *taken;
     m_naming = Naming::parse(settings.names);
     m_panorama = settings.panorama;
     m_folder = MapFolder::settle(settings.mapPaths, m_dataDir);
     m_placeholder = m_panorama ? MapImages::placeholderPicture() : QByteArray();
     m_next = 0;
-    m_steps = m_rows.size();
-    m_left = m_steps;
+    m_fetched = 0;
     m_missing = 0;
     m_firstMissing.clear();
-    m_running = true;
-    m_run.begin();
+    m_job = new Job(this);
+    m_job->begin(m_rows.size());
+    m_run.begin(m_job);
     nextRow();
 }
 
 void SinglePointImages::nextRow()
 {
     while (m_next < m_rows.size()) {
-        const qint64 i = m_next++;
-        const Row& row = m_rows.at(i);
-        m_run.makeCurrent(row.viewPosition);
-        // No address stored: no picture, no step.
-        if (row.values.mapAddress.trimmed().isEmpty())
+        // The cancel click is seen here, between rows.
+        if (m_job->cancelRequested()) {
+            finish(Outcome());
+            return;
+        }
+        const qsizetype i = m_next++;
+        bool found = false;
+        const Outcome read = m_run.read(
+            m_rows, m_columns.fields(),
+            [this, &found](qsizetype, const QStringList& values) {
+                m_row = MapImageRow::from(m_columns, values);
+                found = true;
+                return true;
+            },
+            i, 1);
+        if (!read) {
+            finish(read);
+            return;
+        }
+        // Deleted since the click, or no address stored: no picture.
+        if (!found || m_row.mapAddress.trimmed().isEmpty())
             continue;
+        m_run.makeCurrent(m_rows, i);
         const QDateTime now = QDateTime::currentDateTime();
-        const QString image = MapFolder::file(m_folder, MapImages::imageFile(m_naming, row.values, i, now));
-        m_panoramaFile = MapFolder::file(m_folder, MapImages::panoramaFile(m_naming, row.values, i, now));
-        const QString url = row.values.mapAddress.trimmed();
+        const QString image = MapFolder::file(m_folder, MapImages::imageFile(m_naming, m_row, i, now));
+        m_panoramaFile = MapFolder::file(m_folder, MapImages::panoramaFile(m_naming, m_row, i, now));
+        const QString url = m_row.mapAddress.trimmed();
         const QString sent = m_session->signStored(url);
         MapServiceClient::getBytes(*m_session, sent, TimeoutMs, this, [this, image, url](const ServiceReply& reply) {
             if (!reply.ok) {
@@ -79,8 +90,7 @@ void SinglePointImages::nextRow()
 
 void SinglePointImages::afterImage()
 {
-    const Row& row = m_rows.at(m_next - 1);
-    const QString url = row.values.panoramaAddress.trimmed();
+    const QString url = m_row.panoramaAddress.trimmed();
     if (!m_panorama || url.isEmpty()) {
         rowDone();
         return;
@@ -91,7 +101,7 @@ void SinglePointImages::afterImage()
             missing(url, reply.errorString);
         else
             panoramaArrived(reply);
-        if (m_running)
+        if (m_job)
             rowDone();
     });
 }
@@ -107,11 +117,8 @@ void SinglePointImages::panoramaArrived(const ServiceReply& reply)
 
 void SinglePointImages::rowDone()
 {
-    // The cancel click is seen here, between rows.
-    if (!m_run.panel()->progress()->mark(m_steps - m_left--, m_steps)) {
-        finish(Outcome());
-        return;
-    }
+    // A row without a picture is no step: the gauge counts the pictures fetched.
+    m_job->setDone(++m_fetched);
     nextRow();
 }
 
@@ -123,8 +130,11 @@ void SinglePointImages::missing(const QString& url, const QString& reason)
 
 void SinglePointImages::finish(const Outcome& outcome)
 {
-    m_running = false;
-    m_rows.clear();
+    Job* job = m_job;
+    m_job = nullptr;
+    m_rows = TakenRows();
+    job->finish(outcome);
+    job->deleteLater();
     m_run.end();
     // A file that cannot be written is said and the folder stays shut; pictures
     // the service did not deliver are said after the folder with the others opened.

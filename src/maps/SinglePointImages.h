@@ -3,9 +3,10 @@
 // One run of "单点地图" on a result tab: a picture per selected row from the
 // map address stored with the row (rows without one are passed over: no file,
 // no step), and its panorama when the settings ask for it, written into the
-// map folder under the settings' naming. One request at a time, each waited
-// for through the event loop, so the window stays usable; the tab's progress
-// panel shows the way through and its "取消" is seen between rows.
+// map folder under the settings' naming. The rows are taken by their rowids at
+// the click and each is read when its turn comes. One request at a time, each
+// answered through the event loop, so the window stays usable; the run is a
+// job the tab's progress panel shows, and its cancel is seen between rows.
 //
 // A picture the service does not deliver leaves no file and the run goes on;
 // at the end the missing pictures are said once, after the folder is opened.
@@ -14,6 +15,7 @@
 #include "MapImages.h"
 #include "MapRun.h"
 #include "core/DataDir.h"
+#include "core/Job.h"
 
 #include <QObject>
 #include <QVector>
@@ -32,7 +34,7 @@ public:
     // Starts a run over the selected rows; nothing when another long job of
     // the tab runs or no row is selected.
     void start();
-    bool running() const { return m_running; }
+    bool running() const { return m_job != nullptr; }
 
     // Read time-out of each picture request.
     static constexpr int TimeoutMs = 10000;
@@ -41,12 +43,6 @@ signals:
     void finished();
 
 private:
-    struct Row
-    {
-        qint64 viewPosition = 0;
-        MapImageRow values;
-    };
-
     void nextRow();
     void afterImage();
     void panoramaArrived(const ServiceReply& reply);
@@ -58,13 +54,13 @@ private:
     MapImageColumns m_columns;
     DataDir m_dataDir;
     ServiceSession* m_session;
-    bool m_running = false;
 
     // The run under way.
-    QVector<Row> m_rows;
-    qsizetype m_next = 0; // the next row's place in the selection
-    qint64 m_left = 0;    // rows with an address not yet done, counted down
-    qint64 m_steps = 0;
+    Job* m_job = nullptr;
+    TakenRows m_rows;
+    qsizetype m_next = 0;    // the next row's place in the selection
+    qsizetype m_fetched = 0; // rows whose pictures are done
+    MapImageRow m_row;       // the row under way
     NamingMode m_naming = NamingMode::Address;
     bool m_panorama = false;
     QString m_folder;

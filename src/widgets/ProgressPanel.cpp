@@ -1,7 +1,6 @@
 #include "ProgressPanel.h"
 
 #include <QAbstractButton>
-#include <QCoreApplication>
 #include <QProgressBar>
 #include <QWidget>
 
@@ -22,53 +21,58 @@ ProgressPanel::ProgressPanel(QWidget* panel, QAbstractButton* cancel, QProgressB
 
 bool ProgressPanel::isBusy() const
 {
-    // Hidden explicitly, not merely on a tab that is not shown.
-    return !m_panel->isHidden();
+    return m_job && m_job->isActive();
 }
 
-void ProgressPanel::begin()
+bool ProgressPanel::show(Job* job)
 {
-    m_panel->show();
-    m_cancel->setText(cancelCaption());
-    m_gauge->setValue(0);
-    m_sinceEvents.start();
-}
-
-bool ProgressPanel::mark(qint64 i, qint64 n)
-{
-    m_gauge->setValue(n > 0 ? int(100 * i / n) : 100);
-    if (m_cancel->text() == cancellingCaption()) {
-        m_gauge->setValue(100);
+    if (isBusy() || !job || !job->isActive())
         return false;
-    }
+    m_job = job;
+    connect(job, &Job::progressChanged, this, &ProgressPanel::showProgress);
+    connect(job, &Job::stateChanged, this, &ProgressPanel::showState);
+    // A job deleted without having ended leaves the panel as well.
+    connect(job, &QObject::destroyed, this, [this] {
+        m_panel->hide();
+        m_gauge->setValue(0);
+    });
+    showState(job->state());
+    showProgress();
     return true;
-}
-
-bool ProgressPanel::step(qint64 i, qint64 n)
-{
-    if (!mark(i, n))
-        return false;
-    if (m_sinceEvents.elapsed() >= 15) {
-        QCoreApplication::processEvents();
-        m_sinceEvents.restart();
-    }
-    return true;
-}
-
-void ProgressPanel::setGauge(int percent)
-{
-    m_gauge->setValue(percent);
-}
-
-void ProgressPanel::end()
-{
-    m_gauge->setValue(100);
-    m_panel->hide();
-    m_gauge->setValue(0);
 }
 
 void ProgressPanel::cancelClick()
 {
-    if (m_cancel->text() == cancelCaption())
+    if (isBusy())
+        m_job->cancel();
+}
+
+void ProgressPanel::showProgress()
+{
+    if (m_job)
+        m_gauge->setValue(m_job->percent());
+}
+
+void ProgressPanel::showState(Job::State state)
+{
+    switch (state) {
+    case Job::State::Running:
+        m_cancel->setText(cancelCaption());
+        m_panel->show();
+        break;
+    case Job::State::Cancelling:
         m_cancel->setText(cancellingCaption());
+        break;
+    case Job::State::Done:
+    case Job::State::Cancelled:
+        m_gauge->setValue(100);
+        [[fallthrough]];
+    default:
+        // Ended: the panel hides with the gauge back at 0 and lets the job
+        // go; the next job it shows starts with "取消".
+        disconnect(m_job, nullptr, this, nullptr);
+        m_panel->hide();
+        m_gauge->setValue(0);
+        break;
+    }
 }

@@ -1,13 +1,17 @@
 #pragma once
 
-// The progress panel of a result tab: a hidden panel with the cancel button
-// "取消" and a percentage gauge, shown while a long row-by-row job of the tab
-// runs (deleting rows, and later maps and spreadsheet exports). Its visibility
-// keeps a second long job of the tab from starting. A click on "取消" turns the
-// caption into "正在取消...."; the job sees that at its next row and stops.
+// The progress panel of a tab: a hidden panel with the cancel button "取消"
+// and a percentage gauge, the view of the tab's long job (deleting rows, maps,
+// pages, spreadsheet exports, the import). It is shown while the job it was
+// given runs, its gauge follows the job's progress, and a click on "取消" asks
+// the job to cancel; the caption then says "正在取消...." until the job has
+// stopped. The caption only shows the job's state. While a job holds the
+// panel no second long job of the tab starts.
 
-#include <QElapsedTimer>
+#include "core/Job.h"
+
 #include <QObject>
+#include <QPointer>
 
 class QAbstractButton;
 class QProgressBar;
@@ -25,29 +29,25 @@ public:
     static QString cancelCaption() { return QStringLiteral("取消"); }
     static QString cancellingCaption() { return QStringLiteral("正在取消...."); }
 
-    // A long job of this tab is running.
+    // A long job of this tab holds the panel.
     bool isBusy() const;
+    // The job the panel shows, while it runs.
+    Job* job() const { return isBusy() ? m_job.data() : nullptr; }
 
-    // Shows the panel with "取消" and the gauge at 0.
-    void begin();
-    // After item i of n: the gauge shows the whole part of 100 × i / n, then
-    // pending input is handled (at most every 15 ms, so a million short items
-    // are not slowed down by it). False once a cancel is pending (the gauge
-    // then shows 100): the job stops.
-    bool step(qint64 i, qint64 n);
-    // The same without handling input: for jobs that go back to the event loop
-    // between items anyway (one request per item).
-    bool mark(qint64 i, qint64 n);
-    // The gauge alone, e.g. 100 while a job saves what it has done.
-    void setGauge(int percent);
-    // Gauge 100, panel hidden, gauge 0.
-    void end();
+    // Shows `job` until it ends: the panel with "取消" and the gauge at the
+    // job's progress. False (and nothing shown) while another job holds the
+    // panel or when `job` has ended already.
+    bool show(Job* job);
 
+    // "取消": asks the shown job to cancel.
     void cancelClick();
 
 private:
+    void showState(Job::State state);
+    void showProgress();
+
     QWidget* m_panel;
     QAbstractButton* m_cancel;
     QProgressBar* m_gauge;
-    QElapsedTimer m_sinceEvents;
+    QPointer<Job> m_job;
 };

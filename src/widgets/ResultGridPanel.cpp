@@ -7,6 +7,7 @@
 #include "ResultGrid.h"
 #include "SortToggles.h"
 #include "core/ResultStore.h"
+#include "core/RowJob.h"
 #include "core/StoreViewModel.h"
 
 #include <QApplication>
@@ -105,7 +106,9 @@ void ResultGridPanel::buildMenu()
         connect(item, &QAction::triggered, this, [this, button] {
             m_grid->setEnabled(false);
             button->click();
-            m_grid->setEnabled(true);
+            // A deletion it started keeps the grid disabled until it ends.
+            if (!(button == m_deleteButton && m_desc.disableWhileDeleting && m_progress->isBusy()))
+                m_grid->setEnabled(true);
         });
     };
     addButtonItem(QStringLiteral("删除"), m_deleteButton);
@@ -232,18 +235,24 @@ void ResultGridPanel::deleteClick()
     if (rowIds.isEmpty())
         return;
 
-    m_progress->begin();
+    // The rows go chunk by chunk from the event loop, each chunk in its own
+    // transaction: a pass storing into this table meanwhile goes on, and the
+    // rows it stores were never selected, so they stay.
+    auto* job = new RowJob(this);
+    ResultStore* store = m_context.store;
+    const QString table = m_desc.table;
+    job->start(rowIds.size(),
+               [store, table, rowIds](RowJob::Chunk& chunk) { return store->deleteRows(table, rowIds, chunk); });
+    m_progress->show(job);
     if (m_desc.disableWhileDeleting)
         m_grid->setEnabled(false);
-    const qint64 n = rowIds.size();
-    const Result<qint64> deleted =
-        m_context.store->deleteRows(m_desc.table, rowIds, [this, n](qint64 i) { return m_progress->step(i, n); });
-    // Hidden also after an error, so the tab's next long job can start.
-    m_progress->end();
-    openView();
-    m_grid->setEnabled(true);
-    if (!deleted)
-        reportFailure(deleted.failure());
+    connect(job, &Job::finished, this, [this, job] {
+        job->deleteLater();
+        openView();
+        m_grid->setEnabled(true);
+        if (job->failure())
+            reportFailure(*job->failure());
+    });
 }
 
 QString ResultGridPanel::tableCaption() const

@@ -20,6 +20,7 @@ class QHBoxLayout;
 class QMenu;
 class QPushButton;
 class ResultGrid;
+class ResultStore;
 class StoreViewModel;
 
 class ResultGridPanel : public QWidget
@@ -33,6 +34,7 @@ public:
     ResultGrid* grid() const { return m_grid; }
     StoreViewModel* viewModel() const { return m_model; }
     ProgressPanel* progress() const { return m_progress; }
+    ResultStore* store() const { return m_context.store; }
     GridFooter* footer() const { return m_footer; }
     QHBoxLayout* strip() const { return m_strip; }
     QMenu* menu() const { return m_menu; }
@@ -48,8 +50,9 @@ public:
     // Opens (again) the grid's view; the grid without a view stays empty.
     void openView();
 
-    // The delete button: deletes the selected rows, in the order they were
-    // selected, with the progress panel.
+    // The delete button: takes the rowids of the selected rows at the click
+    // and deletes those rows, in the order they were selected, as a job shown
+    // by the progress panel.
     void deleteClick();
     // The clear button: asks first, naming the table and its row count; on "是"
     // deletes every row of the table. A failure is reported and the rows stay.

@@ -48,26 +48,25 @@ void RetryFailures::click()
     if (ranges.isEmpty())
         ranges = model->query().allRows();
 
-    // Everything is read before anything changes: a store that cannot be read changes nothing.
+    // Everything is read before anything changes: a store that cannot be read
+    // changes nothing. The rows are taken by their rowids now and read by them.
     const Result<QVector<qint64>> rowIds = model->query().rowIds(ranges);
-    QVector<int> columns{model->columnOf(QStringLiteral("baidumap"))};
-    for (const QString& field : m_setup.fields)
-        columns.append(model->columnOf(field));
+    QStringList fields{QStringLiteral("baidumap")};
+    fields += m_setup.fields;
     QVector<qint64> failedIds;
     QVector<QStringList> failed;
-    qint64 i = 0;
     const Outcome read = !rowIds ? rowIds.outcome()
-                                 : model->query().forEachRow(ranges, columns, [&](qint64, const ViewQuery::Values& v) {
-                                       if (FailedRows::isFailure(v.value(0).toString())) {
-                                           QStringList cells;
-                                           for (int c = 1; c < v.size(); ++c)
-                                               cells.append(v.at(c).toString());
-                                           failed.append(cells);
-                                           failedIds.append((*rowIds).value(i));
-                                       }
-                                       ++i;
-                                       return true;
-                                   });
+                                 : m_tab->store()->readRows(model->table(), fields, *rowIds,
+                                                            [&](qsizetype i, const QVector<QVariant>& v) {
+                                                                if (FailedRows::isFailure(v.value(0).toString())) {
+                                                                    QStringList cells;
+                                                                    for (int c = 1; c < v.size(); ++c)
+                                                                        cells.append(v.at(c).toString());
+                                                                    failed.append(cells);
+                                                                    failedIds.append((*rowIds).at(i));
+                                                                }
+                                                                return true;
+                                                            });
     if (!read) {
         MessageBox::failure(panel, read);
         return;

@@ -17,6 +17,7 @@
 #include "widgets/BatchPass.h"
 #include "widgets/FileDialog.h"
 #include "widgets/MessageBox.h"
+#include "widgets/ProgressPanel.h"
 #include "widgets/ResultGrid.h"
 #include "widgets/ResultGridPanel.h"
 
@@ -671,10 +672,15 @@ void TestDistances::drivingGridExports()
     const QString all = m_dir->path() + "/all";
     FileDialog::queueAnswer(all, 3); // CSV
     QTest::mouseClick(child<QPushButton>(m_form.get(), "sSpeedButton73"), Qt::LeftButton);
+    // Each file is written by a job from the event loop; the next export waits for it.
+    auto* panel = m_form->findChild<ResultGridPanel*>("DBGridEhrmPanel");
+    QVERIFY(panel);
+    QTRY_VERIFY(!panel->progress()->isBusy());
     selectRows(grid, 1); // the newest row
     const QString one = m_dir->path() + "/one";
     FileDialog::queueAnswer(one, 3);
     QTest::mouseClick(child<QPushButton>(m_form.get(), "sSpeedButton72"), Qt::LeftButton);
+    QTRY_VERIFY(!panel->progress()->isBusy());
     QVERIFY(MessageBox::takeRecorded().isEmpty());
 
     // Both files in the program's encoding: every row, and only the selected one.

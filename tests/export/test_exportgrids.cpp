@@ -9,6 +9,7 @@
 #include "mainwindow/TForm1.h"
 #include "widgets/FileDialog.h"
 #include "widgets/MessageBox.h"
+#include "widgets/ProgressPanel.h"
 #include "widgets/ResultGrid.h"
 #include "widgets/ResultGridPanel.h"
 
@@ -26,6 +27,7 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -47,6 +49,7 @@ private slots:
     void xlsxSelectedBlock_data();
     void xlsxSelectedBlock();
     void xlsxCancelKeepsRowsWritten();
+    void xlsxRowsStoredMeanwhileStayOut();
     void xlsWithoutSpreadsheetApplicationWritesCsv();
     void xlsThroughLibreOffice();
     void rtfReadByWordProcessor();
@@ -57,6 +60,7 @@ private:
     void fillForward();
     QJsonArray readXlsx(const QString& path);
     void exportWith(const char* button, const QString& name, int filterIndex);
+    bool jobRunning() const;
     QString soffice() const { return QStandardPaths::findExecutable("soffice"); }
 
     std::unique_ptr<TempAppDir> m_dir;
@@ -106,6 +110,16 @@ void TestExportGrids::exportWith(const char* button, const QString& name, int fi
 {
     FileDialog::queueAnswer(m_dir->file(name), filterIndex);
     m_form->findChild<QAbstractButton*>(button)->click();
+    // The file is written by a job from the event loop (a workbook only after its timer).
+    QTRY_VERIFY_WITH_TIMEOUT(!jobRunning(), 30000);
+}
+
+bool TestExportGrids::jobRunning() const
+{
+    for (const ResultGridPanel* panel : m_form->findChildren<ResultGridPanel*>())
+        if (panel->progress()->isBusy())
+            return true;
+    return false;
 }
 
 QJsonArray TestExportGrids::readXlsx(const QString& path)
@@ -165,6 +179,7 @@ void TestExportGrids::selectedRowsAndDialogState()
                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
     FileDialog::queueAnswer(m_dir->file("two")); // the filter index stays at 3 (CSV)
     m_form->findChild<QAbstractButton*>("sSpeedButton19")->click();
+    QTRY_VERIFY(!jobRunning());
     const QStringList lines = Gbk::decode(m_dir->readBytes("two.csv")).split("\r\n");
     QCOMPARE(lines.size(), 4);
     QVERIFY(lines.at(1).startsWith("\"8\",")); // grid order: row 2 (id 8) before row 7 (id 3)
@@ -229,6 +244,7 @@ void TestExportGrids::menusOfferTheExports()
     QVERIFY(flat.contains(QStringLiteral("导出选择行")) && flat.contains(QStringLiteral("导出全部行")));
     FileDialog::queueAnswer(m_dir->file("menu.txt"), 6);
     exportMenu->actions().at(0)->trigger();
+    QTRY_VERIFY(!jobRunning());
     QVERIFY(m_dir->readBytes("menu.txt").size() > 0);
     QCOMPARE(m_form->findChild<QAbstractButton*>("sSpeedButton23")->text(), QStringLiteral("全部行"));
     QCOMPARE(m_form->findChild<QAbstractButton*>("sSpeedButton46")->text(), QStringLiteral("导出全部行"));
@@ -285,8 +301,9 @@ void TestExportGrids::xlsxSelectedBlock()
 
 void TestExportGrids::xlsxCancelKeepsRowsWritten()
 {
-    // The export lets input through every 15 ms; with this many rows it runs
-    // well past that after the click, which waits in the queue until then.
+    // The export writes chunks of about 20 ms from the event loop; with this
+    // many rows it runs well past the click, which waits in the queue for the
+    // end of the chunk under way.
     const int rows = 20000;
     QSqlQuery q(m_form->store()->database());
     QVERIFY(q.exec(QString("insert into t_geocoding (id, baiduaddress) with recursive n(i) as (select 11 union all "
@@ -298,7 +315,7 @@ void TestExportGrids::xlsxCancelKeepsRowsWritten()
     auto* cancel = m_form->findChild<QAbstractButton*>("sSpeedButton5");
     bool posted = false;
     connect(gauge, &QProgressBar::valueChanged, this, [&](int v) {
-        if (v == 20 && !posted) {
+        if (v >= 20 && !posted) {
             posted = true;
             postClick(cancel);
         }
@@ -313,15 +330,54 @@ void TestExportGrids::xlsxCancelKeepsRowsWritten()
     QTRY_VERIFY(m_form->findChild<QWidget*>("sPanel11")->isHidden());
     const QJsonArray sheet = readXlsx(m_dir->file("cut.xlsx"));
     const int written = sheet.size() - 1; // below the title row
-    // The click got through while the export ran, after the 20 % mark; the
-    // export saw it at its next row and stopped there, keeping what it wrote.
+    // The click got through between two chunks, after the 20 % mark; the
+    // export saw it before its next chunk and stopped there, keeping what it wrote.
     QVERIFY2(gaugeAtClick >= 20 && gaugeAtClick < 100, qPrintable(QString::number(gaugeAtClick)));
     QVERIFY2(written < rows, qPrintable(QString::number(written)));
-    QCOMPARE(100 * (written - 2) / rows, gaugeAtClick);
+    QCOMPARE(100 * written / rows, gaugeAtClick);
     // The rows kept are the first ones of the grid (newest first).
     auto idAt = [&sheet](int row) { return sheet.at(row).toArray().at(0).toArray().at(0).toString(); };
     QCOMPARE(idAt(1), QString::number(rows));
     QCOMPARE(idAt(written), QString::number(rows - written + 1));
+}
+
+void TestExportGrids::xlsxRowsStoredMeanwhileStayOut()
+{
+    // Rows arrive at the top of the grid while the workbook is written, as a
+    // pass stores them: the workbook holds the rows of the click, each once,
+    // in their order then.
+    const int rows = 20000;
+    QSqlQuery q(m_form->store()->database());
+    QVERIFY(q.exec(QString("insert into t_geocoding (id, baiduaddress) with recursive n(i) as (select 11 union all "
+                           "select i + 1 from n where i < %1) select i, 'row ' || i from n")
+                       .arg(rows)));
+    auto* panel = m_form->findChild<ResultGridPanel*>("DBGridEh1Panel");
+    panel->openView();
+    auto* gauge = m_form->findChild<QProgressBar*>("sGauge1");
+    bool arrived = false;
+    connect(gauge, &QProgressBar::valueChanged, this, [&](int v) {
+        if (v == 0 || v == 100 || arrived)
+            return;
+        arrived = true;
+        QTimer::singleShot(0, this, [&] {
+            QSqlQuery insert(m_form->store()->database());
+            QVERIFY(insert.exec(QString("insert into t_geocoding (id, baiduaddress) with recursive n(i) as (select "
+                                        "%1 union all select i + 1 from n where i < %2) select i, 'new ' || i from n")
+                                    .arg(rows + 1)
+                                    .arg(rows + 100)));
+            panel->openView();
+        });
+    });
+    exportWith("sSpeedButton18", "during", 2);
+    QTRY_VERIFY(QFile::exists(m_dir->file("during.xlsx")));
+    QTRY_VERIFY(m_form->findChild<QWidget*>("sPanel11")->isHidden());
+    QVERIFY(arrived);
+    QCOMPARE(m_grid->model()->rowCount(), rows + 100);
+    const QJsonArray sheet = readXlsx(m_dir->file("during.xlsx"));
+    QCOMPARE(sheet.size() - 1, rows);
+    // Newest first, as the grid showed them at the click.
+    for (int row : {1, 2, rows / 2, rows})
+        QCOMPARE(sheet.at(row).toArray().at(0).toArray().at(0).toString(), QString::number(rows - row + 1));
 }
 
 void TestExportGrids::xlsWithoutSpreadsheetApplicationWritesCsv()

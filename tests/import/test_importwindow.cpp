@@ -80,7 +80,13 @@ private:
         FileDialog::queueAnswer(path);
         QTest::mouseClick(child<QAbstractButton>(w, "sSpeedButton2"), Qt::LeftButton);
     }
-    void start(ImportWindow* w) { QTest::mouseClick(child<QAbstractButton>(w, "sSpeedButton1"), Qt::LeftButton); }
+    // Clicks "开始导入" and waits for the rows to have joined the lists (the
+    // import appends them from the event loop).
+    void start(ImportWindow* w)
+    {
+        QTest::mouseClick(child<QAbstractButton>(w, "sSpeedButton1"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(child<QWidget>(w, "sPanel5")->isHidden(), 30000);
+    }
     Mapping mapping(const QString& table)
     {
         Mapping m;
@@ -411,12 +417,18 @@ void TestImportWindow::cancelKeepsRowsSoFar()
     choose(w, path("big.xlsx"));
     QCOMPARE(w->footerTexts(), QStringList({"合计：", QString::number(total)}));
 
-    // The click on "取消" arrives through the event queue while the rows stream.
+    // The click on "取消" arrives through the event queue once rows have joined the list.
     auto* cancel = child<QAbstractButton>(w, "sSpeedButton3");
     bool panelShown = false;
-    QTimer::singleShot(0, cancel, [&] {
-        panelShown = !child<QWidget>(w, "sPanel5")->isHidden();
-        QTest::mouseClick(cancel, Qt::LeftButton);
+    bool queued = false;
+    connect(list(true), &QAbstractItemModel::rowsInserted, cancel, [&] {
+        if (queued)
+            return;
+        queued = true;
+        QTimer::singleShot(0, cancel, [&] {
+            panelShown = !child<QWidget>(w, "sPanel5")->isHidden();
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        });
     });
     start(w);
     QVERIFY(panelShown);
@@ -431,8 +443,8 @@ void TestImportWindow::cancelKeepsRowsSoFar()
 
 void TestImportWindow::blocksStayInStep()
 {
-    // Rows go to the lists in blocks: a cancel after the first block keeps
-    // every row read so far, the addresses and names still paired.
+    // Rows go to the lists in blocks, one per chunk: a cancel after the first
+    // block keeps every row that joined so far, the addresses and names still paired.
     const int total = 120000;
     Rows rows{{"名称", "地址"}};
     for (int i = 0; i < total; ++i)
@@ -454,11 +466,11 @@ void TestImportWindow::blocksStayInStep()
     const QStringList addresses = list(false)->toStringList();
     const QStringList names = list(false, 1)->toStringList();
     const int got = int(addresses.size()) - 2;
-    QVERIFY2(got > 50000 && got < total, qPrintable(QString::number(got)));
-    QCOMPARE(blocks, 2); // the first block, then the rows up to the cancel
+    QVERIFY2(got > 0 && got < total, qPrintable(QString::number(got)));
+    QCOMPARE(blocks, 1); // the cancel was seen before the next chunk
     QCOMPARE(names.size(), addresses.size());
     QCOMPARE(names.mid(0, 2), QStringList({"旧注", ""}));
-    for (int i : {0, 49999, 50000, got - 1})
+    for (int i : {0, got / 2, got - 1})
         QCOMPARE(addresses.at(i + 2) + names.at(i + 2), QString("地址%1名%1").arg(i));
     QTRY_COMPARE(m_dir->readList("elseinfor.txt"), names);
     QCOMPARE(m_dir->readList("address.txt"), addresses);

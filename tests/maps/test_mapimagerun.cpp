@@ -13,6 +13,7 @@
 #include "UrlCatcher.h"
 #include "UserInput.h"
 #include "core/Gbk.h"
+#include "core/Job.h"
 #include "core/StoreViewModel.h"
 #include "mainwindow/TForm1.h"
 #include "maps/MapImageButtons.h"
@@ -200,7 +201,7 @@ void TestMapImageRun::onePicturePerRowWithAnAddress_data()
                        "2|无图|b|114.1|22.6|", "3|同名|c|114.2|22.6|" + base.arg("%1", "114.2,22.6", "320", "240"),
                        "4|同名|d|114.3|22.6|" + base.arg("%1", "114.3,22.6", "300", "200"),
                        "5| |e|114.4|22.7|" + base.arg("%1", "114.4,22.7", "400", "300")}
-        << QStringList{"114.4,22.7.jpg", "同名.jpg", "福田区12.jpg"} << QList<int>{20, 40, 60, 100, 0} << "同名.jpg"
+        << QStringList{"114.4,22.7.jpg", "同名.jpg", "福田区12.jpg"} << QList<int>{20, 40, 60, 80, 100, 0} << "同名.jpg"
         << QSize(320, 240);
     QTest::newRow("forward, by name from the menu: an empty name gives .jpg")
         << "DBGridEh1"
@@ -317,11 +318,13 @@ void TestMapImageRun::nothingSelectedOrBusyWritesNothing()
     // Another long job of the tab holds the panel: the run does not start.
     m_form->findChild<ResultGrid*>("DBGridEh1")->selectAll();
     ProgressPanel* progress = panelOf("DBGridEh1")->progress();
-    progress->begin();
+    Job other;
+    QVERIFY(other.begin(1));
+    QVERIFY(progress->show(&other));
     button->click();
     QTest::qWait(100);
     QVERIFY(m_sim->targets().isEmpty());
-    progress->end();
+    other.finish();
 
     // A second click while the run is under way is refused: each row is fetched once.
     QSignalSpy done(runOf("DBGridEh1"), &SinglePointImages::finished);

@@ -8,6 +8,7 @@
 #include "UrlCatcher.h"
 #include "UserInput.h"
 #include "core/Gbk.h"
+#include "core/Job.h"
 #include "mainwindow/TForm1.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ProgressPanel.h"
@@ -23,6 +24,7 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -40,6 +42,7 @@ private slots:
     void onePagePerRowWithAPoint();
     void nothingSelectedOrBusyWritesNothing();
     void cancelIsSeenBetweenRows();
+    void rowsStoredMeanwhileChangeNothing();
     void unwritableFolderIsReported();
 
 private:
@@ -165,6 +168,8 @@ void TestMapPageRun::onePagePerRowWithAPoint()
         QVERIFY(item);
         item->trigger();
     }
+    // The pages are written by a job the event loop runs.
+    QTRY_VERIFY_WITH_TIMEOUT(!panelOf(grid)->progress()->isBusy(), 10000);
     QCOMPARE(pages(), expected);
     QCOMPARE(m_catcher.urls, QList<QUrl>{mapFolderUrl()});
     QVERIFY(panelOf(grid)->progress() && !panelOf(grid)->progress()->isBusy());
@@ -187,11 +192,16 @@ void TestMapPageRun::nothingSelectedOrBusyWritesNothing()
     // Another long job of the tab holds the panel: the run does not start.
     m_form->findChild<ResultGrid*>("DBGridEh1")->selectAll();
     ProgressPanel* progress = panelOf("DBGridEh1")->progress();
-    progress->begin();
+    Job other;
+    QVERIFY(other.begin(1));
+    QVERIFY(progress->show(&other));
     button->click();
+    QTest::qWait(50);
     QVERIFY(pages().isEmpty());
-    progress->end();
+    other.finish();
+    QVERIFY(!progress->isBusy());
     button->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!progress->isBusy(), 10000);
     QCOMPARE(pages(), QStringList{"a.html"});
 }
 
@@ -219,15 +229,20 @@ void TestMapPageRun::cancelIsSeenBetweenRows()
         }
     });
     int gaugeAtClick = -1;
+    int writtenAtClick = -1;
     connect(cancel, &QAbstractButton::clicked, this, [&] {
-        if (gaugeAtClick < 0)
+        if (gaugeAtClick < 0) {
             gaugeAtClick = gauge->value();
+            writtenAtClick = int(pages().size());
+        }
     });
     m_form->findChild<QAbstractButton*>("sSpeedButton55")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!panelOf("DBGridEh1")->progress()->isBusy(), 20000);
     const int written = pages().size();
     QVERIFY2(gaugeAtClick >= 10 && gaugeAtClick < 100, qPrintable(QString::number(gaugeAtClick)));
-    // The click was seen at the next row: the page under way was still written, no other.
-    QCOMPARE(100 * (written - 2) / rows, gaugeAtClick);
+    // The click came between two chunks: the gauge showed the pages written, and no page followed it.
+    QCOMPARE(written, writtenAtClick);
+    QCOMPARE(100 * written / rows, gaugeAtClick);
     QVERIFY(written < rows);
     QVERIFY(busyShown);
     QVERIFY(busy->isHidden());
@@ -239,6 +254,45 @@ void TestMapPageRun::cancelIsSeenBetweenRows()
     QVERIFY(pages().contains(QString("row %1.html").arg(rows)));
 }
 
+void TestMapPageRun::rowsStoredMeanwhileChangeNothing()
+{
+    // Rows arrive at the top of the grid while the pages are written, as a
+    // pass stores them: every selected row still gets its page, once, and the
+    // rows that arrived get none.
+    const int rows = 3000;
+    insert({QString("insert into t_geocoding (id, baiduaddress, baiduLongitude, baiduLatitude) with recursive "
+                    "n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                    "select i, 'row ' || i, '116.' || i, '40.' || i from n")
+                .arg(rows)},
+           "DBGridEh1");
+    m_form->findChild<ResultGrid*>("DBGridEh1")->selectAll();
+    auto* gauge = m_form->findChild<QProgressBar*>("sGauge1");
+    int arrived = 0;
+    connect(gauge, &QProgressBar::valueChanged, this, [&](int v) {
+        if (v == 0 || v == 100 || arrived > 0)
+            return;
+        // Between two chunks, from the event loop.
+        QTimer::singleShot(0, this, [&] {
+            for (int i = 1; i <= 50; ++i)
+                insert({QString("insert into t_geocoding (id, baiduaddress, baiduLongitude, baiduLatitude) "
+                                "values (%1, 'new %1', '117.1', '41.1')")
+                            .arg(rows + i)},
+                       "DBGridEh1");
+            arrived = 50;
+        });
+    });
+    m_form->findChild<QAbstractButton*>("sSpeedButton55")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!panelOf("DBGridEh1")->progress()->isBusy(), 20000);
+    QCOMPARE(arrived, 50);
+    QStringList expected;
+    for (int i = 1; i <= rows; ++i)
+        expected << QString("row %1.html").arg(i);
+    expected.sort();
+    QCOMPARE(pages(), expected);
+    QCOMPARE(m_catcher.urls, QList<QUrl>{mapFolderUrl()});
+    QVERIFY(MessageBox::takeRecorded().isEmpty());
+}
+
 void TestMapPageRun::unwritableFolderIsReported()
 {
     insert({"insert into t_ingeocoding (id, baiduaddress, baiduLongitude, baiduLatitude) values (1, '甲', '1', '2')"},
@@ -248,6 +302,7 @@ void TestMapPageRun::unwritableFolderIsReported()
     m_form->findChild<ResultGrid*>("DBGridEh2")->selectAll();
     auto* button = m_form->findChild<QAbstractButton*>("sSpeedButton56");
     button->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!panelOf("DBGridEh2")->progress()->isBusy(), 10000);
     const QList<MessageBox::Shown> shown = MessageBox::takeRecorded();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.at(0).title, m_form->windowTitle());
@@ -260,6 +315,7 @@ void TestMapPageRun::unwritableFolderIsReported()
     // Writable again: the same button runs.
     QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     button->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!panelOf("DBGridEh2")->progress()->isBusy(), 10000);
     QCOMPARE(pages(), QStringList{"甲.html"});
     QCOMPARE(m_catcher.urls, QList<QUrl>{mapFolderUrl()});
 }

@@ -203,6 +203,7 @@ void TestGridFailures::unreadableRowsAreNotCopiedOrExported()
     } else {
         FileDialog::queueAnswer(m_dir->file("all"), 3);
         click("sSpeedButton18");
+        QTRY_VERIFY(!m_panel->progress()->isBusy()); // the export's job
     }
     const auto shown = MessageBox::takeRecorded();
     QCOMPARE(shown.size(), 1);

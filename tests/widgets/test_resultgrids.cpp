@@ -67,6 +67,8 @@ private:
     void fillMany(const QString& table, int rows);
     ResultGrid* grid(const char* name) { return m_form->findChild<ResultGrid*>(name); }
     ResultGridPanel* panelOf(const char* name);
+    // No grid's job is running any more (a deletion runs from the event loop).
+    bool jobsDone() const;
     int rowsIn(const QString& table);
     void clickTitle(ResultGrid* g, const QString& field);
 
@@ -100,6 +102,14 @@ void TestResultGrids::restart()
     m_form->close();
     m_form.reset();
     start();
+}
+
+bool TestResultGrids::jobsDone() const
+{
+    for (const ResultGridPanel* panel : m_form->findChildren<ResultGridPanel*>())
+        if (panel->progress()->isBusy())
+            return false;
+    return true;
 }
 
 ResultGridPanel* TestResultGrids::panelOf(const char* name)
@@ -319,10 +329,13 @@ void TestResultGrids::deleteStopsAtCancelClick()
     auto* gauge = m_form->findChild<QProgressBar*>(gaugeName);
     auto* cancel = m_form->findChild<QAbstractButton*>(cancelButton);
     QList<int> seen;
+    int posted = -1; // the gauge when the click was posted
     connect(gauge, &QProgressBar::valueChanged, this, [&](int v) {
         seen << v;
-        if (v == 20 && seen.count(20) == 1) // once, in the first deletion
+        if (v >= 20 && posted < 0) { // once, in the first deletion
+            posted = v;
             postClick(cancel);
+        }
     });
     int leftAtClick = -1; // rows not yet deleted when the click got through
     connect(cancel, &QAbstractButton::clicked, this, [&] {
@@ -331,19 +344,22 @@ void TestResultGrids::deleteStopsAtCancelClick()
     });
     g->selectAll();
     m_form->findChild<QAbstractButton*>(deleteButton)->click();
-    // The click got through while the deletion ran, after the 20 % mark; the
-    // deletion saw it at its next row and stopped there.
+    QTRY_VERIFY_WITH_TIMEOUT(jobsDone(), 20000);
+    // The click got through between two chunks of the deletion, after the
+    // 20 % mark; the deletion saw it before its next chunk and stopped there.
     QVERIFY2(leftAtClick > 0 && leftAtClick < rows - rows / 5, qPrintable(QString::number(leftAtClick)));
     const int left = rowsIn(table);
-    QCOMPARE(left, leftAtClick - 1);
+    QCOMPARE(left, leftAtClick);
     QCOMPARE(g->model()->rowCount(), left);
-    QVERIFY(seen.contains(20) && seen.indexOf(100) > seen.indexOf(20));
+    QVERIFY(posted >= 20 && seen.indexOf(100) > seen.indexOf(posted));
     QCOMPARE(gauge->value(), 0);
     QVERIFY(panelOf(gridName.constData())->findChild<QWidget*>(panel)->isHidden());
     QCOMPARE(cancel->text(), QStringLiteral("正在取消...."));
     // The next deletion starts with "取消" again and runs to its end.
     g->selectAll();
     m_form->findChild<QAbstractButton*>(deleteButton)->click();
+    QCOMPARE(cancel->text(), QStringLiteral("取消"));
+    QTRY_VERIFY_WITH_TIMEOUT(jobsDone(), 20000);
     QCOMPARE(rowsIn(table), 0);
 }
 
@@ -369,6 +385,7 @@ void TestResultGrids::deleteExactlyTheSelectedRows()
     ResultGrid* g = grid("DBGridEh2");
     g->selectRow(1);
     m_form->findChild<QAbstractButton*>("sSpeedButton20")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(jobsDone(), 10000);
     QVERIFY(q.exec("select baiduaddress from t_ingeocoding order by rowid"));
     QStringList left;
     while (q.next())
@@ -386,6 +403,7 @@ void TestResultGrids::deleteOverlappingSelections()
     sel->select(QItemSelection(g->model()->index(3, 0), g->model()->index(6, 0)), rows);
     QCOMPARE(g->selectedRanges(ResultGrid::RangeOrder::Selection).size(), 2);
     m_form->findChild<QAbstractButton*>("sSpeedButton16")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(jobsDone(), 10000);
     QCOMPARE(rowsIn("t_geocoding"), 3); // rows 1 to 7 once each; ids 3, 2, 1 stay
     QVERIFY(MessageBox::takeRecorded().isEmpty());
 }
@@ -399,6 +417,7 @@ void TestResultGrids::deleteKeyStaysInItsGrid()
     g->setFocus();
     g->selectRow(0);
     QTest::keyClick(g, Qt::Key_Delete);
+    QTRY_VERIFY_WITH_TIMEOUT(jobsDone(), 10000);
     QCOMPARE(rowsIn("t_distance"), 2);
     QCOMPARE(rowsIn("t_geocoding"), 3);
     QVERIFY(g->isEnabled());
@@ -413,6 +432,7 @@ void TestResultGrids::deleteErrorHidesPanel()
     ResultGrid* g = grid("DBGridEh1");
     g->selectAll(); // rows 3, 2, 1: the first goes, the second fails
     m_form->findChild<QAbstractButton*>("sSpeedButton16")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(jobsDone(), 10000);
     const auto shown = MessageBox::takeRecorded();
     QCOMPARE(shown.size(), 1);
     QVERIFY(shown.at(0).text.startsWith(QStringLiteral("类型：")));
