@@ -24,5 +24,5 @@ int main(int argc, char** argv)
 
     TForm1 form(appDir);
     form.showMaximized();
-    return app.exec();
+    return QApplication::exec();
 }

@@ -102,7 +102,7 @@ QVector<Answer> readBatch(const ServiceReply& reply, int count)
     if (result.size() != count)
         return allFailed(QStringLiteral("回复无法读取"));
     QVector<Answer> answers;
-    for (const QJsonValue& v : result) {
+    for (const QJsonValue v : result) {
         const QJsonValue x = v.toObject().value(QStringLiteral("x"));
         const QJsonValue y = v.toObject().value(QStringLiteral("y"));
         Answer a;

@@ -1,5 +1,7 @@
 #include "PassProgress.h"
 
+#include <cmath>
+
 void PassProgress::start(qint64 remaining, qint64 nowMs)
 {
     m_done = 0;
@@ -38,7 +40,7 @@ std::optional<qint64> PassProgress::msLeft() const
     if (items <= 0)
         return std::nullopt;
     const double perItem = double(m_marks.last().ms - m_marks.first().ms) / double(items);
-    return qint64(perItem * double(m_remaining) + 0.5);
+    return std::llround(perItem * double(m_remaining));
 }
 
 QString PassProgress::count(qint64 n)

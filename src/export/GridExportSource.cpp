@@ -35,7 +35,7 @@ ExportSheet sheetOf(const ResultGrid* grid, QVector<int>* logicalColumns)
         if (dpi > 0)
             sheet.dpi = dpi;
     }
-    const QPalette palette = grid->palette();
+    const QPalette& palette = grid->palette();
     sheet.windowColor = palette.color(QPalette::Base);
     sheet.buttonFace = palette.color(QPalette::Button);
     const QHeaderView* header = grid->horizontalHeader();

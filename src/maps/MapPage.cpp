@@ -17,6 +17,8 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 
 // The page head up to the map container (sMemo1). %LOADER% is the script loader.
+// Long lines of the page are split into two literals on purpose.
+// NOLINTBEGIN(bugprone-suspicious-missing-comma)
 const char* const kHead[] = {
     "",
     "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
@@ -152,6 +154,7 @@ const char* const kTail[] = {
     "</script>",
     "</html>",
 };
+// NOLINTEND(bugprone-suspicious-missing-comma)
 
 // A template piece as written: each line ended by CR LF, and the line break
 // every appended piece gets.

@@ -59,7 +59,8 @@ void MapPageButtons::mapPageClick()
     }
     if ((*taken).isEmpty())
         return;
-    const TakenRows rows = *taken;
+    // The job keeps its own copy of the rows taken at the click.
+    const TakenRows& rows = *taken;
     const QStringList fields = MapPageBuilder::fields(tab);
     const bool named = look.names == QLatin1String("time");
     const QDateTime started = QDateTime::currentDateTime();

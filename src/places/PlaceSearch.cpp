@@ -250,7 +250,7 @@ PlacePage readPage(const QString& replyText, const PlaceSearchColumns& search, b
         return page;
     }
     page.readable = true;
-    for (const QJsonValue& entry : array.array())
+    for (const QJsonValue entry : array.array())
         page.rows.append(rowOf(entry.toObject(), search, keywordAsType, images));
     return page;
 }

@@ -71,10 +71,9 @@ void ServiceRequest::start(ServiceSession& session, const QNetworkRequest& get)
         result.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         result.body = reply->readAll();
         result.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
-        if (result.httpStatus >= 400) {
-            // The status says it all (and Qt's text would repeat the address, key included).
-            result.errorString = QStringLiteral("HTTP %1").arg(result.httpStatus);
-        } else if (reply->error() != QNetworkReply::NoError) {
+        // An error status says it all (and Qt's text would repeat the address, key included).
+        const bool statusSaysIt = result.httpStatus >= 400;
+        if (!statusSaysIt && reply->error() != QNetworkReply::NoError) {
             // A read time-out shows as OperationCanceledError; every error is a
             // transport failure all the same.
             result.errorString = reply->errorString();
