@@ -2,18 +2,18 @@
 
 // The item a lookup pass works on: a line of its list (the first one, unless
 // the pass keeps several items in flight) and the lines at the same place in
-// companion lists (the forward pass's other-info list). The lines are tagged when the step takes them, so that lines the user
-// adds or deletes while the request waits never make the step remove another
-// line; and an item leaves its lists only once its row is stored, so at every
-// moment it is either in its list file or a row in the store.
+// companion lists (the forward pass's other-info list). The lines are tagged
+// when the step takes them, so that lines the user adds or deletes while the
+// request waits never make the step remove another line; and an item leaves
+// its lists only once its row is stored, so at every moment it is either in
+// its list file or a row in the store.
 
 #include "PassStep.h"
-#include "ResultStore.h"
 
 #include <QPair>
+#include <QString>
 #include <QVector>
 
-class StoreViewModel;
 class TextListModel;
 
 class PassItem
@@ -27,11 +27,7 @@ public:
     // The row of the line now; -1 when the user has deleted it meanwhile.
     int currentRow() const;
 
-    // Stores the item's row with the next id, refreshes the view and removes
-    // the item's lines. A row that cannot be stored is not consumed: the item
-    // stays where it is and the pass stops with the store's failure.
-    PassStep store(ResultStore* store, const QString& table, StoreRow row, StoreViewModel* view) const;
-    // The item is done without a row: its lines go.
+    // The item is done (its row stored, or none to store): its lines go.
     PassStep consume() const;
 
 private:

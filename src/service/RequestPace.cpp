@@ -1,15 +1,25 @@
 #include "RequestPace.h"
 
-#include <QObject>
-#include <QTimer>
 #include <QUrl>
 
 #include <cmath>
 #include <utility>
 
-RequestPace::RequestPace()
+RequestPace::RequestPace(PassClock& clock)
+    : m_clock(clock)
 {
-    m_clock.start();
+}
+
+RequestPace::~RequestPace() = default;
+
+RequestPace::Lane& RequestPace::lane(const QString& service)
+{
+    Lane& lane = m_lanes[service];
+    if (!lane.wakeUp) {
+        lane.wakeUp = m_clock.timer();
+        lane.wakeUp->setTimeout([this, service] { drain(service); });
+    }
+    return lane;
 }
 
 void RequestPace::setRate(double perSecond)
@@ -17,13 +27,16 @@ void RequestPace::setRate(double perSecond)
     m_rate = perSecond > 0 ? perSecond : 0;
     // Requests already waiting keep their places; they go at the new pace (at
     // once without one).
-    const QStringList services = m_lanes.keys();
-    for (const QString& service : services) {
-        Lane& lane = m_lanes[service];
+    for (auto& [service, lane] : m_lanes) {
         lane.slowUntilMs = -1;
         lane.sentMs.clear();
-        drain(service);
+        lane.wakeUp->stop();
     }
+    QStringList services;
+    for (const auto& entry : m_lanes)
+        services.append(entry.first);
+    for (const QString& service : std::as_const(services))
+        drain(service);
 }
 
 QString RequestPace::serviceOf(const QString& url)
@@ -37,16 +50,16 @@ double RequestPace::windowMs() const
     return (m_rate >= 1 ? 1000.0 : 1000.0 / m_rate) + 50.0;
 }
 
-int RequestPace::allowed(const Lane& lane, double now) const
+int RequestPace::allowed(const Lane& lane, qint64 now) const
 {
     const int perWindow = qMax(1, int(std::floor(m_rate + 1e-9)));
     return now < lane.slowUntilMs ? qMax(1, perWindow / 2) : perWindow;
 }
 
-void RequestPace::age(Lane& lane, double now) const
+void RequestPace::age(Lane& lane, qint64 now) const
 {
     const double window = windowMs();
-    while (!lane.sentMs.isEmpty() && lane.sentMs.first() <= now - window)
+    while (!lane.sentMs.isEmpty() && double(lane.sentMs.first()) <= double(now) - window)
         lane.sentMs.removeFirst();
 }
 
@@ -57,65 +70,67 @@ void RequestPace::schedule(const QString& url, QObject* context, std::function<v
         return;
     }
     const QString service = serviceOf(url);
-    Lane& lane = m_lanes[service];
-    if (lane.waiting.isEmpty() && !lane.armed) {
-        const double now = nowMs();
-        age(lane, now);
-        if (lane.sentMs.size() < allowed(lane, now)) {
-            lane.sentMs.append(now);
+    Lane& current = lane(service);
+    if (current.waiting.isEmpty() && !current.armed()) {
+        const qint64 now = nowMs();
+        age(current, now);
+        if (current.sentMs.size() < allowed(current, now)) {
+            current.sentMs.append(now);
             go();
             return;
         }
     }
-    lane.waiting.append({context, std::move(go)});
+    current.waiting.append({context, std::move(go)});
     drain(service);
 }
 
 void RequestPace::drain(const QString& service)
 {
-    Lane& lane = m_lanes[service];
-    if (lane.armed)
+    // Lanes are never removed and stay in place while others are added (a
+    // request sent may schedule the next one), so the reference holds.
+    Lane& current = lane(service);
+    if (current.armed())
         return; // the wake-up to come sends them
     if (m_rate <= 0) {
-        const QList<Waiting> waiting = std::exchange(lane.waiting, {});
+        const QList<Waiting> waiting = std::exchange(current.waiting, {});
         for (const Waiting& w : waiting)
             if (w.context)
                 w.go();
         return;
     }
-    const double now = nowMs();
-    age(lane, now);
-    // The lane is looked up again after each request: sending may add lanes.
-    while (!m_lanes[service].waiting.isEmpty()) {
-        Lane& current = m_lanes[service];
+    qint64 now = nowMs();
+    age(current, now);
+    while (!current.waiting.isEmpty()) {
         // A request whose context has gone (a stop, a closed window) takes no turn.
         if (!current.waiting.first().context) {
             current.waiting.removeFirst();
             continue;
         }
+        // Counted at the moment it really leaves: a request before it may have taken a while.
+        now = nowMs();
+        age(current, now);
         if (current.sentMs.size() >= allowed(current, now))
             break;
         current.sentMs.append(now);
         const std::function<void()> go = current.waiting.takeFirst().go;
         go();
+        if (current.armed())
+            return; // the request sent scheduled another one, which armed the wake-up
     }
-    Lane& after = m_lanes[service];
-    if (after.waiting.isEmpty())
+    if (current.waiting.isEmpty())
         return;
-    after.armed = true;
     // The next one leaves when the oldest in the window ages out of it.
-    const int index = qMax(0, int(after.sentMs.size()) - allowed(after, now));
-    const double freeAt = after.sentMs.isEmpty() ? now : after.sentMs.at(index) + windowMs();
-    const int waitMs = qMax(1, int(std::ceil(freeAt - now)));
-    QTimer::singleShot(waitMs, Qt::PreciseTimer, &m_wakeUps, [this, service] {
-        m_lanes[service].armed = false;
-        drain(service);
-    });
+    const int index = qMax(0, int(current.sentMs.size()) - allowed(current, now));
+    double freeAt = current.sentMs.isEmpty() ? double(now) : current.sentMs.at(index) + windowMs();
+    // A slow-down that ends before then lets the next ones go at its end.
+    if (now < current.slowUntilMs && current.slowUntilMs < freeAt)
+        freeAt = double(current.slowUntilMs);
+    current.wakeUp->start(qMax(1, int(std::ceil(freeAt - double(now)))));
 }
 
 void RequestPace::slowDown(const QString& url)
 {
     if (m_rate <= 0)
         return;
-    m_lanes[serviceOf(url)].slowUntilMs = nowMs() + SlowMs;
+    lane(serviceOf(url)).slowUntilMs = nowMs() + SlowMs;
 }

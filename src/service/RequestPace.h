@@ -15,20 +15,26 @@
 // 50 ms let requests that travel at different speeds never make one second
 // too many at the service, and a program held up for a moment (a slow disk)
 // sends what it owes only as the window allows.
+//
+// The pace goes by the clock it is given (the session's system clock; a
+// test's clock that moves only when the test moves it).
 
-#include <QElapsedTimer>
-#include <QHash>
+#include "core/PassClock.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 #include <functional>
+#include <map>
+#include <memory>
 
 class RequestPace
 {
 public:
-    RequestPace();
+    explicit RequestPace(PassClock& clock);
+    ~RequestPace();
     RequestPace(const RequestPace&) = delete;
     RequestPace& operator=(const RequestPace&) = delete;
 
@@ -56,21 +62,22 @@ private:
     // One service's requests: when the last ones left, and those waiting.
     struct Lane
     {
-        QList<double> sentMs; // within the window, oldest first
-        double slowUntilMs = -1;
-        bool armed = false;
+        QList<qint64> sentMs; // within the window, oldest first
+        qint64 slowUntilMs = -1;
+        std::unique_ptr<PassTimer> wakeUp; // armed while requests wait for the window
         QList<Waiting> waiting;
+        bool armed() const { return wakeUp && wakeUp->isActive(); }
     };
-    double nowMs() const { return m_clock.nsecsElapsed() / 1e6; }
+    qint64 nowMs() const { return m_clock.nowMs(); }
+    Lane& lane(const QString& service);
     // How many requests may leave within a window, and how long the window is.
-    int allowed(const Lane& lane, double now) const;
+    int allowed(const Lane& lane, qint64 now) const;
     double windowMs() const;
     // Forgets the requests that left before the window.
-    void age(Lane& lane, double now) const;
+    void age(Lane& lane, qint64 now) const;
     // Sends what the bucket allows, and wakes up when the next one may go.
     void drain(const QString& service);
-    QElapsedTimer m_clock;
-    QHash<QString, Lane> m_lanes;
-    QObject m_wakeUps; // the context of the wake-up timers: they end with the pace
+    PassClock& m_clock;
+    std::map<QString, Lane> m_lanes; // a lane stays where it is while others are added
     double m_rate = 0;
 };

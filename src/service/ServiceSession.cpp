@@ -9,9 +9,11 @@
 
 #include <filesystem>
 
-ServiceSession::ServiceSession(const DataDir& dataDir)
+ServiceSession::ServiceSession(const DataDir& dataDir, PassClock* clock)
     : m_file(dataDir.file(ServiceConfig::fileName()))
     , m_dataDir(dataDir)
+    , m_ownClock(clock ? nullptr : std::make_unique<SystemPassClock>())
+    , m_pace(clock ? *clock : *m_ownClock)
 {
     refresh();
 }

@@ -23,13 +23,15 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 
 class QNetworkAccessManager;
 
 class ServiceSession
 {
 public:
-    explicit ServiceSession(const DataDir& dataDir);
+    // The pace goes by `clock` (a test's), by the system clock without one.
+    explicit ServiceSession(const DataDir& dataDir, PassClock* clock = nullptr);
     ~ServiceSession();
     ServiceSession(const ServiceSession&) = delete;
     ServiceSession& operator=(const ServiceSession&) = delete;
@@ -61,6 +63,7 @@ private:
     std::filesystem::file_time_type m_modified;
     std::uintmax_t m_size = 0;
     ServiceConfig m_settings;
+    std::unique_ptr<PassClock> m_ownClock;
     RequestPace m_pace;
     QObject m_clientsOwner; // parent of the shared clients; they end with the session
     QList<QNetworkAccessManager*> m_clients;

@@ -444,8 +444,12 @@ void TestPassEngine::killPointsLoseNothing_data()
 {
     QTest::addColumn<quint32>("seed");
     // REVIV_KILL_SEED replays one run; else a few fixed seeds and one new one, each logged.
-    if (qEnvironmentVariableIsSet("REVIV_KILL_SEED")) {
-        QTest::newRow("replay") << quint32(qEnvironmentVariableIntValue("REVIV_KILL_SEED"));
+    // A seed is any 32-bit number: read as unsigned, so that the seeds above
+    // the range of an int replay too.
+    bool given = false;
+    const quint32 replayed = qEnvironmentVariable("REVIV_KILL_SEED").toUInt(&given);
+    if (given) {
+        QTest::newRow("replay") << replayed;
         return;
     }
     for (quint32 seed = 1; seed <= 12; ++seed)

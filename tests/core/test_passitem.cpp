@@ -1,8 +1,6 @@
-// The item a pass step works on: the lines it takes, the row it stores and the
-// lines it removes, on a real store, while the user edits the lists meanwhile.
+// The item a pass step works on: the lines it takes and the lines it removes,
+// while the user edits the lists meanwhile; and the pause before a retry.
 
-#include "TempAppDir.h"
-#include "TestHelpers.h"
 #include "core/PassItem.h"
 #include "core/RetryPause.h"
 #include "core/TextListModel.h"
@@ -15,38 +13,25 @@ class TestPassItem : public QObject
 
 private slots:
     void init();
-    void cleanup();
 
-    void storesAndRemovesItsOwnLines();
+    void removesItsOwnLines();
     void lastItemFinishes();
-    void refusedRowKeepsTheLines();
-    void consumeWithoutRow();
+    void withoutCompanions();
     void retryPauseGrows_data();
     void retryPauseGrows();
 
 private:
-    std::unique_ptr<TempAppDir> m_dir;
-    std::unique_ptr<ResultStore> m_store;
     TextListModel m_list;
     TextListModel m_info;
 };
 
 void TestPassItem::init()
 {
-    m_dir = std::make_unique<TempAppDir>();
-    m_store = std::make_unique<ResultStore>();
-    QVERIFY(m_store->open(m_dir->file("db.dat")));
     m_list.setItems({"a", "b", "c"});
     m_info.setItems({"ia", "ib"});
 }
 
-void TestPassItem::cleanup()
-{
-    m_store.reset();
-    m_dir.reset();
-}
-
-void TestPassItem::storesAndRemovesItsOwnLines()
+void TestPassItem::removesItsOwnLines()
 {
     const PassItem item(&m_list, {&m_info});
     QCOMPARE(item.line(), QString("a"));
@@ -54,14 +39,10 @@ void TestPassItem::storesAndRemovesItsOwnLines()
     m_list.insert(0, "new");
     m_info.insert(0, "new info");
     m_list.removeAt(3);
-    const PassStep step = item.store(m_store.get(), "t_geocoding", {{"baiduaddress", item.line()}}, nullptr);
-    QCOMPARE(step.kind, PassStep::Next);
+    QCOMPARE(item.currentRow(), 1);
+    QCOMPARE(item.consume().kind, PassStep::Next);
     QCOMPARE(m_list.toStringList(), QStringList({"new", "b"}));
     QCOMPARE(m_info.toStringList(), QStringList({"new info", "ib"}));
-    const auto rows = storedRows(m_store.get(), "t_geocoding");
-    QCOMPARE(rows.size(), 1);
-    QCOMPARE(rows.at(0)["baiduaddress"].toString(), QString("a"));
-    QCOMPARE(rows.at(0)["id"].toInt(), 1);
 }
 
 void TestPassItem::lastItemFinishes()
@@ -69,32 +50,18 @@ void TestPassItem::lastItemFinishes()
     m_list.setItems({"only"});
     m_info.clear(); // no partner line: nothing else is touched
     const PassItem item(&m_list, {&m_info});
-    QCOMPARE(item.store(m_store.get(), "t_geocoding", {{"baiduaddress", item.line()}}, nullptr).kind,
-             PassStep::Finished);
+    QCOMPARE(item.consume().kind, PassStep::Finished);
     QVERIFY(m_list.isEmpty());
-    QCOMPARE(storedRows(m_store.get(), "t_geocoding").size(), 1);
+    QVERIFY(m_info.isEmpty());
 }
 
-void TestPassItem::refusedRowKeepsTheLines()
-{
-    QVERIFY(refuseInserts(m_dir->file("db.dat"), "t_geocoding", "disk is full"));
-    const PassItem item(&m_list, {&m_info});
-    const PassStep step = item.store(m_store.get(), "t_geocoding", {{"baiduaddress", item.line()}}, nullptr);
-    QCOMPARE(step.kind, PassStep::Stopped);
-    QVERIFY2(step.reason.startsWith(QStringLiteral("类型：")) && step.reason.contains("disk is full"),
-             qPrintable(step.reason));
-    QCOMPARE(m_list.toStringList(), QStringList({"a", "b", "c"}));
-    QCOMPARE(m_info.toStringList(), QStringList({"ia", "ib"}));
-}
-
-void TestPassItem::consumeWithoutRow()
+void TestPassItem::withoutCompanions()
 {
     const PassItem item(&m_list);
     m_list.insert(1, "x");
     QCOMPARE(item.consume().kind, PassStep::Next);
     QCOMPARE(m_list.toStringList(), QStringList({"x", "b", "c"}));
     QCOMPARE(m_info.toStringList(), QStringList({"ia", "ib"}));
-    QCOMPARE(storedRows(m_store.get(), "t_geocoding").size(), 0);
 }
 
 void TestPassItem::retryPauseGrows_data()

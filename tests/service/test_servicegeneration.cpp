@@ -82,7 +82,6 @@ private slots:
     void signedRequests();
     void wrongSecurityKeyStops();
     void https();
-    void paceKeepsTheQuota();
     void busyRepliesSlowThePace();
     void settingsEditedWhileOpen();
     void stopDropsItemsStillOut();
@@ -296,26 +295,6 @@ void TestServiceGeneration::https()
     QVERIFY(rows.at(0)["baidupanorama"].toString().startsWith(base + "/panorama?"));
     QCOMPARE(tls.requests().size(), size_t(2));
     QVERIFY(m_sim.requests().empty());
-}
-
-void TestServiceGeneration::paceKeepsTheQuota()
-{
-    // Ten requests a second allowed; twelve addresses make 24 requests to one service.
-    m_sim.setQuota(10);
-    writeService("qps=10\r\n");
-    start(QStringList(12, Zhongguancun));
-    runForward();
-    QCOMPARE(storedRows(m_form->store(), "t_geocoding").size(), 12);
-    QCOMPARE(m_sim.quotaRefusals(), 0);
-    const auto sent = m_sim.requests("/geocoder/");
-    QCOMPARE(sent.size(), size_t(24));
-    // No second holds more than ten of them.
-    for (size_t i = 0; i + 10 < sent.size(); ++i)
-        QVERIFY2(sent.at(i + 10).atMs - sent.at(i).atMs >= 1000 - 15, // the clocks' granularity
-                 qPrintable(QString("requests %1 to %2 within %3 ms")
-                                .arg(i)
-                                .arg(i + 10)
-                                .arg(sent.at(i + 10).atMs - sent.at(i).atMs)));
 }
 
 void TestServiceGeneration::busyRepliesSlowThePace()
