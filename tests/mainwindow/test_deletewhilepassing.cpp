@@ -16,6 +16,7 @@
 #include "widgets/ResultGridPanel.h"
 
 #include <QAbstractButton>
+#include <QItemSelectionModel>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -44,6 +45,7 @@ private slots:
     void init();
     void cleanup();
 
+    void deleteEverySelectedRowWhileThePassStores_data();
     void deleteEverySelectedRowWhileThePassStores();
 
 private:
@@ -113,8 +115,16 @@ QVector<QPair<qint64, QString>> TestDeleteWhilePassing::tableRows() const
     return rows;
 }
 
+void TestDeleteWhilePassing::deleteEverySelectedRowWhileThePassStores_data()
+{
+    QTest::addColumn<bool>("rowsArriveBeforeTheClick");
+    QTest::newRow("click at once") << false;
+    QTest::newRow("rows arrive above the selection before the click") << true;
+}
+
 void TestDeleteWhilePassing::deleteEverySelectedRowWhileThePassStores()
 {
+    QFETCH(bool, rowsArriveBeforeTheClick);
     fillTable();
     QStringList addresses;
     for (int i = 0; i < Addresses; ++i)
@@ -139,6 +149,15 @@ void TestDeleteWhilePassing::deleteEverySelectedRowWhileThePassStores()
     QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
     const int shown = grid->viewModel()->rowCount();
     const QVector<QPair<qint64, QString>> atClick = tableRows();
+    if (rowsArriveBeforeTheClick) {
+        // The grid shows rows the pass stored meanwhile, above the selection,
+        // which stays on the rows the user selected.
+        QTRY_VERIFY_WITH_TIMEOUT(grid->viewModel()->rowCount() > shown, 20000);
+        const QItemSelection selection = grid->selectionModel()->selection();
+        QCOMPARE(selection.size(), 1);
+        QCOMPARE(selection.first().bottom() - selection.first().top() + 1, shown);
+        QCOMPARE(selection.first().bottom(), grid->viewModel()->rowCount() - 1);
+    }
     QTest::mouseClick(deleteButton, Qt::LeftButton);
     QVERIFY(panel->progress()->isBusy());
 
