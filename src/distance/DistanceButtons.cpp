@@ -2,6 +2,7 @@
 
 #include "DistancePointsWindow.h"
 #include "core/ResultStore.h"
+#include "core/StoreColumns.h"
 #include "core/StoreViewModel.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ResultGrid.h"
@@ -9,6 +10,9 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
+
+// The points come from forward or reverse rows; both tables name these columns alike.
+namespace Source = StoreColumns::Geocoding;
 
 DistanceButtons::DistanceButtons(ResultGridPanel* panel, const DistanceButtonNames& names,
                                  DistancePointsWindow* straight, DistancePointsWindow* driving)
@@ -46,8 +50,7 @@ void DistanceButtons::open(DistancePointsWindow* window)
     const Result<QVector<qint64>> ids = model->query().rowIds(ranges);
     if (!MessageBox::failure(m_panel, ids.outcome()))
         return;
-    const QStringList fields{QStringLiteral("baiduaddress"), QStringLiteral("baiduLongitude"),
-                             QStringLiteral("baiduLatitude"), QStringLiteral("id")};
+    const QStringList fields{Source::Address, Source::Longitude, Source::Latitude, Source::Id};
     QVector<ChosenPoint> points;
     const Outcome read = m_panel->store()->readRows(
         m_panel->description().table, fields, *ids, [&](qsizetype, const QVector<QVariant>& values) {

@@ -1,6 +1,11 @@
 #include "DistanceGrid.h"
 
+#include "core/StoreColumns.h"
+
 #include <QPushButton>
+
+namespace Distance = StoreColumns::Distance;
+namespace Route = StoreColumns::Route;
 
 namespace Descriptions {
 
@@ -18,22 +23,22 @@ void addIdleMapButtons(QWidget* panel, int firstNumber)
 GridColumns distance()
 {
     return {
-        col("id", "序号"),
-        col("baiduaddress", "地址", 350),
-        col("s_baiduaddress", "地址", 350),
-        col("baidudistance", "距离", 300),
-        col("baiduLongitude", "经度", 150),
-        col("baiduLatitude", "纬度", 150),
-        col("baidulnglat", "经纬度", 200),
-        col("s_baiduLongitude", "经度", 150),
-        col("s_baiduLatitude", "纬度", 150),
-        col("s_baidulnglat", "经纬度", 200),
-        col("baidumap", "地图", 300),
-        col("baidupanorama", "全景地图", 300),
-        col("s_baidumap", "地图", 300),
-        col("s_baidupanorama", "全景地图", 300),
-        col("baiduelseinfo", "名称", 200),
-        col("s_baiduelseinfo", "名称", 200),
+        col(QLatin1String("id"), "序号"),
+        col(Distance::Address, "地址", 350),
+        col(Distance::SecondAddress, "地址", 350),
+        col(Distance::Metres, "距离", 300),
+        col(Distance::Longitude, "经度", 150),
+        col(Distance::Latitude, "纬度", 150),
+        col(Distance::LngLat, "经纬度", 200),
+        col(Distance::SecondLongitude, "经度", 150),
+        col(Distance::SecondLatitude, "纬度", 150),
+        col(Distance::SecondLngLat, "经纬度", 200),
+        col(Distance::Map, "地图", 300),
+        col(Distance::Panorama, "全景地图", 300),
+        col(Distance::SecondMap, "地图", 300),
+        col(Distance::SecondPanorama, "全景地图", 300),
+        col(Distance::OtherInfo, "名称", 200),
+        col(Distance::SecondOtherInfo, "名称", 200),
     };
 }
 
@@ -41,7 +46,7 @@ GridDescription distanceGrid()
 {
     GridDescription g;
     g.name = QStringLiteral("DBGridEhaddress");
-    g.table = QStringLiteral("t_distance");
+    g.table = Distance::Table;
     g.orderField = QStringLiteral("id");
     g.descending = true;
     g.columns = distance();
@@ -55,43 +60,43 @@ GridDescription distanceGrid()
     g.menu = QStringLiteral("PopupMenu6");
     g.clearCaption = QStringLiteral("清空 ");
     g.layoutFile = QStringLiteral("DBGridEhaddress.ini");
-    g.columnItems = items({{"序号", "id"},
-                           {"", ""},
-                           {"名称", "baiduelseinfo"},
-                           {"名称2", "s_baiduelseinfo"},
-                           {"地址", "baiduaddress"},
-                           {"地址2", "s_baiduaddress"},
-                           {"", ""},
-                           {"经度", "baiduLongitude"},
-                           {"经度2", "s_baiduLongitude"},
-                           {"纬度", "baiduLatitude"},
-                           {"纬度2", "s_baiduLatitude"},
-                           {"经纬度", "baidulnglat"},
-                           {"经纬度2", "s_baidulnglat"},
-                           {"", ""},
-                           {"地图", "baidumap"},
-                           {"地图2", "s_baidumap"},
-                           {"全景地图", "baidupanorama"},
-                           {"全景地图2", "s_baidupanorama"}});
+    g.columnItems = items({{"序号", QLatin1String("id")},
+                           {"", {}},
+                           {"名称", Distance::OtherInfo},
+                           {"名称2", Distance::SecondOtherInfo},
+                           {"地址", Distance::Address},
+                           {"地址2", Distance::SecondAddress},
+                           {"", {}},
+                           {"经度", Distance::Longitude},
+                           {"经度2", Distance::SecondLongitude},
+                           {"纬度", Distance::Latitude},
+                           {"纬度2", Distance::SecondLatitude},
+                           {"经纬度", Distance::LngLat},
+                           {"经纬度2", Distance::SecondLngLat},
+                           {"", {}},
+                           {"地图", Distance::Map},
+                           {"地图2", Distance::SecondMap},
+                           {"全景地图", Distance::Panorama},
+                           {"全景地图2", Distance::SecondPanorama}});
     return g;
 }
 
 GridColumns driving()
 {
     return {
-        col("id", "序号"),
-        col("baiduaddress", "地址", 350),
-        col("s_baiduaddress", "地址", 350),
-        col("baidudistance_text", "距离", 150),
-        col("baidudistance_value", "距离(数值)", 150),
-        col("baiduduration_text", "耗时", 150),
-        col("baiduduration_value", "耗时(数值)", 150),
-        col("baiduLongitude", "经度", 150),
-        col("baiduLatitude", "纬度", 150),
-        col("baidulnglat", "经纬度", 200),
-        col("s_baiduLongitude", "经度", 150),
-        col("s_baiduLatitude", "纬度", 150),
-        col("s_baidulnglat", "经纬度", 200),
+        col(QLatin1String("id"), "序号"),
+        col(Route::Address, "地址", 350),
+        col(Route::SecondAddress, "地址", 350),
+        col(Route::DistanceText, "距离", 150),
+        col(Route::DistanceValue, "距离(数值)", 150),
+        col(Route::DurationText, "耗时", 150),
+        col(Route::DurationValue, "耗时(数值)", 150),
+        col(Route::Longitude, "经度", 150),
+        col(Route::Latitude, "纬度", 150),
+        col(Route::LngLat, "经纬度", 200),
+        col(Route::SecondLongitude, "经度", 150),
+        col(Route::SecondLatitude, "纬度", 150),
+        col(Route::SecondLngLat, "经纬度", 200),
     };
 }
 
@@ -99,7 +104,7 @@ GridDescription drivingGrid()
 {
     GridDescription g;
     g.name = QStringLiteral("DBGridEhrm");
-    g.table = QStringLiteral("t_rm");
+    g.table = Route::Table;
     g.orderField = QStringLiteral("id");
     g.descending = true;
     g.columns = driving();

@@ -1,5 +1,9 @@
 #include "ForwardDescription.h"
 
+#include "core/StoreColumns.h"
+
+namespace Col = StoreColumns::Geocoding;
+
 namespace Descriptions {
 
 namespace {
@@ -44,18 +48,12 @@ LookupTabDescription forwardTab()
 GridColumns forward()
 {
     return {
-        {QStringLiteral("id"), QStringLiteral("序号")},
-        {QStringLiteral("baiduelseinfo"), QStringLiteral("名称"), 200},
-        {QStringLiteral("baiduaddress"), QStringLiteral("地址"), 350},
-        {QStringLiteral("baiduaddressdetail"), QStringLiteral("参考地址"), 350},
-        {QStringLiteral("baiduLongitude"), QStringLiteral("经度"), 150},
-        {QStringLiteral("baiduLatitude"), QStringLiteral("纬度"), 150},
-        {QStringLiteral("baidulnglat"), QStringLiteral("经纬度"), 200},
-        {QStringLiteral("baiduprecise"), QStringLiteral("精确度"), 80},
-        {QStringLiteral("baiduconfidence"), QStringLiteral("可信度"), 80},
-        {QStringLiteral("baidulevel"), QStringLiteral("级别"), 150},
-        {QStringLiteral("baidumap"), QStringLiteral("地图"), 300},
-        {QStringLiteral("baidupanorama"), QStringLiteral("全景地图"), 300},
+        {QStringLiteral("id"), QStringLiteral("序号")},  {Col::OtherInfo, QStringLiteral("名称"), 200},
+        {Col::Address, QStringLiteral("地址"), 350},     {Col::AddressDetail, QStringLiteral("参考地址"), 350},
+        {Col::Longitude, QStringLiteral("经度"), 150},   {Col::Latitude, QStringLiteral("纬度"), 150},
+        {Col::LngLat, QStringLiteral("经纬度"), 200},    {Col::Precise, QStringLiteral("精确度"), 80},
+        {Col::Confidence, QStringLiteral("可信度"), 80}, {Col::Level, QStringLiteral("级别"), 150},
+        {Col::Map, QStringLiteral("地图"), 300},         {Col::Panorama, QStringLiteral("全景地图"), 300},
     };
 }
 
@@ -63,8 +61,8 @@ GridDescription forwardGrid()
 {
     GridDescription g;
     g.name = QStringLiteral("DBGridEh1");
-    g.table = QStringLiteral("t_geocoding");
-    g.failureField = QStringLiteral("baidumap");
+    g.table = Col::Table;
+    g.failureField = Col::Map;
     g.orderField = QStringLiteral("id");
     g.descending = true;
     g.columns = forward();
@@ -77,25 +75,25 @@ GridDescription forwardGrid()
     g.cancelButton = QStringLiteral("sSpeedButton5");
     g.gauge = QStringLiteral("sGauge1");
     g.sortGroup = 1;
-    g.unsortable = {QStringLiteral("baidumap")};
+    g.unsortable = {Col::Map};
     g.menu = QStringLiteral("PopupMenu1");
     g.layoutFile = QStringLiteral("setdbgrid.ini");
     g.buttons.append({QStringLiteral("sSpeedButton24"), QStringLiteral("地图设置"), QStringLiteral("N8"),
                       QStringLiteral("地图设置")});
-    g.columnItems = items({{"序号", "id"},
-                           {"地址", "baiduaddress"},
-                           {"参考地址", "baiduaddressdetail"},
-                           {"", ""},
-                           {"经度", "baiduLongitude"},
-                           {"纬度", "baiduLatitude"},
-                           {"经纬度", "baidulnglat"},
-                           {"", ""},
-                           {"精确度", "baiduprecise"},
-                           {"可信度", "baiduconfidence"},
-                           {"级别", "baidulevel"},
-                           {"", ""},
-                           {"地图", "baidumap"},
-                           {"全景地图", "baidupanorama"}});
+    g.columnItems = items({{"序号", QLatin1String("id")},
+                           {"地址", Col::Address},
+                           {"参考地址", Col::AddressDetail},
+                           {"", {}},
+                           {"经度", Col::Longitude},
+                           {"纬度", Col::Latitude},
+                           {"经纬度", Col::LngLat},
+                           {"", {}},
+                           {"精确度", Col::Precise},
+                           {"可信度", Col::Confidence},
+                           {"级别", Col::Level},
+                           {"", {}},
+                           {"地图", Col::Map},
+                           {"全景地图", Col::Panorama}});
     return g;
 }
 

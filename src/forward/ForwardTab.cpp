@@ -6,6 +6,7 @@
 #include "ForwardRows.h"
 #include "core/IniFile.h"
 #include "core/PassItem.h"
+#include "core/StoreColumns.h"
 #include "core/TextList.h"
 #include "core/TextListModel.h"
 #include "core/WaitingLists.h"
@@ -63,7 +64,7 @@ ForwardTab::ForwardTab(const AppContext& context, QWidget* parent)
     // A failure row goes back as its address with its other info, the two lists kept in pairs.
     new RetryFailures(this,
                       {QStringLiteral("sSpeedButton81"),
-                       {QStringLiteral("baiduaddress"), QStringLiteral("baiduelseinfo")},
+                       {StoreColumns::Geocoding::Address, StoreColumns::Geocoding::OtherInfo},
                        [this](const QVector<QStringList>& rows) { return inputs()->waitingLists()->putBack(rows); }});
 }
 

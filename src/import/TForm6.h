@@ -5,6 +5,7 @@
 // other-information list in step.
 
 #include "ImportWindow.h"
+#include "core/StoreColumns.h"
 
 class TForm6 : public ImportWindow
 {
@@ -15,7 +16,7 @@ public:
         : ImportWindow({QStringLiteral("TForm6"),
                         QStringLiteral("批量载入地址"),
                         QStringLiteral("t_address"),
-                        {QStringLiteral("baiduaddress"), QStringLiteral("baiduelseinfo")},
+                        {StoreColumns::Geocoding::Address, StoreColumns::Geocoding::OtherInfo},
                         false},
                        context, {addresses, otherInfo}, parent)
     {

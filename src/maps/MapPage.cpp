@@ -4,6 +4,7 @@
 #include "StaticMapSettings.h"
 #include "core/DataDir.h"
 #include "core/Gbk.h"
+#include "core/StoreColumns.h"
 #include "service/ServiceConfig.h"
 
 #include <QFile>
@@ -11,6 +12,10 @@
 #include <QUrl>
 
 #include <cmath>
+
+namespace Forward = StoreColumns::Geocoding;
+namespace Reverse = StoreColumns::ReverseGeocoding;
+namespace Place = StoreColumns::Place;
 
 namespace {
 
@@ -322,14 +327,14 @@ QStringList MapPageBuilder::fields(MapPageTab tab)
 {
     switch (tab) {
     case MapPageTab::Forward:
-        return {"baiduLongitude", "baiduLatitude", "baiduaddress", "baiduaddressdetail", "baiduelseinfo"};
+        return {Forward::Longitude, Forward::Latitude, Forward::Address, Forward::AddressDetail, Forward::OtherInfo};
     case MapPageTab::Reverse:
-        return {"baiduLongitude", "baiduLatitude", "baiduaddress"};
+        return {Reverse::Longitude, Reverse::Latitude, Reverse::Address};
     case MapPageTab::Places:
         break;
     }
-    return {"place_longitude_latitude", "place_address",   "place_name", "place_telephone", "place_price",
-            "place_overall_rating",     "place_detail_url"};
+    return {Place::LngLat, Place::Address,       Place::Name,     Place::Telephone,
+            Place::Price,  Place::OverallRating, Place::DetailUrl};
 }
 
 std::optional<MapPageTab> MapPageBuilder::tabOfTable(const QString& table)

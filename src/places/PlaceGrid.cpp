@@ -1,43 +1,47 @@
 #include "PlaceGrid.h"
 
+#include "core/StoreColumns.h"
+
+namespace Col = StoreColumns::Place;
+
 namespace Descriptions {
 
 GridColumns place()
 {
     GridColumns c = {
-        col("id", "序号", 70),
-        col("search_city", "搜索城市"),
-        col("search_key", "搜索关键字"),
-        col("place_type", "所属分类"),
-        col("place_tag", "标签"),
-        col("place_name", "名称"),
-        col("place_address", "地址", 200),
-        col("place_telephone", "电话", 160),
-        col("place_longitude_latitude", "位置经纬度", 250),
-        col("place_distance", "距离"),
-        col("place_map", "地图", 200),
-        col("place_panorama", "全景地图", 200),
-        col("place_detail_url", "详情链接", 200),
-        col("place_price", "价格"),
-        col("place_shop_hours", "营业时间"),
-        col("place_overall_rating", "总体评分"),
-        col("place_taste_rating", "口味评分"),
-        col("place_service_rating", "服务评分"),
-        col("place_environment_rating", "环境评分"),
-        col("place_facility_rating", "星级(设备)评分"),
-        col("place_hygiene_rating", "卫生评分"),
-        col("place_technology_rating", "技术评分"),
-        col("place_image_num", "图片数"),
-        col("place_groupon_num", "团购数"),
-        col("place_discount_num", "优惠数"),
-        col("place_comment_num", "评论数"),
-        col("place_favorite_num", "收藏数"),
-        col("place_checkin_num", "签到数"),
-        col("place_uid", "唯一码"),
-        col("search_radus", "搜索半径"),
-        col("search_type", "区域类型", 100),
-        col("search_longitude_latitude", "中心经纬度", 300),
-        col("search_bounds_longitude_latitude", "矩形经纬度", 600),
+        col(QLatin1String("id"), "序号", 70),
+        col(Col::SearchCity, "搜索城市"),
+        col(Col::SearchKey, "搜索关键字"),
+        col(Col::Type, "所属分类"),
+        col(Col::Tag, "标签"),
+        col(Col::Name, "名称"),
+        col(Col::Address, "地址", 200),
+        col(Col::Telephone, "电话", 160),
+        col(Col::LngLat, "位置经纬度", 250),
+        col(Col::Distance, "距离"),
+        col(Col::Map, "地图", 200),
+        col(Col::Panorama, "全景地图", 200),
+        col(Col::DetailUrl, "详情链接", 200),
+        col(Col::Price, "价格"),
+        col(Col::ShopHours, "营业时间"),
+        col(Col::OverallRating, "总体评分"),
+        col(Col::TasteRating, "口味评分"),
+        col(Col::ServiceRating, "服务评分"),
+        col(Col::EnvironmentRating, "环境评分"),
+        col(Col::FacilityRating, "星级(设备)评分"),
+        col(Col::HygieneRating, "卫生评分"),
+        col(Col::TechnologyRating, "技术评分"),
+        col(Col::ImageNum, "图片数"),
+        col(Col::GrouponNum, "团购数"),
+        col(Col::DiscountNum, "优惠数"),
+        col(Col::CommentNum, "评论数"),
+        col(Col::FavoriteNum, "收藏数"),
+        col(Col::CheckinNum, "签到数"),
+        col(Col::Uid, "唯一码"),
+        col(Col::SearchRadius, "搜索半径"),
+        col(Col::SearchType, "区域类型", 100),
+        col(Col::SearchLngLat, "中心经纬度", 300),
+        col(Col::SearchBounds, "矩形经纬度", 600),
     };
     for (GridColumn& column : c) {
         if (column.width == 0)
@@ -50,7 +54,7 @@ GridDescription placeGrid()
 {
     GridDescription g;
     g.name = QStringLiteral("DBGridEh3");
-    g.table = QStringLiteral("t_place");
+    g.table = Col::Table;
     g.columns = place();
     g.deleteButton = QStringLiteral("sSpeedButton43");
     g.clearButton = QStringLiteral("sSpeedButton44");

@@ -4,6 +4,7 @@
 #include "PlaceGrid.h"
 #include "PlaceInputs.h"
 #include "core/ResultStore.h"
+#include "core/StoreColumns.h"
 #include "core/StoreViewModel.h"
 #include "service/MapServiceClient.h"
 #include "service/ServiceSession.h"
@@ -102,11 +103,13 @@ void PlaceTab::takeCentre(const StoreViewModel* view, int row)
 {
     if (!view || row < 0 || row >= view->rowCount())
         return;
-    const auto text = [&](const char* field) {
-        const int column = view->columnOf(QLatin1String(field));
+    // A forward or a reverse row: both tables name these columns alike.
+    namespace Source = StoreColumns::Geocoding;
+    const auto text = [&](QLatin1String field) {
+        const int column = view->columnOf(field);
         return column < 0 ? QString() : view->value(row, column).toString();
     };
-    m_inputs->setCentre(text("baiduLatitude"), text("baiduLongitude"), text("baiduaddress"));
+    m_inputs->setCentre(text(Source::Latitude), text(Source::Longitude), text(Source::Address));
 }
 
 void PlaceTab::sSpeedButton42Click()

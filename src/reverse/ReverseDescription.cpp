@@ -1,6 +1,9 @@
 #include "ReverseDescription.h"
 
 #include "ReverseLookup.h"
+#include "core/StoreColumns.h"
+
+namespace Col = StoreColumns::ReverseGeocoding;
 
 namespace Descriptions {
 
@@ -43,19 +46,19 @@ GridColumns reverse()
 {
     return {
         {QStringLiteral("id"), QStringLiteral("序号")},
-        {QStringLiteral("baiduLongitude"), QStringLiteral("经度"), 150},
-        {QStringLiteral("baiduLatitude"), QStringLiteral("纬度"), 150},
-        {QStringLiteral("baidulnglat"), QStringLiteral("经纬度"), 200},
-        {QStringLiteral("baiduaddress"), QStringLiteral("地址"), 350},
-        {QStringLiteral("baidubusiness"), QStringLiteral("周围商圈"), 100},
-        {QStringLiteral("baidudistrict"), QStringLiteral("区县"), 100},
-        {QStringLiteral("baiduprovince"), QStringLiteral("省份"), 100},
-        {QStringLiteral("baiducity"), QStringLiteral("城市"), 100},
-        {QStringLiteral("baidustreet"), QStringLiteral("街道"), 100},
-        {QStringLiteral("baidustreetnumber"), QStringLiteral("门牌号"), 100},
-        {QStringLiteral("baiducitycode"), QStringLiteral("城市代码"), 100},
-        {QStringLiteral("baidumap"), QStringLiteral("地图"), 300},
-        {QStringLiteral("baidupanorama"), QStringLiteral("全景地图"), 300},
+        {Col::Longitude, QStringLiteral("经度"), 150},
+        {Col::Latitude, QStringLiteral("纬度"), 150},
+        {Col::LngLat, QStringLiteral("经纬度"), 200},
+        {Col::Address, QStringLiteral("地址"), 350},
+        {Col::Business, QStringLiteral("周围商圈"), 100},
+        {Col::District, QStringLiteral("区县"), 100},
+        {Col::Province, QStringLiteral("省份"), 100},
+        {Col::City, QStringLiteral("城市"), 100},
+        {Col::Street, QStringLiteral("街道"), 100},
+        {Col::StreetNumber, QStringLiteral("门牌号"), 100},
+        {Col::CityCode, QStringLiteral("城市代码"), 100},
+        {Col::Map, QStringLiteral("地图"), 300},
+        {Col::Panorama, QStringLiteral("全景地图"), 300},
     };
 }
 
@@ -63,8 +66,8 @@ GridDescription reverseGrid()
 {
     GridDescription g;
     g.name = QStringLiteral("DBGridEh2");
-    g.table = QStringLiteral("t_ingeocoding");
-    g.failureField = QStringLiteral("baidumap");
+    g.table = Col::Table;
+    g.failureField = Col::Map;
     g.columns = reverse();
     g.deleteButton = QStringLiteral("sSpeedButton20");
     g.clearButton = QStringLiteral("sSpeedButton37");
@@ -75,31 +78,31 @@ GridDescription reverseGrid()
     g.cancelButton = QStringLiteral("sSpeedButton9");
     g.gauge = QStringLiteral("sGauge2");
     g.sortGroup = 2;
-    g.unsortable = {QStringLiteral("baidumap")};
+    g.unsortable = {Col::Map};
     g.menu = QStringLiteral("PopupMenu3");
     g.layoutFile = QStringLiteral("setdbgrid2.ini");
     g.buttons.append({QStringLiteral("sSpeedButton25"), QStringLiteral("地图设置"), QStringLiteral("N28"),
                       QStringLiteral("地图设置")});
-    g.columnItems = items({{"序号", "id"},
-                           {"", ""},
-                           {"经度", "baiduLongitude"},
-                           {"纬度", "baiduLatitude"},
-                           {"经纬度", "baidulnglat"},
-                           {"", ""},
-                           {"地址", "baiduaddress"},
-                           {"周围商圈", "baidubusiness"},
-                           {"", ""},
-                           {"区县", "baidudistrict"},
-                           {"省份", "baiduprovince"},
-                           {"城市", "baiducity"},
-                           {"街道", "baidustreet"},
-                           {"", ""},
-                           {"门牌号", "baidustreetnumber"},
-                           {"城市代码", "baiducitycode"},
-                           {"地图", "baidumap"},
-                           {"全景地图", "baidupanorama"},
-                           {"", ""},
-                           {"其他信息", ""}});
+    g.columnItems = items({{"序号", QLatin1String("id")},
+                           {"", {}},
+                           {"经度", Col::Longitude},
+                           {"纬度", Col::Latitude},
+                           {"经纬度", Col::LngLat},
+                           {"", {}},
+                           {"地址", Col::Address},
+                           {"周围商圈", Col::Business},
+                           {"", {}},
+                           {"区县", Col::District},
+                           {"省份", Col::Province},
+                           {"城市", Col::City},
+                           {"街道", Col::Street},
+                           {"", {}},
+                           {"门牌号", Col::StreetNumber},
+                           {"城市代码", Col::CityCode},
+                           {"地图", Col::Map},
+                           {"全景地图", Col::Panorama},
+                           {"", {}},
+                           {"其他信息", {}}});
     return g;
 }
 

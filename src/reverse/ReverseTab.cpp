@@ -5,6 +5,7 @@
 #include "ReverseRows.h"
 #include "core/FailedRows.h"
 #include "core/PassItem.h"
+#include "core/StoreColumns.h"
 #include "core/TextListModel.h"
 #include "core/WaitingLists.h"
 #include "maps/RowImageAddress.h"
@@ -49,7 +50,8 @@ ReverseTab::ReverseTab(const AppContext& context, QWidget* parent)
     // A failure row goes back as the line it was made from, in the order the list reads.
     new RetryFailures(
         this, {QStringLiteral("sSpeedButton82"),
-               {QStringLiteral("baidulnglat"), QStringLiteral("baiduLongitude"), QStringLiteral("baiduLatitude")},
+               {StoreColumns::ReverseGeocoding::LngLat, StoreColumns::ReverseGeocoding::Longitude,
+                StoreColumns::ReverseGeocoding::Latitude},
                [this](const QVector<QStringList>& rows) {
                    QVector<QStringList> lineRows;
                    for (const QStringList& row : rows)

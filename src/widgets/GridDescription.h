@@ -67,16 +67,17 @@ struct GridDescription
 namespace Descriptions {
 
 // Short forms for the tables of columns and column items.
-inline GridColumn col(const char* field, const char* title, int width = 0)
+inline GridColumn col(QLatin1String field, const char* title, int width = 0)
 {
-    return {QLatin1String(field), QString::fromUtf8(title), width};
+    return {field, QString::fromUtf8(title), width};
 }
 
-inline QVector<ColumnMenuItem> items(std::initializer_list<std::pair<const char*, const char*>> list)
+// Caption and field; an empty caption with no field is a separator.
+inline QVector<ColumnMenuItem> items(std::initializer_list<std::pair<const char*, QLatin1String>> list)
 {
     QVector<ColumnMenuItem> out;
     for (const auto& [caption, field] : list)
-        out.append({QString::fromUtf8(caption), QLatin1String(field)});
+        out.append({QString::fromUtf8(caption), field});
     return out;
 }
 

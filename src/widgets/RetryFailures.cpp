@@ -42,7 +42,9 @@ void RetryFailures::click()
     ResultGridPanel* panel = m_tab->gridPanel();
     const QString title = panel->window()->windowTitle();
     StoreViewModel* model = m_tab->viewModel();
-    if (panel->progress()->isBusy() || !model->isOpen())
+    // The field whose emptiness marks a failure row, as the grid describes it.
+    const QString failureField = panel->description().failureField;
+    if (panel->progress()->isBusy() || !model->isOpen() || failureField.isEmpty())
         return;
     RowRanges ranges = m_tab->grid()->selectedRanges(ResultGrid::RangeOrder::Grid);
     if (ranges.isEmpty())
@@ -51,7 +53,7 @@ void RetryFailures::click()
     // Everything is read before anything changes: a store that cannot be read
     // changes nothing. The rows are taken by their rowids now and read by them.
     const Result<QVector<qint64>> rowIds = model->query().rowIds(ranges);
-    QStringList fields{QStringLiteral("baidumap")};
+    QStringList fields{failureField};
     fields += m_setup.fields;
     QVector<qint64> failedIds;
     QVector<QStringList> failed;
