@@ -146,7 +146,7 @@ void ImportWindow::showEvent(QShowEvent* event)
     SecondaryWindow::showEvent(event);
     // The mapping as the store holds it now (the store opens after the window is made).
     if (!m_busy)
-        (void)m_mappingModel->reload();
+        reloadMapping();
 }
 
 void ImportWindow::reject()
@@ -157,6 +157,13 @@ void ImportWindow::reject()
         return;
     }
     SecondaryWindow::reject();
+}
+
+void ImportWindow::reloadMapping(bool tellFailure)
+{
+    // A mapping the store cannot give is said, not shown as an empty grid.
+    if (const Outcome reloaded = m_mappingModel->reload(); !reloaded && tellFailure)
+        MessageBox::failure(this, reloaded);
 }
 
 void ImportWindow::tell(const QString& text)
@@ -212,9 +219,11 @@ bool ImportWindow::openWorkbook(const QString& path)
         return false;
     }
 
-    if (const Outcome cleared = m_mapping.clear(); !cleared)
+    const Outcome cleared = m_mapping.clear();
+    if (!cleared)
         MessageBox::failure(this, cleared);
-    (void)m_mappingModel->reload();
+    // A store that failed just now has been named once already.
+    reloadMapping(cleared.ok());
 
     m_reader = std::move(reader);
     m_workbookPath = path;
@@ -225,9 +234,10 @@ bool ImportWindow::openWorkbook(const QString& path)
         sComboBox1->setCurrentIndex(0);
     }
     sComboBox1Change();
-    if (const Outcome matched = m_mapping.match(m_scan.titles); !matched)
+    const Outcome matched = m_mapping.match(m_scan.titles);
+    if (!matched)
         MessageBox::failure(this, matched);
-    (void)m_mappingModel->reload();
+    reloadMapping(matched.ok() && cleared.ok());
     return true;
 }
 

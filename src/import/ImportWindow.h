@@ -76,6 +76,9 @@ private:
     // The first `lists` targets take their staged entries.
     void appendStaged(int lists);
     void tell(const QString& text);
+    // The mapping grid shows the store's mapping again; a failure is reported
+    // unless `tellFailure` is false (the store's failure has just been said).
+    void reloadMapping(bool tellFailure = true);
 
     ImportDescription m_desc;
     AppContext m_context;

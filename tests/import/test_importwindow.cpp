@@ -43,6 +43,7 @@ private slots:
     void cleanup();
 
     void loadOpensTheWindow();
+    void unreadableMappingIsSaid();
     void textFileAppendedAtOnce_data();
     void textFileAppendedAtOnce();
     void automaticMatching_data();
@@ -170,6 +171,20 @@ void TestImportWindow::loadOpensTheWindow()
         QVERIFY2(seen, button);
         QCOMPARE(w->windowTitle(), coordinates ? QString("批量载入经纬度") : QString("批量载入地址"));
     }
+}
+
+void TestImportWindow::unreadableMappingIsSaid()
+{
+    // The mapping table is gone from the store: opening the window says so
+    // once, instead of showing an empty mapping grid without a word.
+    QVERIFY(QSqlQuery(m_form->store()->database()).exec("alter table t_address rename to t_gone"));
+    MessageBox::takeRecorded();
+    ImportWindow* w = window(false);
+    QTimer::singleShot(0, w, [w] { w->reject(); });
+    child<QAbstractButton>(m_form.get(), "sSpeedButton3")->click();
+    const auto messages = MessageBox::takeRecorded();
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.at(0).text.contains("t_address"), qPrintable(messages.at(0).text));
 }
 
 void TestImportWindow::textFileAppendedAtOnce_data()
