@@ -319,7 +319,7 @@ Outcome ResultStore::readRows(const QString& table, const QStringList& fields, c
             QVector<QVariant> row(width);
             for (int c = 0; c < width; ++c)
                 row[c] = q.value(c + 1);
-            byId.insert(q.value(0).toLongLong(), std::move(row));
+            byId.emplace(q.value(0).toLongLong(), std::move(row));
         }
         if (q.lastError().isValid())
             return failureOf(q.lastError());
