@@ -165,6 +165,42 @@ void GridExporter::exportClick(int index)
     writeFile(path, choice->format, GridExportSource::fromGrid(m_panel->grid(), m_panel->store(), scope));
 }
 
+namespace {
+// One chunk of an export job: the rows taken at the click, read a few at a
+// time by their rowids and handed to `write` with their place in the grid,
+// until the chunk's time is up. Rows deleted since the click are passed over.
+Outcome writeChunk(const TakenExportRows& taken, RowJob::Chunk& chunk,
+                   const std::function<Outcome(qint64 position, const QStringList& cells)>& write)
+{
+    Outcome written;
+    while (written && chunk.more()) {
+        const qsizetype from = chunk.next();
+        const qsizetype end = qMin<qsizetype>(from + 64, taken.ids.size());
+        bool stopped = false;
+        const Outcome read = taken.read(from, end - from, [&](qsizetype i, qint64 position, const QStringList& cells) {
+            while (chunk.next() < i)
+                chunk.advance(); // deleted since the click
+            if (!chunk.more()) {
+                stopped = true;
+                return false;
+            }
+            written = write(position, cells);
+            if (!written) {
+                stopped = true;
+                return false;
+            }
+            chunk.advance();
+            return true;
+        });
+        if (!read)
+            return read;
+        while (!stopped && chunk.next() < end)
+            chunk.advance();
+    }
+    return written;
+}
+} // namespace
+
 void GridExporter::writeFile(const QString& path, ExportFormat format, const GridExport& source)
 {
     auto writer = std::make_shared<GridFileExport::FileWriter>(path, format, source.sheet, source.nothingMarked);
@@ -178,33 +214,9 @@ void GridExporter::writeFile(const QString& path, ExportFormat format, const Gri
     const TakenExportRows taken = source.taken;
     const qint64 rows = source.nothingMarked ? 0 : source.rowCount;
     job->start(rows, [taken, writer](RowJob::Chunk& chunk) {
-        Outcome written;
-        while (written && chunk.more()) {
-            const qsizetype from = chunk.next();
-            const qsizetype end = qMin<qsizetype>(from + 64, taken.ids.size());
-            bool stopped = false;
-            const Outcome read =
-                taken.read(from, end - from, [&](qsizetype i, qint64 position, const QStringList& cells) {
-                    while (chunk.next() < i)
-                        chunk.advance(); // deleted since the click
-                    if (!chunk.more()) {
-                        stopped = true;
-                        return false;
-                    }
-                    written = writer->row(position, cells);
-                    if (!written) {
-                        stopped = true;
-                        return false;
-                    }
-                    chunk.advance();
-                    return true;
-                });
-            if (!read)
-                return read;
-            while (!stopped && chunk.next() < end)
-                chunk.advance();
-        }
-        return written;
+        return writeChunk(taken, chunk, [&writer](qint64 position, const QStringList& cells) {
+            return writer->row(position, cells);
+        });
     });
     m_panel->progress()->show(job);
     connect(job, &Job::finished, this, [this, job, writer] {
@@ -279,32 +291,8 @@ void GridExporter::spreadsheetClick(int index)
     auto* job = new RowJob(this);
     const TakenExportRows taken = source.taken;
     job->start(source.rowCount, [taken, writer](RowJob::Chunk& chunk) {
-        Outcome written;
-        while (written && chunk.more()) {
-            const qsizetype from = chunk.next();
-            const qsizetype end = qMin<qsizetype>(from + 64, taken.ids.size());
-            bool stopped = false;
-            const Outcome read = taken.read(from, end - from, [&](qsizetype i, qint64, const QStringList& cells) {
-                while (chunk.next() < i)
-                    chunk.advance(); // deleted since the click
-                if (!chunk.more()) {
-                    stopped = true;
-                    return false;
-                }
-                written = writer->writeRow(cells);
-                if (!written) {
-                    stopped = true;
-                    return false;
-                }
-                chunk.advance();
-                return true;
-            });
-            if (!read)
-                return read;
-            while (!stopped && chunk.next() < end)
-                chunk.advance();
-        }
-        return written;
+        return writeChunk(taken, chunk,
+                          [&writer](qint64, const QStringList& cells) { return writer->writeRow(cells); });
     });
     progress->show(job);
     connect(job, &Job::finished, this, [this, job, writer, work, xls, xlsxPath, path, failed] {

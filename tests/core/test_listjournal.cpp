@@ -3,6 +3,7 @@
 // the one record of the paired lists (addresses and other info), and the files
 // a write cut short leaves behind.
 
+#include "LoadedLists.h"
 #include "TempAppDir.h"
 #include "core/ListJournal.h"
 #include "core/TextList.h"
@@ -13,16 +14,6 @@
 #include <QTest>
 
 namespace {
-
-// The addresses and their other-info lines, loaded as the program loads them.
-QPair<QStringList, QStringList> loadedPair(const QString& addressPath, const QString& infoPath)
-{
-    QVector<QStringList> items(2);
-    if (!ListJournal::loadGroup({addressPath, infoPath},
-                                [&](int list, QStringList& lines, const ListJournal::Mark&) { items[list] = lines; }))
-        return {{"<unreadable>"}, {}};
-    return {items.value(0), items.value(1)};
-}
 
 QStringList loaded(const QString& path)
 {

@@ -3,6 +3,7 @@
 // and the other-info lines still line up with the addresses exactly. The
 // moments of the kills come from a seed the test logs.
 
+#include "LoadedLists.h"
 #include "Simulator.h"
 #include "TempAppDir.h"
 #include "core/ListJournal.h"
@@ -39,16 +40,6 @@ void writeJournal(const QString& listPath, qint64 done)
     QFile f(ListJournal::journalPath(listPath));
     if (f.open(QIODevice::WriteOnly))
         f.write(QByteArray::number(done) + ' ' + QByteArray::number(QFileInfo(listPath).size()) + "\r\n");
-}
-
-// The addresses and their other-info lines, loaded as the program loads them.
-QPair<QStringList, QStringList> loadedPair(const QString& addressPath, const QString& infoPath)
-{
-    QVector<QStringList> items(2);
-    if (!ListJournal::loadGroup({addressPath, infoPath},
-                                [&](int list, QStringList& lines, const ListJournal::Mark&) { items[list] = lines; }))
-        return {{"<unreadable>"}, {}};
-    return {items.value(0), items.value(1)};
 }
 
 // The child: the real main window on the folder, its forward pass running until it is killed.
