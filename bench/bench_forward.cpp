@@ -75,7 +75,11 @@ ItemCost measureItem(const QString& appDir, int iterations, int waitingLines = 1
         lists.start();
         bool ok = bool(tab->inputs()->savePending());
         qint64 listNs = lists.nsecsElapsed();
-        ok = ok && item.store(form.store(), "t_geocoding", row, tab->viewModel()).kind != PassStep::Stopped;
+        ok = ok && form.store()->insertAllWithNextIds("t_geocoding", {row}).ok();
+        if (ok) {
+            tab->viewModel()->refresh();
+            (void)item.consume();
+        }
         lists.restart();
         ok = ok && tab->inputs()->savePending();
         listNs += lists.nsecsElapsed();
