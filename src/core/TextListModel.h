@@ -66,6 +66,7 @@ public:
 
     // Removes the given rows (any order, duplicates allowed).
     void removeRows(QList<int> rows);
+    using QAbstractListModel::removeRows;
 
     // Sorted mode: the lines are ordered at once by the user's collation
     // (case-insensitive), and lines added later go to their sorted place. It
