@@ -54,6 +54,8 @@ private:
     QUrl mapFolderUrl() const { return QUrl::fromLocalFile(m_dir->dbPath() + "/map/"); }
     ResultGridPanel* panelOf(const QString& grid) const { return m_form->findChild<ResultGridPanel*>(grid + "Panel"); }
     void insert(const QStringList& statements, const QString& grid);
+    // Forward rows "row 1" … "row n" with ids 1 … n, in one statement.
+    void insertNumberedRows(int rows);
 
     std::unique_ptr<TempAppDir> m_dir;
     std::unique_ptr<TForm1> m_form;
@@ -205,15 +207,20 @@ void TestMapPageRun::nothingSelectedOrBusyWritesNothing()
     QCOMPARE(pages(), QStringList{"a.html"});
 }
 
-void TestMapPageRun::cancelIsSeenBetweenRows()
+void TestMapPageRun::insertNumberedRows(int rows)
 {
-    // Enough rows that the run outlasts the 15 ms between two looks at the input queue.
-    const int rows = 3000;
     insert({QString("insert into t_geocoding (id, baiduaddress, baiduLongitude, baiduLatitude) with recursive "
                     "n(i) as (select 1 union all select i + 1 from n where i < %1) "
                     "select i, 'row ' || i, '116.' || i, '40.' || i from n")
                 .arg(rows)},
            "DBGridEh1");
+}
+
+void TestMapPageRun::cancelIsSeenBetweenRows()
+{
+    // Enough rows that the run outlasts the 15 ms between two looks at the input queue.
+    const int rows = 3000;
+    insertNumberedRows(rows);
     m_form->findChild<ResultGrid*>("DBGridEh1")->selectAll();
     auto* gauge = m_form->findChild<QProgressBar*>("sGauge1");
     auto* cancel = m_form->findChild<QAbstractButton*>("sSpeedButton5");
@@ -260,11 +267,7 @@ void TestMapPageRun::rowsStoredMeanwhileChangeNothing()
     // pass stores them: every selected row still gets its page, once, and the
     // rows that arrived get none.
     const int rows = 3000;
-    insert({QString("insert into t_geocoding (id, baiduaddress, baiduLongitude, baiduLatitude) with recursive "
-                    "n(i) as (select 1 union all select i + 1 from n where i < %1) "
-                    "select i, 'row ' || i, '116.' || i, '40.' || i from n")
-                .arg(rows)},
-           "DBGridEh1");
+    insertNumberedRows(rows);
     m_form->findChild<ResultGrid*>("DBGridEh1")->selectAll();
     auto* gauge = m_form->findChild<QProgressBar*>("sGauge1");
     int arrived = 0;
