@@ -1,5 +1,6 @@
 #include "core/DataDirLock.h"
 #include "mainwindow/TForm1.h"
+#include "widgets/DataFolderChoice.h"
 #include "widgets/MessageBox.h"
 #include "widgets/Translations.h"
 
@@ -12,8 +13,10 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("reviv"));
     installChineseTranslations(app);
 
-    const QString appDir = DataDir::choose(QCoreApplication::applicationDirPath(),
-                                           QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    const QString appDir = DataFolderChoice::choose(nullptr, TForm1::caption(), QCoreApplication::applicationDirPath(),
+                                                    QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    if (appDir.isEmpty())
+        return 1;
     DataDir dataDir(appDir);
     dataDir.ensureMapFolder();
     DataDirLock lock(dataDir);

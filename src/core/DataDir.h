@@ -5,6 +5,8 @@
 // beside the program, or in the user's data folder when the program is
 // installed where it cannot write (see choose()).
 
+#include "Failure.h"
+
 #include <QString>
 
 class DataDir
@@ -20,10 +22,29 @@ public:
     // Creates db and db/map as needed; false when that is impossible.
     bool ensureMapFolder() const;
 
-    // The folder whose "db" the program uses: the program's own folder when a
-    // writable "db" is there (a portable copy keeps its data beside it), else
-    // the user's data folder (an installed program cannot write beside itself).
-    static QString choose(const QString& programDir, const QString& userDataDir);
+    // Where the data is kept. `appDir` is the folder whose "db" is used; it is
+    // empty when a "db" beside the program holds data but cannot be written:
+    // the user decides then (copy it to the user's folder, or quit), never the
+    // program in silence.
+    struct Choice
+    {
+        QString appDir;
+        QString unwritable; // the "db" beside the program that cannot be written
+        QString reason;     // why not
+    };
+    // The program's own folder when a writable "db" is there (a portable copy
+    // keeps its data beside it); the user's data folder when there is no "db"
+    // beside the program (an installed program) or when the user had that one
+    // copied there before.
+    static Choice choose(const QString& programDir, const QString& userDataDir);
+
+    // Copies the "db" of `fromAppDir` into `toAppDir` and notes where it came
+    // from, so that the next start goes on there. A "db" already in `toAppDir`
+    // is kept beside it under a dated name, never overwritten.
+    static Outcome copyData(const QString& fromAppDir, const QString& toAppDir);
+
+    // The note in a copied "db" naming the folder it was copied from.
+    static QString copiedFromFile() { return QStringLiteral("copiedfrom.txt"); }
 
 private:
     QString m_appDir;

@@ -1,5 +1,6 @@
 #include "ListJournal.h"
 
+#include "FileErrors.h"
 #include "TextList.h"
 
 #include <QDir>
@@ -99,13 +100,13 @@ Outcome writeRecord(const QString& path, QFile* journal, const QByteArray& recor
         journal->setFileName(journalPath(path));
         // Not truncated on opening: until the first record is written the last one stands.
         if (!journal->open(QIODevice::ReadWrite | QIODevice::Unbuffered))
-            return journalFailure(path, *journal, journal->errorString());
+            return journalFailure(path, *journal, FileErrors::reason(*journal, journal->fileName()));
     }
     beforeStep();
     if (journal->seek(0) && journal->write(record) == record.size()
         && (journal->size() <= record.size() || journal->resize(record.size())))
         return {};
-    const QString reason = journal->errorString();
+    const QString reason = FileErrors::reason(*journal, journal->fileName());
     journal->close();
     return journalFailure(path, *journal, reason);
 }
@@ -125,7 +126,7 @@ Outcome removeBeside(const QString& file, const QString& path)
         return {};
     beforeStep();
     if (!stray.remove())
-        return listFailure(path, stray.errorString());
+        return listFailure(path, FileErrors::reason(stray, path));
     return {};
 }
 
@@ -136,12 +137,12 @@ Outcome moveOver(const QString& fresh, const QString& path)
     if (old.exists()) {
         beforeStep();
         if (!old.remove())
-            return listFailure(path, old.errorString());
+            return listFailure(path, FileErrors::reason(old, path));
     }
     QFile file(fresh);
     beforeStep();
     if (!file.rename(path))
-        return listFailure(path, file.errorString());
+        return listFailure(path, FileErrors::reason(file, path));
     return {};
 }
 
@@ -297,9 +298,9 @@ Outcome writeGroupAt(QVector<GroupList>& lists, QFile* record, int* at)
                 if (own.exists()) {
                     beforeStep();
                     if (!own.remove())
-                        return listFailure(list.path,
-                                           QStringLiteral("完成记录 %1 无法删除：%2")
-                                               .arg(QDir::toNativeSeparators(own.fileName()), own.errorString()));
+                        return listFailure(list.path, QStringLiteral("完成记录 %1 无法删除：%2")
+                                                          .arg(QDir::toNativeSeparators(own.fileName()),
+                                                               FileErrors::reason(own, own.fileName())));
                 }
             }
             if (const Outcome moved = moveOver(newFilePath(list.path), list.path); !moved)

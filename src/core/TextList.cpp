@@ -1,5 +1,6 @@
 #include "TextList.h"
 
+#include "FileErrors.h"
 #include "Gbk.h"
 
 #include <QDir>
@@ -92,7 +93,7 @@ Outcome save(const QString& path, const LineSource& lines)
         if (file.commit())
             return {};
     }
-    return {FailureKind::FileCreate, QDir::toNativeSeparators(path) + QStringLiteral("：") + file.errorString()};
+    return FileErrors::writeFailure(file, path);
 }
 
 QString withTextSuffix(const QString& name)

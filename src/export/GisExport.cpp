@@ -1,5 +1,6 @@
 #include "GisExport.h"
 
+#include "core/FileErrors.h"
 #include "core/StoreColumns.h"
 
 #include <QFile>
@@ -228,12 +229,12 @@ Outcome writeFile(const QString& path, GisFormat format, const ExportSheet& shee
     // Written whole or not at all: an existing file stays until the new one is complete.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return Failure{FailureKind::FileCreate, path + QStringLiteral("：") + file.errorString()};
+        return FileErrors::writeFailure(file, path);
     const Outcome written = write(&file, format, sheet, geometry, system, rows);
     if (!written)
         return written;
     if (!file.commit())
-        return Failure{FailureKind::FileCreate, path + QStringLiteral("：") + file.errorString()};
+        return FileErrors::writeFailure(file, path);
     return {};
 }
 

@@ -1,5 +1,6 @@
 #include "GridFileExport.h"
 
+#include "core/FileErrors.h"
 #include "core/Gbk.h"
 
 #include <QFile>
@@ -33,18 +34,24 @@ public:
     void addLatin1(const char* text) { add(QString::fromLatin1(text)); }
     bool flush()
     {
-        if (!m_buffer.isEmpty() && m_device->write(m_buffer) != m_buffer.size())
+        if (!m_buffer.isEmpty() && m_device->write(m_buffer) != m_buffer.size() && m_ok) {
             m_ok = false;
+            // The device's next write clears its error: the reason is kept from the first failure.
+            m_failure = Failure{FailureKind::FileCreate, FileErrors::reasonOf(m_device->errorString(), QString())};
+        }
         m_buffer.clear();
         return m_ok;
     }
     bool ok() const { return m_ok; }
+    // Only when !ok().
+    const Failure& failure() const { return m_failure; }
 
 private:
     static constexpr qsizetype Flush = 1 << 16;
     QIODevice* m_device;
     QByteArray m_buffer;
     bool m_ok = true;
+    Failure m_failure;
 };
 
 const QString CrLf = QStringLiteral("\r\n");
@@ -130,7 +137,7 @@ public:
             m_out.add(line(footer(m_sheet, m_written)));
         }
         if (!m_out.flush())
-            return Failure{FailureKind::FileCreate, m_device->errorString()};
+            return m_out.failure();
         return {};
     }
 
@@ -205,7 +212,7 @@ public:
             m_out.add(CrLf);
         }
         if (!m_out.flush())
-            return Failure{FailureKind::FileCreate, m_device->errorString()};
+            return m_out.failure();
         return {};
     }
 
@@ -317,7 +324,7 @@ private:
 
 Failure writeFailure(const QIODevice* device)
 {
-    return Failure{FailureKind::FileCreate, device->errorString()};
+    return Failure{FailureKind::FileCreate, FileErrors::reasonOf(device->errorString(), QString())};
 }
 
 class RtfWriter : public Writer
@@ -332,8 +339,8 @@ public:
     void begin() override
     {
         if (!m_bodyFile.open()) {
-            m_failure =
-                Failure{FailureKind::FileCreate, QStringLiteral("无法创建临时文件：") + m_bodyFile.errorString()};
+            m_failure = Failure{FailureKind::FileCreate, QStringLiteral("无法创建临时文件：")
+                                                             + FileErrors::reason(m_bodyFile, m_bodyFile.fileName())};
             return;
         }
         m_body = std::make_unique<Output>(&m_bodyFile);
@@ -359,12 +366,13 @@ public:
         if (!m_nothingMarked && m_sheet.footer)
             m_rtf->row(footer(m_sheet, m_written), m_sheet.windowColor);
         if (!m_body->flush())
-            return Failure{FailureKind::FileCreate, QStringLiteral("无法写入临时文件：") + m_bodyFile.errorString()};
+            return Failure{FailureKind::FileCreate, QStringLiteral("无法写入临时文件：")
+                                                        + FileErrors::reason(m_bodyFile, m_bodyFile.fileName())};
         const QString header = m_rtf->header();
         Output out(m_device);
         out.add(header);
         if (!out.flush())
-            return writeFailure(m_device);
+            return out.failure();
         m_bodyFile.seek(0);
         while (!m_bodyFile.atEnd()) {
             const QByteArray chunk = m_bodyFile.read(1 << 20);
@@ -470,7 +478,7 @@ FileWriter::FileWriter(const QString& path, ExportFormat format, const ExportShe
     d->path = path;
     d->file.setFileName(path);
     if (!d->file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        d->failure = Failure{FailureKind::FileCreate, path + QStringLiteral("：") + d->file.errorString()};
+        d->failure = FileErrors::writeFailure(d->file, path);
         return;
     }
     d->writer = writerFor(&d->file, format, sheet, nothingMarked);
@@ -491,7 +499,7 @@ Outcome FileWriter::row(qint64 position, const QStringList& cells)
     if (d->failure)
         return *d->failure;
     if (!d->writer->row(position, cells) && d->file.error() != QFileDevice::NoError)
-        d->failure = Failure{FailureKind::FileCreate, d->path + QStringLiteral("：") + d->file.errorString()};
+        d->failure = FileErrors::writeFailure(d->file, d->path);
     return opened();
 }
 
@@ -508,7 +516,7 @@ Outcome FileWriter::finish()
         return failure;
     }
     if (d->file.error() != QFileDevice::NoError)
-        return Failure{FailureKind::FileCreate, d->path + QStringLiteral("：") + d->file.errorString()};
+        return FileErrors::writeFailure(d->file, d->path);
     return {};
 }
 
@@ -517,7 +525,7 @@ Outcome writeFile(const QString& path, ExportFormat format, const ExportSheet& s
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return Failure{FailureKind::FileCreate, path + QStringLiteral("：") + file.errorString()};
+        return FileErrors::writeFailure(file, path);
     Outcome written = write(&file, format, sheet, rows, nothingMarked);
     file.close();
     if (!written) {
@@ -527,7 +535,7 @@ Outcome writeFile(const QString& path, ExportFormat format, const ExportSheet& s
         return failure;
     }
     if (file.error() != QFileDevice::NoError)
-        return Failure{FailureKind::FileCreate, path + QStringLiteral("：") + file.errorString()};
+        return FileErrors::writeFailure(file, path);
     return {};
 }
 

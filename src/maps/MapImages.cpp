@@ -1,5 +1,6 @@
 #include "MapImages.h"
 
+#include "core/FileErrors.h"
 #include "core/StoreColumns.h"
 #include <QFile>
 #include <QUrl>
@@ -103,7 +104,7 @@ Outcome writePicture(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
-        return Outcome(FailureKind::FileCreate, path + QStringLiteral("：") + file.errorString());
+        return Outcome(FileErrors::writeFailure(file, path));
     return {};
 }
 

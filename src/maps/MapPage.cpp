@@ -3,6 +3,7 @@
 #include "MapFolder.h"
 #include "StaticMapSettings.h"
 #include "core/DataDir.h"
+#include "core/FileErrors.h"
 #include "core/Gbk.h"
 #include "core/StoreColumns.h"
 #include "service/ServiceConfig.h"
@@ -432,8 +433,8 @@ Outcome MapPageBuilder::write(const MapPage& page, const QString& folder)
     const QString path = MapFolder::file(folder, page.baseName + QStringLiteral(".html"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return Failure{FailureKind::FileCreate, path + QStringLiteral("：") + file.errorString()};
+        return FileErrors::writeFailure(file, path);
     if (file.write(page.bytes) != page.bytes.size() || !file.flush())
-        return Failure{FailureKind::FileCreate, path + QStringLiteral("：") + file.errorString()};
+        return FileErrors::writeFailure(file, path);
     return {};
 }

@@ -7,9 +7,12 @@
 #include "TempAppDir.h"
 #include "Unprivileged.h"
 #include "core/DataDirLock.h"
+#include "core/TextList.h"
 #include "core/TextListModel.h"
+#include "export/GridFileExport.h"
 #include "forward/ForwardTab.h"
 #include "mainwindow/TForm1.h"
+#include "widgets/DataFolderChoice.h"
 #include "widgets/MessageBox.h"
 
 #include <QDir>
@@ -36,6 +39,9 @@ private slots:
     void readOnlyFolderCloseAnyway();
     void dataFolderChoice_data();
     void dataFolderChoice();
+    void unwritableDataFolder_data();
+    void unwritableDataFolder();
+    void writeFailureReasons();
 };
 
 void TestDataFolder::dataFolderChoice_data()
@@ -44,7 +50,7 @@ void TestDataFolder::dataFolderChoice_data()
     QTest::addColumn<bool>("portable");  // it keeps its data there
     QTest::newRow("a writable db") << "writable" << true;
     QTest::newRow("no db") << "missing" << false;
-    QTest::newRow("a read-only db") << "read-only" << false;
+    QTest::newRow("a read-only db copied before") << "copied" << false;
     QTest::newRow("a file named db") << "file" << false;
 }
 
@@ -56,9 +62,13 @@ void TestDataFolder::dataFolderChoice()
     QTemporaryDir home;
     if (beside != QLatin1String("writable"))
         QVERIFY(QDir(dir.dbPath()).removeRecursively());
-    if (beside == QLatin1String("read-only")) {
+    if (beside == QLatin1String("copied")) {
+        // The user chose before to go on in a copy: the next start goes there without a word.
         QVERIFY(QDir().mkdir(dir.dbPath()));
         QVERIFY(QFile::setPermissions(dir.dbPath(), QFile::ReadOwner | QFile::ExeOwner));
+        QVERIFY(QDir().mkpath(home.path() + QStringLiteral("/reviv/db")));
+        QVERIFY(TextList::save(home.path() + QStringLiteral("/reviv/db/") + DataDir::copiedFromFile(), {dir.dbPath()})
+                    .ok());
     }
     if (beside == QLatin1String("file")) {
         QFile file(dir.dbPath());
@@ -80,6 +90,97 @@ void TestDataFolder::dataFolderChoice()
         QVERIFY(!QFile::exists(dir.dbPath() + QLatin1Char('/') + DataDirLock::fileName()));
     program.kill();
     QFile::setPermissions(dir.dbPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void TestDataFolder::unwritableDataFolder_data()
+{
+    QTest::addColumn<int>("answer");       // 0 "复制并继续", 1 "退出"
+    QTest::addColumn<bool>("userHasData"); // the user's folder already holds a db
+    QTest::newRow("copy") << 0 << false;
+    QTest::newRow("copy beside the user's own db") << 0 << true;
+    QTest::newRow("quit") << 1 << false;
+}
+
+// A db beside the program that holds data but cannot be written: the user is
+// told which folder and why, and the copy holds every file (and is where the
+// next start goes).
+void TestDataFolder::unwritableDataFolder()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, userHasData);
+    TempAppDir dir;
+    QTemporaryDir home;
+    const QString user = home.path() + QStringLiteral("/reviv");
+    dir.writeList("address.txt", {QStringLiteral("北京市海淀区"), QStringLiteral("上海市")});
+    QVERIFY(QDir().mkpath(dir.file("map")));
+    dir.writeBytes("map/a.png", "png");
+    const QByteArray store = dir.readBytes("db.dat");
+    if (userHasData) {
+        QVERIFY(QDir().mkpath(user + QStringLiteral("/db")));
+        QVERIFY(TextList::save(user + QStringLiteral("/db/address.txt"), {QStringLiteral("用户自己的")}).ok());
+    }
+    QVERIFY(QFile::setPermissions(dir.dbPath(), QFile::ReadOwner | QFile::ExeOwner));
+
+    MessageBox::queueAnswer(answer);
+    const QString chosen = DataFolderChoice::choose(nullptr, QStringLiteral("reviv"), dir.path(), user);
+    QFile::setPermissions(dir.dbPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const auto shown = MessageBox::takeRecorded();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.at(0).text.contains(dir.dbPath()) && shown.at(0).text.contains(QStringLiteral("没有写入权限"))
+                 && shown.at(0).text.contains(user + QStringLiteral("/db")),
+             qPrintable(shown.at(0).text));
+    if (answer == 1) {
+        QVERIFY(chosen.isEmpty());
+        QVERIFY(!QFile::exists(user));
+        return;
+    }
+    QCOMPARE(chosen, user);
+    QStringList copied;
+    QVERIFY(TextList::load(user + QStringLiteral("/db/address.txt"), &copied).ok());
+    QCOMPARE(copied, QStringList({QStringLiteral("北京市海淀区"), QStringLiteral("上海市")}));
+    QFile copiedStore(user + QStringLiteral("/db/db.dat"));
+    QVERIFY(copiedStore.open(QIODevice::ReadOnly));
+    QCOMPARE(copiedStore.readAll(), store);
+    QVERIFY(QFileInfo(user + QStringLiteral("/db/map/a.png")).isFile());
+    QVERIFY(QFileInfo(user + QStringLiteral("/db/db.dat")).isWritable());
+    if (userHasData) {
+        // The user's own db is kept aside, not overwritten.
+        const QStringList aside = QDir(user).entryList({QStringLiteral("db-*")}, QDir::Dirs);
+        QCOMPARE(aside.size(), 1);
+        QStringList own;
+        QVERIFY(TextList::load(user + QLatin1Char('/') + aside.first() + QStringLiteral("/address.txt"), &own).ok());
+        QCOMPARE(own, QStringList{QStringLiteral("用户自己的")});
+    }
+    // The next start goes on in the copy without asking.
+    QVERIFY(QFile::setPermissions(dir.dbPath(), QFile::ReadOwner | QFile::ExeOwner));
+    QCOMPARE(DataFolderChoice::choose(nullptr, QStringLiteral("reviv"), dir.path(), user), user);
+    QFile::setPermissions(dir.dbPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(MessageBox::takeRecorded().isEmpty());
+}
+
+// Write failures name the user's file and say why in Chinese.
+void TestDataFolder::writeFailureReasons()
+{
+    TempAppDir dir;
+    QVERIFY(QFile::setPermissions(dir.dbPath(), QFile::ReadOwner | QFile::ExeOwner));
+    const Outcome list = TextList::save(dir.file("address.txt"), {QStringLiteral("北京市")});
+    QFile::setPermissions(dir.dbPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(!list);
+    QCOMPARE(list.failure().message, dir.file("address.txt") + QStringLiteral("：没有写入权限"));
+
+    // A full disk, as an export meets it.
+    ExportSheet sheet;
+    sheet.columns = {ExportColumn{QStringLiteral("baiduaddress"), QStringLiteral("地址"), 100, false}};
+    const QString big(70000, QLatin1Char('x'));
+    const Outcome full = GridFileExport::writeFile(
+        QStringLiteral("/dev/full"), ExportFormat::Csv, sheet,
+        [&big](const ExportRowSink& sink) {
+            sink(1, {big});
+            return Outcome();
+        },
+        false);
+    QVERIFY(!full);
+    QCOMPARE(full.failure().message, QStringLiteral("/dev/full：磁盘已满"));
 }
 
 void TestDataFolder::oneCopyPerFolder()
