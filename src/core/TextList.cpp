@@ -1,6 +1,7 @@
 #include "TextList.h"
 
 #include "FileErrors.h"
+#include "FileName.h"
 #include "Gbk.h"
 
 #include <QDir>
@@ -98,8 +99,7 @@ Outcome save(const QString& path, const LineSource& lines)
 
 QString withTextSuffix(const QString& name)
 {
-    const QString suffix = QStringLiteral(".txt");
-    return name.endsWith(suffix, Qt::CaseInsensitive) ? name : name + suffix;
+    return FileName::withSuffix(name, QStringLiteral(".txt"));
 }
 
 } // namespace TextList

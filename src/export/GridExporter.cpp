@@ -6,6 +6,7 @@
 #include "GridFileExport.h"
 #include "SpreadsheetWriter.h"
 #include "core/Failure.h"
+#include "core/FileName.h"
 #include "core/Gbk.h"
 #include "core/RowJob.h"
 #include "core/StoreViewModel.h"
@@ -266,11 +267,15 @@ void GridExporter::spreadsheetClick(int index)
         // No spreadsheet application to write .xls: a CSV file instead, footer and all.
         const GridExport csv = GridExportSource::fromGrid(
             m_panel->grid(), m_panel->store(), desc.compatAllRows ? ExportScope::AllRows : ExportScope::SelectedRows);
-        writeFile(state->fileName + QStringLiteral(".csv"), ExportFormat::Csv, csv);
+        QString name = state->fileName;
+        if (name.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive))
+            name.chop(4);
+        writeFile(FileName::withSuffix(name, QStringLiteral(".csv")), ExportFormat::Csv, csv);
         return;
     }
 
-    const QString path = state->fileName + QLatin1Char('.') + extension;
+    // A name typed with the extension keeps it once ("result.xlsx", not "result.xlsx.xlsx").
+    const QString path = FileName::withSuffix(state->fileName, QLatin1Char('.') + extension);
     // The spreadsheet's own failures name the file the user chose.
     auto failed = [path](const Outcome& outcome) {
         Failure failure = outcome.failure();

@@ -268,9 +268,12 @@ void TestExportGrids::xlsxReadBackAsText()
     QCOMPARE(rows.at(2).toArray().at(4).toArray().at(0).toString(), QString("116.319850")); // the trailing zero kept
     QCOMPARE(first.at(4).toArray().at(1).toString(), QString("@"));
 
-    // A name typed with the extension gets it once more.
+    // A name typed with the extension keeps it once.
     exportWith("sSpeedButton18", "typed.xlsx", 2);
-    QTRY_VERIFY(QFile::exists(m_dir->file("typed.xlsx.xlsx")));
+    QTRY_VERIFY(QFile::exists(m_dir->file("typed.xlsx")));
+    QTRY_VERIFY(m_form->findChild<QWidget*>("sPanel11")->isHidden());
+    QVERIFY(!QFile::exists(m_dir->file("typed.xlsx.xlsx")));
+    QCOMPARE(readXlsx(m_dir->file("typed.xlsx")).size(), rows.size());
 }
 
 void TestExportGrids::xlsxSelectedBlock_data()
@@ -390,13 +393,18 @@ void TestExportGrids::xlsWithoutSpreadsheetApplicationWritesCsv()
     QCOMPARE(lines.size(), 12);
     QVERIFY(lines.last().startsWith("\"10\",\"\"")); // the footer the workbook never has
     QVERIFY(!QFile::exists(m_dir->file("report.xls")));
+
+    // A name typed with ".xls" is written as that name's CSV, not "typed.xls.csv".
+    exportWith("sSpeedButton18", "typed.xls", 1);
+    QTRY_VERIFY(QFile::exists(m_dir->file("typed.csv")));
+    QVERIFY(!QFile::exists(m_dir->file("typed.xls.csv")));
 }
 
 void TestExportGrids::xlsThroughLibreOffice()
 {
     if (soffice().isEmpty())
         QSKIP("LibreOffice is not installed here");
-    exportWith("sSpeedButton18", "legacy", 1);
+    exportWith("sSpeedButton18", "legacy.xls", 1); // typed with its extension: written once
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_dir->file("legacy.xls")), 120000);
     QTRY_VERIFY_WITH_TIMEOUT(m_form->findChild<QWidget*>("sPanel11")->isHidden(), 120000);
     // An Excel 97-2003 file is an OLE2 compound document.
