@@ -498,12 +498,15 @@ void TestInputLists::enterKeepsLetterCase()
     box->setFocus();
     QTRY_VERIFY(box->hasFocus());
     typeText("BEIJING ROAD");
+    QTRY_VERIFY(box->completer()->popup()->isVisible() || box->currentText() == "BEIJING ROAD");
     pressKey(Qt::Key_Return);
+    QCOMPARE(box->currentText(), QString("BEIJING ROAD"));
+    pressKey(Qt::Key_Return); // twice: two lines, as typed
     // "添加" clicked as a person clicks it: the box loses the focus first.
     box->lineEdit()->selectAll();
     typeText("beijing road");
     QTest::mouseClick(child<QAbstractButton>("sSpeedButton2"), Qt::LeftButton);
-    QCOMPARE(items(m_form->forwardTab()->addresses()), QStringList({"BEIJING ROAD", "beijing road"}));
+    QCOMPARE(items(m_form->forwardTab()->addresses()), QStringList({"BEIJING ROAD", "BEIJING ROAD", "beijing road"}));
     QCOMPARE(m_form->forwardTab()->entry()->history(), QStringList({"Beijing Road", "BEIJING ROAD", "beijing road"}));
 }
 
