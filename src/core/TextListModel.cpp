@@ -497,6 +497,22 @@ void TextListModel::removeRows(QList<int> rows)
 {
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    // Many rows (a selection of thousands) go in one walk through the list
+    // rather than one shift of the list per row.
+    if (rows.size() > 64) {
+        std::vector<qsizetype> keep;
+        keep.reserve(size_t(count()));
+        auto next = rows.cbegin();
+        for (int row = 0; row < count(); ++row) {
+            while (next != rows.cend() && *next < row)
+                ++next;
+            if (next == rows.cend() || *next != row)
+                keep.push_back(row);
+        }
+        if (qsizetype(keep.size()) != count())
+            replaceRefs(keep);
+        return;
+    }
     for (auto it = rows.crbegin(); it != rows.crend(); ++it)
         removeAt(*it);
 }

@@ -106,7 +106,8 @@ void HistoryBox::loadHistory()
 
 void HistoryBox::remember(const QString& text)
 {
-    const QString trimmed = text.trimmed();
+    // One item per line of the history file, as in the lists.
+    const QString trimmed = TextList::oneLine(text).trimmed();
     QStringList items = history();
     if (trimmed.isEmpty() || items.contains(trimmed))
         return;

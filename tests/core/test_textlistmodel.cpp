@@ -61,6 +61,7 @@ private slots:
     void everyWayInKeepsOneLine();
     void sortedListKeepsBlocksSorted_data();
     void sortedListKeepsBlocksSorted();
+    void manyRowsRemovedAtOnce();
 };
 
 void TestTextListModel::editsMatchAPlainList_data()
@@ -364,6 +365,33 @@ void TestTextListModel::sortedListKeepsBlocksSorted()
     QCOMPARE(list.rowOfTag(d), 5);
     QVERIFY(list.removeTagged(d));
     QCOMPARE(list.add("dd"), 5);
+}
+
+void TestTextListModel::manyRowsRemovedAtOnce()
+{
+    TextListModel list;
+    QStringList lines;
+    for (int i = 0; i < 5000; ++i)
+        lines.append(QString::number(i));
+    list.setItems(lines);
+    list.removeAt(0); // a pass took the first line
+    lines.removeFirst();
+    const quint64 kept = list.tag(4000);
+    const quint64 gone = list.tag(9);
+    QList<int> rows;
+    for (int row = 4998; row >= 0; row -= 3)
+        rows.append(row);
+    rows.append(-1);
+    rows.append(7000);
+    rows.append(rows.first());
+    list.removeRows(rows);
+    QStringList left;
+    for (int i = 0; i < lines.size(); ++i)
+        if (!rows.contains(i))
+            left.append(lines.at(i));
+    QCOMPARE(list.toStringList(), left);
+    QCOMPARE(list.at(list.rowOfTag(kept)), lines.at(4000));
+    QCOMPARE(list.rowOfTag(gone), -1);
 }
 
 QTEST_GUILESS_MAIN(TestTextListModel)
