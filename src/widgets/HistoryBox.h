@@ -37,8 +37,8 @@ public:
 
     // Loads the history file if there is one; the box's text is kept.
     void loadHistory();
-    // Adds the trimmed text to the history unless empty or already there, and
-    // writes the history file.
+    // Adds the trimmed text to the history unless empty, the placeholder or
+    // already there, and writes the history file.
     void remember(const QString& text);
     // "添加": nothing (and the focus to the box) while it shows the placeholder;
     // otherwise the text is remembered and returned trimmed, to be added.

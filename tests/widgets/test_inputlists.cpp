@@ -522,6 +522,14 @@ void TestInputLists::tabSwitchKeepsTheHint()
     QTRY_COMPARE(tabs->currentWidget(), static_cast<QWidget*>(m_form->reverseTab()));
     QTRY_VERIFY(box->hasFocus()); // the page's first control takes the focus
     QCOMPARE(box->currentText(), CoordinatePlaceholder);
+    // Leaving it again: the hint stays and is no history item.
+    const int forward = tabs->indexOf(m_form->forwardTab());
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(forward).center());
+    QTRY_VERIFY(!box->hasFocus());
+    QVERIFY(m_form->reverseTab()->entry()->history().isEmpty());
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tabs->indexOf(m_form->reverseTab())).center());
+    QTRY_VERIFY(box->hasFocus());
+    QCOMPARE(box->currentText(), CoordinatePlaceholder);
     // The first key typed replaces the hint.
     typeText("1");
     QCOMPARE(box->currentText(), QString("1"));
