@@ -109,7 +109,8 @@ void HistoryBox::remember(const QString& text)
     // One item per line of the history file, as in the lists.
     const QString trimmed = TextList::oneLine(text).trimmed();
     QStringList items = history();
-    if (trimmed.isEmpty() || items.contains(trimmed))
+    // The hint a tab switch left in the box is nobody's entry.
+    if (trimmed.isEmpty() || trimmed == m_placeholder || items.contains(trimmed))
         return;
     items.append(trimmed);
     setHistory(items);
