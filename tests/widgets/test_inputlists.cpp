@@ -20,6 +20,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QCompleter>
+#include <QDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QListView>
@@ -29,6 +30,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -68,6 +70,8 @@ private slots:
     void removingManyLinesAsks_data();
     void removingManyLinesAsks();
     void pairedListsLineUp();
+    void loadIntoSortedList_data();
+    void loadIntoSortedList();
 
 private:
     template <typename T> T* child(const char* name)
@@ -650,6 +654,42 @@ void TestInputLists::pairedListsLineUp()
     QTest::mouseClick(right->viewport(), Qt::LeftButton, {}, beside);
     QCOMPARE(right->currentIndex().row(), 157);
     QCOMPARE(left->currentIndex().row(), 157);
+}
+
+void TestInputLists::loadIntoSortedList_data()
+{
+    QTest::addColumn<QString>("load");
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("file");
+    QTest::addColumn<QStringList>("after");
+    // The coordinate list stays sorted; the paired address list keeps the file's order at its end.
+    QTest::newRow("coordinates") << "sSpeedButton11" << QStringList{"3,3", "1,1"} << QStringList{"4,4", "0,0", "2,2"}
+                                 << QStringList{"0,0", "1,1", "2,2", "3,3", "4,4"};
+    QTest::newRow("addresses") << "sSpeedButton3" << QStringList{"b", "a"} << QStringList{"d", "c"}
+                               << QStringList{"a", "b", "d", "c"};
+}
+
+void TestInputLists::loadIntoSortedList()
+{
+    QFETCH(QString, load);
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, file);
+    QFETCH(QStringList, after);
+    const bool coordinates = load == "sSpeedButton11";
+    TextListModel* lines = coordinates ? m_form->reverseTab()->lines() : m_form->forwardTab()->addresses();
+    lines->setItems(before);
+    click(coordinates ? "sSpeedButton13" : "sSpeedButton12");
+    m_dir->writeList("load.txt", file);
+    // The import window opens modally: the file is chosen in it from the event queue.
+    auto* window = m_form->findChild<QDialog*>(coordinates ? "TForm5" : "TForm6");
+    QVERIFY(window);
+    FileDialog::queueAnswer(m_dir->file("load.txt"));
+    QTimer::singleShot(0, window, [window] {
+        QTest::mouseClick(window->findChild<QAbstractButton*>("sSpeedButton2"), Qt::LeftButton);
+    });
+    click(load.toLatin1().constData());
+    QVERIFY(!window->isVisible());
+    QCOMPARE(items(lines), after);
 }
 
 QTEST_MAIN(TestInputLists)
