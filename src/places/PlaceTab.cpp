@@ -182,6 +182,7 @@ bool PlaceTab::startGuard()
         m_counted = false;
     }
     m_resume.reset();
+    m_known.reset();
     m_continueButton->setEnabled(false);
     m_pass->setFinishMessage(QStringLiteral("周边信息查询完毕"));
     m_inputs->setEnabled(false);
@@ -235,14 +236,25 @@ void PlaceTab::countStep(PassRun* run, ServiceSession& session, const PlaceQuery
 PassStep PlaceTab::storePage(const QVector<StoreRow>& rows)
 {
     // A place the store holds for this search already (a search run again, or
-    // gone on after a stop) is not stored twice.
-    const Result<QSet<QString>> known = StoredPlaces::keysOf(m_context.store, PlaceSearch::searchColumns(m_query));
-    if (!known)
-        return PassStep::stopped(known.failure().text());
+    // gone on after a stop) is not stored twice. The store is asked once per
+    // pass; the pass adds what it stores.
+    if (!m_known) {
+        const Result<QSet<QString>> known = StoredPlaces::keysOf(m_context.store, PlaceSearch::searchColumns(m_query));
+        if (!known)
+            return PassStep::stopped(known.failure().text());
+        m_known = *known;
+    }
+    const QVector<StoreRow> fresh = StoredPlaces::newRows(rows, *m_known);
     StoreViewModel* view = m_gridPanel->viewModel();
-    const Outcome stored = m_context.store->insertEachWithNextId(
-        m_gridPanel->description().table, StoredPlaces::newRows(rows, *known), [view] { view->refresh(); });
-    return stored ? PassStep::next() : PassStep::stopped(stored.failure().text());
+    const Outcome stored =
+        m_context.store->insertEachWithNextId(m_gridPanel->description().table, fresh, [view] { view->refresh(); });
+    if (!stored) {
+        m_known.reset(); // some of the page may be stored: the store is asked again
+        return PassStep::stopped(stored.failure().text());
+    }
+    for (const StoreRow& row : fresh)
+        m_known->insert(StoredPlaces::keyOf(row));
+    return PassStep::next();
 }
 
 void PlaceTab::pageStep(PassRun* run)

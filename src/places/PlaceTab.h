@@ -16,6 +16,8 @@
 #include "core/PassStep.h"
 #include "widgets/AppContext.h"
 
+#include <QSet>
+#include <QString>
 #include <QWidget>
 
 #include <optional>
@@ -101,4 +103,5 @@ private:
     bool m_capped = false;   // the service cut the search short
     bool m_resuming = false; // the start under way goes on with m_resume
     std::optional<Resume> m_resume;
+    std::optional<QSet<QString>> m_known; // the places of the pass's search in the store
 };
