@@ -29,8 +29,9 @@ public:
     // Nothing until two items have ended.
     std::optional<qint64> msLeft() const;
 
-    // "已完成 1,234 / 100,000 · 失败 12 · 重试 3 · 约剩 13 小时 40 分"
-    QString text() const;
+    // "已完成 1,234 / 100,000 · 失败 12 · 重试 3 · 约剩 13 小时 40 分"; a pass
+    // that has ended (finished, stopped or failed) has no time left to show.
+    QString text(bool withTimeLeft = true) const;
     // "13 小时 40 分", "4 分 5 秒", "12 秒", "不到 1 秒"
     static QString duration(qint64 ms);
     // 1234567 -> "1,234,567"
