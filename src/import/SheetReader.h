@@ -2,8 +2,10 @@
 
 // What the import window needs of a workbook, whatever its format: the names of
 // its sheets in workbook order, and the rows of one sheet streamed as text cells,
-// the title row first. A reader is made for a file by its extension (any letter
-// case): .xlsx and .xlsm, .xls, .ods, .csv (a one-sheet workbook).
+// the title row first. A reader is made for a file by its content, whatever its
+// name says: a zip package (.xlsx and .xlsm, or .ods), a compound document
+// (.xls), or text (.csv, a one-sheet workbook); by its extension (any letter
+// case) only when the content is none of these or cannot be read.
 //
 // Rows keep their sheet positions: an empty row between rows with values is a
 // row of empty cells; empty rows before the first row with a value and after
@@ -29,7 +31,10 @@ public:
 
     virtual ~SheetReader() = default;
 
-    // A reader for the file's format, or nullptr when the extension names none.
+    // What a file's first bytes say it is.
+    enum class Content { Zip, CompoundDocument, Text, Other };
+    static Content contentOf(const QString& path);
+    // A reader for the file's format, or nullptr when neither its content nor its extension names one.
     static std::unique_ptr<SheetReader> forFile(const QString& path);
     // The workbook extensions ("xlsx", "xlsm", "xls", "ods", "csv").
     static QStringList extensions();
@@ -61,8 +66,9 @@ struct SheetScan
     qint64 rowCount = 0;            // rows after the title row
 };
 
-// Reads the whole sheet once, keeping the first `keepRows` rows.
-bool scanSheet(SheetReader* reader, int sheet, int keepRows, SheetScan* scan);
+// Reads the whole sheet once, keeping the first `keepRows` rows; the titles are
+// on row `titleRow` (0: the first row), the rows before it are left out.
+bool scanSheet(SheetReader* reader, int sheet, int keepRows, SheetScan* scan, qint64 titleRow = 0);
 
 // The pieces the format readers share.
 namespace SheetCells {

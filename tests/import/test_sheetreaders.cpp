@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -145,6 +146,8 @@ private slots:
     void brokenBiffStreams();
     void unreadableWorkbooks_data();
     void unreadableWorkbooks();
+    void lyingExtensions_data();
+    void lyingExtensions();
     void readerByExtension_data();
     void readerByExtension();
     void textEncodings_data();
@@ -418,16 +421,23 @@ void TestSheetReaders::unreadableWorkbooks_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("text named xlsx") << "text.xlsx" << QByteArray("经度,纬度\r\n1,2\r\n");
-    QTest::newRow("cut-off zip") << "cut.xlsx" << QByteArray("PK\x03\x04\x14\x00\x00\x00", 8);
-    QTest::newRow("text named xls") << "text.xls" << QByteArray("not a workbook at all, not even close to one");
-    QTest::newRow("text named ods") << "text.ods" << QByteArray("plain");
+    QTest::addColumn<QString>("reason");
+    const QByteArray cutZip("PK\x03\x04\x14\x00\x00\x00", 8);
+    QTest::newRow("cut-off zip") << "cut.xlsx" << cutZip << "不是 zip 压缩包";
+    QTest::newRow("cut-off zip named xls") << "cut.xls" << cutZip << "不是 zip 压缩包";
+    QTest::newRow("cut-off zip named ods") << "cut.ods" << cutZip << "不是 zip 压缩包";
+    QTest::newRow("compound document cut short named xlsx")
+        << "cut-cfb.xlsx" << CompoundFile::signature() + QByteArray(100, '\0') << "FreeXL 错误";
+    QTest::newRow("binary named xls") << "junk.xls" << QByteArray("\x01\x02\x03\x00\x00junk", 10) << "FreeXL 错误";
 }
 
 void TestSheetReaders::unreadableWorkbooks()
 {
+    // A file no reader can read is refused with a reason in Chinese (a
+    // library's error number only beside it), and gives no sheets.
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
     QFile f(file(name));
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
@@ -435,8 +445,62 @@ void TestSheetReaders::unreadableWorkbooks()
     std::unique_ptr<SheetReader> reader = SheetReader::forFile(file(name));
     QVERIFY(reader);
     QVERIFY(!reader->open(file(name)));
-    QVERIFY(!reader->errorString().isEmpty());
+    QVERIFY2(reader->errorString().contains(reason), qPrintable(reader->errorString()));
+    QVERIFY2(reader->errorString().contains(QRegularExpression("[\\x{4e00}-\\x{9fff}]{4}")),
+             qPrintable(reader->errorString()));
     QVERIFY(reader->sheetNames().isEmpty());
+}
+
+void TestSheetReaders::lyingExtensions_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("needsLibreOffice");
+    QTest::newRow("xlsx named xls") << "openpyxl.xlsx"
+                                    << "really-xlsx.xls" << false;
+    QTest::newRow("xlsx named csv") << "openpyxl.xlsx"
+                                    << "really-xlsx.csv" << false;
+    QTest::newRow("xls named xlsx") << "lo/openpyxl.xls"
+                                    << "really-xls.xlsx" << true;
+    QTest::newRow("xls named csv") << "lo/openpyxl.xls"
+                                   << "really-xls.CSV" << true;
+    QTest::newRow("ods named xlsx") << "lo/openpyxl.ods"
+                                    << "really-ods.xlsx" << true;
+    QTest::newRow("text named xlsx") << ""
+                                     << "really-text.xlsx" << false;
+    QTest::newRow("text named xls") << ""
+                                    << "really-text.xls" << false;
+}
+
+void TestSheetReaders::lyingExtensions()
+{
+    // The reader follows the file's content, whatever its name says.
+    QFETCH(QString, source);
+    QFETCH(QString, name);
+    QFETCH(bool, needsLibreOffice);
+    if (!m_python)
+        QSKIP("python3-openpyxl is not installed here");
+    if (needsLibreOffice && !m_libreOffice)
+        QSKIP("LibreOffice is not installed here");
+    QFile::remove(file(name));
+    if (source.isEmpty()) {
+        QFile f(file(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("经度,纬度\r\n116.3,39.9\r\n").toUtf8());
+    } else {
+        QVERIFY(QFile::copy(file(source), file(name)));
+    }
+    std::unique_ptr<SheetReader> reader = SheetReader::forFile(file(name));
+    QVERIFY(reader);
+    QVERIFY2(reader->open(file(name)), qPrintable(reader->errorString()));
+    const Rows rows = readAll(reader.get(), 0);
+    if (source.isEmpty()) {
+        QCOMPARE(rows, Rows({{"经度", "纬度"}, {"116.3", "39.9"}}));
+        return;
+    }
+    QCOMPARE(reader->sheetNames(), QStringList({"坐标", "第二"}));
+    QCOMPARE(rows.first(), firstSheet.first());
+    QCOMPARE(rows.at(1).mid(0, 3), firstSheet.at(1).mid(0, 3));
 }
 
 void TestSheetReaders::readerByExtension_data()
