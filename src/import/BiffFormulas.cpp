@@ -13,9 +13,12 @@ namespace {
 enum Record : quint16 {
     Formula = 0x0006,
     EndOfFile = 0x000A,
+    DateMode = 0x0022,
     Continue = 0x003C,
     BoundSheet = 0x0085,
+    CellFormat = 0x00E0,
     String = 0x0207,
+    NumberFormat = 0x041E,
     BeginOfFile = 0x0809,
 };
 constexpr quint16 biff8 = 0x0600;
@@ -97,18 +100,18 @@ void appendChars(QString* text, const char* p, int count, bool wide)
         text->append(QChar(wide ? u16(p + 2 * i) : quint8(p[i])));
 }
 
-// The text of a string record (a 16-bit length, an options byte, the
+// The text of a record from `start` on (a 16-bit length, an options byte, the
 // characters), continued in the continue records that follow it; each
 // continuation starts with its own options byte.
-bool readString(Records& records, QString* text)
+bool readString(Records& records, int start, QString* text)
 {
     text->clear();
-    if (records.size < 3)
+    if (records.size < start + 3)
         return false;
-    int left = u16(records.data);
-    bool wide = records.data[2] & 1;
-    const char* p = records.data + 3;
-    int bytes = records.size - 3;
+    int left = u16(records.data + start);
+    bool wide = records.data[start + 2] & 1;
+    const char* p = records.data + start + 3;
+    int bytes = records.size - start - 3;
     for (;;) {
         const int here = qMin(left, bytes / (wide ? 2 : 1));
         appendChars(text, p, here, wide);
@@ -125,17 +128,38 @@ bool readString(Records& records, QString* text)
 
 } // namespace
 
-bool sheets(const QByteArray& stream, QVector<Sheet>* sheets, QString* error)
+bool workbook(const QByteArray& stream, Workbook* workbook, QString* error)
 {
-    sheets->clear();
+    *workbook = Workbook();
     Records records(stream, 0);
     if (!records.next() || records.type != BeginOfFile || records.size < 2 || u16(records.data) != biff8) {
         *error = QStringLiteral("不是 Excel 97-2003 (BIFF8) 工作簿");
         return false;
     }
+    QHash<int, bool> customDates;
+    QVector<int> formatIds; // the number format of each cell format
     while (records.next()) {
-        if (records.type == EndOfFile)
+        if (records.type == EndOfFile) {
+            for (int id : std::as_const(formatIds))
+                workbook->dateFormats.append(customDates.contains(id) ? customDates.value(id)
+                                                                      : SheetCells::isDateFormatId(id));
             return true;
+        }
+        if (records.type == DateMode && records.size >= 2) {
+            workbook->from1904 = u16(records.data) != 0;
+            continue;
+        }
+        if (records.type == CellFormat && records.size >= 4) {
+            formatIds.append(u16(records.data + 2));
+            continue;
+        }
+        if (records.type == NumberFormat) {
+            QString code;
+            if (records.size < 2 || !readString(records, 2, &code))
+                break;
+            customDates.insert(u16(records.data), SheetCells::isDateFormatCode(code));
+            continue;
+        }
         if (records.type != BoundSheet)
             continue;
         // The sheet's offset, its state and kind, then its name (8-bit length, options, characters).
@@ -148,13 +172,13 @@ bool sheets(const QByteArray& stream, QVector<Sheet>* sheets, QString* error)
         if (8 + chars * (wide ? 2 : 1) > records.size)
             break;
         appendChars(&sheet.name, records.data + 8, chars, wide);
-        sheets->append(sheet);
+        workbook->sheets.append(sheet);
     }
     *error = QStringLiteral("工作簿已损坏：工作表目录不完整");
     return false;
 }
 
-bool values(const QByteArray& stream, quint32 offset, Values* values, QString* error)
+bool values(const QByteArray& stream, const Workbook& workbook, quint32 offset, Values* values, QString* error)
 {
     *values = Values();
     Records records(stream, offset);
@@ -181,12 +205,15 @@ bool values(const QByteArray& stream, quint32 offset, Values* values, QString* e
                 break;
             const quint16 row = u16(records.data);
             const quint16 column = u16(records.data + 2);
+            const quint16 format = u16(records.data + 4);
             const char* result = records.data + 6;
             if (u16(result + 6) != 0xFFFF) {
                 const quint64 bits = qFromLittleEndian<quint64>(result);
                 double number = 0;
                 std::memcpy(&number, &bits, sizeof number);
-                set(row, column, SheetCells::number(number));
+                set(row, column,
+                    workbook.dateFormats.value(format) ? SheetCells::dateFromSerial(number, workbook.from1904)
+                                                       : SheetCells::number(number));
                 continue;
             }
             switch (quint8(result[0])) {
@@ -206,7 +233,7 @@ bool values(const QByteArray& stream, quint32 offset, Values* values, QString* e
             }
         } else if (depth == 1 && records.type == String && pending >= 0) {
             QString text;
-            if (!readString(records, &text))
+            if (!readString(records, 0, &text))
                 break;
             values->cells.insert(quint64(pending), text);
             pending = -1;

@@ -178,6 +178,44 @@ QString dateFromIso(const QString& iso)
     return dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+bool isDateFormatId(int id)
+{
+    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58);
+}
+
+bool isDateFormatCode(const QString& code)
+{
+    bool quoted = false;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code.at(i);
+        if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+            continue;
+        }
+        if (quoted)
+            continue;
+        if (c == QLatin1Char('\\') || c == QLatin1Char('_') || c == QLatin1Char('*')) {
+            ++i;
+            continue;
+        }
+        if (c == QLatin1Char('[')) {
+            const qsizetype end = code.indexOf(QLatin1Char(']'), i);
+            if (end < 0)
+                return false;
+            // [h], [mm], [ss]: elapsed time
+            const QString inside = code.mid(i + 1, end - i - 1).toLower();
+            if (!inside.isEmpty() && inside.count(inside.at(0)) == inside.size()
+                && QStringLiteral("hms").contains(inside.at(0)))
+                return true;
+            i = end;
+            continue;
+        }
+        if (QStringLiteral("ymdhsYMDHS").contains(c))
+            return code.compare(QLatin1String("General"), Qt::CaseInsensitive) != 0;
+    }
+    return false;
+}
+
 int columnOf(QStringView reference)
 {
     int column = 0;

@@ -102,6 +102,11 @@ bool parseNumber(QByteArrayView text, double* value);
 QString dateFromSerial(double serial, bool from1904 = false);
 // An ISO date or date-time ("2024-03-05", "2024-03-05T08:30:00") in the same form.
 QString dateFromIso(const QString& iso);
+// Built-in number formats that show dates or times (the same ids in xlsx and xls).
+bool isDateFormatId(int id);
+// A custom number format code shows a date or time when it has y, m, d, h or s
+// outside quoted text, escaped characters and bracketed colours or conditions.
+bool isDateFormatCode(const QString& code);
 // The 0-based column of a cell reference ("B7" → 1), -1 when there is none.
 int columnOf(QStringView reference);
 // The 0-based row of a cell reference ("B7" → 6), -1 when there is none.

@@ -47,6 +47,7 @@ void XlsReader::close()
         freexl_close(m_handle);
     m_handle = nullptr;
     m_stream.clear();
+    m_workbook = BiffFormulas::Workbook();
     m_formulaOffsets.clear();
 }
 
@@ -59,16 +60,15 @@ bool XlsReader::openFormulas(const QString& path)
         return true;
     }
     CompoundFile file;
-    QVector<BiffFormulas::Sheet> sheets;
     QString error;
     if (!file.open(path) || !file.readStream(QStringLiteral("Workbook"), &m_stream))
         return fail(file.errorString());
-    if (!BiffFormulas::sheets(m_stream, &sheets, &error))
+    if (!BiffFormulas::workbook(m_stream, &m_workbook, &error))
         return fail(error);
     // FreeXL's sheets by name among the workbook's sheets.
     for (const QString& name : std::as_const(m_sheets)) {
         qint64 offset = -1;
-        for (const BiffFormulas::Sheet& sheet : std::as_const(sheets))
+        for (const BiffFormulas::Sheet& sheet : std::as_const(m_workbook.sheets))
             if (sheet.name == name)
                 offset = sheet.offset;
         if (offset < 0)
@@ -125,7 +125,7 @@ SheetReader::Read XlsReader::readRows(int sheet, const RowSink& sink)
     BiffFormulas::Values formulas;
     QString error;
     if (m_formulaOffsets.value(sheet, -1) >= 0
-        && !BiffFormulas::values(m_stream, quint32(m_formulaOffsets.at(sheet)), &formulas, &error)) {
+        && !BiffFormulas::values(m_stream, m_workbook, quint32(m_formulaOffsets.at(sheet)), &formulas, &error)) {
         fail(QStringLiteral("工作表 %1 无法读取：%2").arg(m_sheets.at(sheet), error));
         return Read::Error;
     }

@@ -24,6 +24,7 @@ private:
     bool openFormulas(const QString& path);
 
     const void* m_handle = nullptr;
-    QByteArray m_stream;              // the BIFF8 workbook stream, empty for older workbooks
+    QByteArray m_stream; // the BIFF8 workbook stream, empty for older workbooks
+    BiffFormulas::Workbook m_workbook;
     QVector<qint64> m_formulaOffsets; // per sheet, where its records begin; -1 when unknown
 };

@@ -100,6 +100,10 @@ ws["E2"] = "=1/0"
 ws["E3"] = "=NA()"
 ws["F2"] = '=""'
 ws["A5"] = '=REPT("长",5000)'
+ws["B6"] = "=DATE(2024,3,5)"
+ws["B6"].number_format = "yyyy-mm-dd"
+ws["C6"] = "=DATE(2024,3,5)+TIME(8,30,0)"
+ws["C6"].number_format = "yyyy/m/d h:mm"
 f.save(out + "/formulas.xlsx")
 
 z = zipfile.ZipFile(out + "/repeats.ods", "w", zipfile.ZIP_DEFLATED)
@@ -256,7 +260,8 @@ void TestSheetReaders::workbooks_data()
                                                               {"北京", "北京路", "3", "TRUE", "#DIV/0!", "", "1.5"},
                                                               {"上海", "上海路", "4", "FALSE", "#N/A", "", "2"},
                                                               {"广州", "广州路", "6.5", "", "", "", "3.25"},
-                                                              {QString(5000, QChar(u'长'))}}
+                                                              {QString(5000, QChar(u'长'))},
+                                                              {"", "2024-03-05", "2024-03-05 08:30:00"}}
                                                       << true;
     QTest::newRow("libxlsxwriter constant memory")
         << "constant.xlsx" << QStringList{"数据"} << 0
@@ -381,11 +386,11 @@ void TestSheetReaders::brokenCompoundFiles()
     const bool read = compound.open(file("damaged.xls")) && compound.readStream("workbook", &stream);
     if (reason.isEmpty()) {
         QVERIFY2(read, qPrintable(compound.errorString()));
-        QVector<BiffFormulas::Sheet> sheets;
+        BiffFormulas::Workbook workbook;
         QString error;
-        QVERIFY2(BiffFormulas::sheets(stream, &sheets, &error), qPrintable(error));
-        QCOMPARE(sheets.size(), 1);
-        QCOMPARE(sheets.first().name, QString("公式"));
+        QVERIFY2(BiffFormulas::workbook(stream, &workbook, &error), qPrintable(error));
+        QCOMPARE(workbook.sheets.size(), 1);
+        QCOMPARE(workbook.sheets.first().name, QString("公式"));
         return;
     }
     QVERIFY(!read);
@@ -401,20 +406,23 @@ void TestSheetReaders::brokenBiffStreams()
     CompoundFile compound;
     QByteArray stream;
     QVERIFY(compound.open(file("lo/formulas.xls")) && compound.readStream("Workbook", &stream));
-    QVector<BiffFormulas::Sheet> sheets;
+    BiffFormulas::Workbook workbook;
     QString error;
-    QVERIFY(BiffFormulas::sheets(stream, &sheets, &error));
+    QVERIFY(BiffFormulas::workbook(stream, &workbook, &error));
     BiffFormulas::Values values;
-    QVERIFY2(BiffFormulas::values(stream, sheets.first().offset, &values, &error), qPrintable(error));
+    QVERIFY2(BiffFormulas::values(stream, workbook, workbook.sheets.first().offset, &values, &error),
+             qPrintable(error));
     QCOMPARE(values.cells.value(BiffFormulas::Values::key(2, 1)), QString("上海路"));
     for (qsizetype size = 0; size < stream.size(); size += 7) {
         const QByteArray cut = stream.left(size);
-        const bool listed = BiffFormulas::sheets(cut, &sheets, &error);
-        const bool sheetRead = listed && BiffFormulas::values(cut, sheets.first().offset, &values, &error);
+        BiffFormulas::Workbook cutBook;
+        const bool listed = BiffFormulas::workbook(cut, &cutBook, &error) && !cutBook.sheets.isEmpty();
+        const bool sheetRead =
+            listed && BiffFormulas::values(cut, cutBook, cutBook.sheets.first().offset, &values, &error);
         QVERIFY2(!sheetRead, qPrintable(QString::number(size)));
         QVERIFY(!error.isEmpty());
     }
-    QVERIFY(!BiffFormulas::values(stream, quint32(stream.size()) + 100, &values, &error));
+    QVERIFY(!BiffFormulas::values(stream, workbook, quint32(stream.size()) + 100, &values, &error));
 }
 
 void TestSheetReaders::unreadableWorkbooks_data()
