@@ -53,7 +53,11 @@ std::unique_ptr<SheetReader> SheetReader::forFile(const QString& path)
     case Content::CompoundDocument:
         return std::make_unique<XlsReader>();
     case Content::Text:
-        return std::make_unique<TextSheetReader>();
+        // Text under a workbook's name is a comma-separated sheet; any other
+        // text file (.txt) is a list of lines, not a sheet.
+        if (extensions().contains(QFileInfo(path).suffix().toLower()))
+            return std::make_unique<TextSheetReader>();
+        return nullptr;
     case Content::Other:
         break;
     }

@@ -4,7 +4,8 @@
 // its sheets in workbook order, and the rows of one sheet streamed as text cells,
 // the title row first. A reader is made for a file by its content, whatever its
 // name says: a zip package (.xlsx and .xlsm, or .ods), a compound document
-// (.xls), or text (.csv, a one-sheet workbook); by its extension (any letter
+// (.xls), or text under a workbook's name (.csv, a one-sheet workbook; a .txt
+// file is a list of lines and has no reader); by its extension (any letter
 // case) only when the content is none of these or cannot be read.
 //
 // Rows keep their sheet positions: an empty row between rows with values is a
@@ -34,7 +35,8 @@ public:
     // What a file's first bytes say it is.
     enum class Content { Zip, CompoundDocument, Text, Other };
     static Content contentOf(const QString& path);
-    // A reader for the file's format, or nullptr when neither its content nor its extension names one.
+    // A reader for the file's format, or nullptr when neither its content nor
+    // its extension names one (text that is not under a workbook's name).
     static std::unique_ptr<SheetReader> forFile(const QString& path);
     // The workbook extensions ("xlsx", "xlsm", "xls", "ods", "csv").
     static QStringList extensions();

@@ -464,20 +464,25 @@ void TestSheetReaders::lyingExtensions_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("needsLibreOffice");
+    QTest::addColumn<bool>("sheet"); // false: a list of lines, no reader
     QTest::newRow("xlsx named xls") << "openpyxl.xlsx"
-                                    << "really-xlsx.xls" << false;
+                                    << "really-xlsx.xls" << false << true;
     QTest::newRow("xlsx named csv") << "openpyxl.xlsx"
-                                    << "really-xlsx.csv" << false;
+                                    << "really-xlsx.csv" << false << true;
+    QTest::newRow("xlsx named txt") << "openpyxl.xlsx"
+                                    << "really-xlsx.txt" << false << true;
     QTest::newRow("xls named xlsx") << "lo/openpyxl.xls"
-                                    << "really-xls.xlsx" << true;
+                                    << "really-xls.xlsx" << true << true;
     QTest::newRow("xls named csv") << "lo/openpyxl.xls"
-                                   << "really-xls.CSV" << true;
+                                   << "really-xls.CSV" << true << true;
     QTest::newRow("ods named xlsx") << "lo/openpyxl.ods"
-                                    << "really-ods.xlsx" << true;
+                                    << "really-ods.xlsx" << true << true;
     QTest::newRow("text named xlsx") << ""
-                                     << "really-text.xlsx" << false;
+                                     << "really-text.xlsx" << false << true;
     QTest::newRow("text named xls") << ""
-                                    << "really-text.xls" << false;
+                                    << "really-text.xls" << false << true;
+    QTest::newRow("text named txt") << ""
+                                    << "lines.TXT" << false << false;
 }
 
 void TestSheetReaders::lyingExtensions()
@@ -486,6 +491,7 @@ void TestSheetReaders::lyingExtensions()
     QFETCH(QString, source);
     QFETCH(QString, name);
     QFETCH(bool, needsLibreOffice);
+    QFETCH(bool, sheet);
     if (!m_python)
         QSKIP("python3-openpyxl is not installed here");
     if (needsLibreOffice && !m_libreOffice)
@@ -499,7 +505,9 @@ void TestSheetReaders::lyingExtensions()
         QVERIFY(QFile::copy(file(source), file(name)));
     }
     std::unique_ptr<SheetReader> reader = SheetReader::forFile(file(name));
-    QVERIFY(reader);
+    QCOMPARE(bool(reader), sheet);
+    if (!sheet)
+        return;
     QVERIFY2(reader->open(file(name)), qPrintable(reader->errorString()));
     const Rows rows = readAll(reader.get(), 0);
     if (source.isEmpty()) {
