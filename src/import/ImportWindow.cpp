@@ -370,8 +370,8 @@ void ImportWindow::sSpeedButton1Click()
     auto entries = std::make_shared<QVector<QStringList>>(lists);
     for (QStringList& list : *entries)
         list.reserve(total);
-    // The rows down to the title row are not entries.
-    qint64 skip = sSpinEdit1->value();
+    // The rows down to the title row the mapping was made for are not entries.
+    qint64 skip = m_scan.titleRow + 1;
     const SheetReader::Read read = m_reader->readRows(sComboBox1->currentIndex(), [&](const QStringList& cells) {
         if (skip > 0) {
             --skip;

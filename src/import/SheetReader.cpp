@@ -82,6 +82,7 @@ QStringList SheetReader::extensions()
 bool scanSheet(SheetReader* reader, int sheet, int keepRows, SheetScan* scan, qint64 titleRow)
 {
     *scan = SheetScan();
+    scan->titleRow = titleRow;
     qint64 row = 0;
     const SheetReader::Read read = reader->readRows(sheet, [&](const QStringList& cells) {
         if (row < titleRow) {

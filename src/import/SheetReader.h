@@ -66,6 +66,7 @@ struct SheetScan
     QStringList titles;
     QVector<QStringList> firstRows; // at most the number asked for, titles not included
     qint64 rowCount = 0;            // rows after the title row
+    qint64 titleRow = 0;            // the row the titles were read from (0: the first)
 };
 
 // Reads the whole sheet once, keeping the first `keepRows` rows; the titles are
