@@ -65,12 +65,17 @@ bool XlsReader::openFormulas(const QString& path)
         return fail(file.errorString());
     if (!BiffFormulas::workbook(m_stream, &m_workbook, &error))
         return fail(error);
-    // FreeXL's sheets by name among the workbook's sheets.
-    for (const QString& name : std::as_const(m_sheets)) {
+    // FreeXL's sheets by name among the workbook's sheets, else by position
+    // when both list the same number of sheets.
+    const QVector<BiffFormulas::Sheet>& sheets = m_workbook.sheets;
+    for (int i = 0; i < m_sheets.size(); ++i) {
+        const QString& name = m_sheets.at(i);
         qint64 offset = -1;
-        for (const BiffFormulas::Sheet& sheet : std::as_const(m_workbook.sheets))
+        for (const BiffFormulas::Sheet& sheet : sheets)
             if (sheet.name == name)
                 offset = sheet.offset;
+        if (offset < 0 && sheets.size() == m_sheets.size())
+            offset = sheets.at(i).offset;
         if (offset < 0)
             return fail(QStringLiteral("工作簿已损坏：找不到工作表 %1 的数据").arg(name));
         m_formulaOffsets.append(offset);

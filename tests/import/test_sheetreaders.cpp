@@ -84,7 +84,7 @@ content = """<?xml version="1.0" encoding="UTF-8"?>
 <table:table table:name="乙"><table:table-row><table:table-cell office:value-type="string"><text:p>只有标题</text:p></table:table-cell></table:table-row></table:table>
 </office:spreadsheet></office:body></office:document-content>"""
 # Formulas of every result kind, a formula filled down (LibreOffice writes it as
-# a shared formula) and a text result longer than one record.
+# a shared formula), a text result longer than one record, dates and an array formula.
 f = openpyxl.Workbook()
 ws = f.active
 ws.title = "公式"
@@ -104,6 +104,12 @@ ws["B6"] = "=DATE(2024,3,5)"
 ws["B6"].number_format = "yyyy-mm-dd"
 ws["C6"] = "=DATE(2024,3,5)+TIME(8,30,0)"
 ws["C6"].number_format = "yyyy/m/d h:mm"
+try:
+    from openpyxl.worksheet.formula import ArrayFormula
+    ws["D7"] = ArrayFormula("D7:E7", "=TRANSPOSE(G2:G3)")
+except ImportError:  # openpyxl before 3.1
+    ws["D7"] = "=TRANSPOSE(G2:G3)"
+    ws.formula_attributes["D7"] = {"t": "array", "ref": "D7:E7"}
 f.save(out + "/formulas.xlsx")
 
 z = zipfile.ZipFile(out + "/repeats.ods", "w", zipfile.ZIP_DEFLATED)
@@ -261,7 +267,8 @@ void TestSheetReaders::workbooks_data()
                                                               {"上海", "上海路", "4", "FALSE", "#N/A", "", "2"},
                                                               {"广州", "广州路", "6.5", "", "", "", "3.25"},
                                                               {QString(5000, QChar(u'长'))},
-                                                              {"", "2024-03-05", "2024-03-05 08:30:00"}}
+                                                              {"", "2024-03-05", "2024-03-05 08:30:00"},
+                                                              {"", "", "", "1.5", "2"}}
                                                       << true;
     QTest::newRow("libxlsxwriter constant memory")
         << "constant.xlsx" << QStringList{"数据"} << 0
