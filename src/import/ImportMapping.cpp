@@ -70,11 +70,30 @@ Outcome ImportMapping::match(const QStringList& titles)
     const Result<QVector<MappingRow>> all = rows();
     if (!all)
         return all.outcome();
+    // Titles kept or equal to a name are taken first, so that a title that
+    // merely contains a name never takes another row's own title.
+    QStringList taken;
+    QVector<const MappingRow*> open;
     for (const MappingRow& row : *all) {
-        const QString title = matchingTitle(row.systemField, titles);
+        if (!row.excelField.trimmed().isEmpty() && columnOf(row.excelField, titles) >= 0) {
+            taken.append(row.excelField.trimmed());
+            continue;
+        }
+        const QString equal = equalTitle(row.systemField, titles);
+        if (equal.isEmpty()) {
+            open.append(&row);
+            continue;
+        }
+        taken.append(equal.trimmed());
+        if (const Outcome set = setExcelField(row.rowId, equal); !set)
+            return set;
+    }
+    for (const MappingRow* row : std::as_const(open)) {
+        const QString title = matchingTitle(row->systemField, titles, taken);
         if (title.isEmpty())
             continue;
-        if (const Outcome set = setExcelField(row.rowId, title); !set)
+        taken.append(title.trimmed());
+        if (const Outcome set = setExcelField(row->rowId, title); !set)
             return set;
     }
     return {};
@@ -94,13 +113,24 @@ Result<QString> ImportMapping::titleFor(const QString& sqlField) const
     return query.next() ? query.value(0).toString() : QString();
 }
 
-QString ImportMapping::matchingTitle(const QString& name, const QStringList& titles)
+QString ImportMapping::equalTitle(const QString& name, const QStringList& titles)
 {
     const QString wanted = name.trimmed();
-    if (wanted.isEmpty())
-        return QString();
+    if (!wanted.isEmpty())
+        for (const QString& title : titles)
+            if (title.trimmed() == wanted)
+                return title;
+    return QString();
+}
+
+QString ImportMapping::matchingTitle(const QString& name, const QStringList& titles, const QStringList& taken)
+{
+    const QString equal = equalTitle(name, titles);
+    const QString wanted = name.trimmed();
+    if (!equal.isEmpty() || wanted.isEmpty())
+        return equal;
     for (const QString& title : titles)
-        if (title.trimmed() == wanted)
+        if (title.contains(wanted) && !taken.contains(title.trimmed()))
             return title;
     return QString();
 }

@@ -2,11 +2,12 @@
 
 #include <QComboBox>
 
-void PreviewModel::setSheet(const QStringList& titles, const QVector<QStringList>& rows)
+void PreviewModel::setSheet(const QStringList& titles, const QVector<QStringList>& rows, qint64 firstRow)
 {
     beginResetModel();
     m_titles = titles;
     m_rows = rows;
+    m_firstRow = firstRow;
     // Rows wider than the titles show their extra cells under empty titles.
     for (const QStringList& row : m_rows)
         while (m_titles.size() < row.size())
@@ -37,7 +38,7 @@ QVariant PreviewModel::headerData(int section, Qt::Orientation orientation, int 
         return {};
     if (orientation == Qt::Horizontal)
         return m_titles.value(section);
-    return section + 1;
+    return m_firstRow + section;
 }
 
 MappingModel::MappingModel(ImportMapping* mapping, QObject* parent)

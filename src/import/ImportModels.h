@@ -16,7 +16,8 @@ class PreviewModel : public QAbstractTableModel
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    void setSheet(const QStringList& titles, const QVector<QStringList>& rows);
+    // `firstRow`: the sheet row number of the first of `rows`, shown beside it.
+    void setSheet(const QStringList& titles, const QVector<QStringList>& rows, qint64 firstRow = 1);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -26,6 +27,7 @@ public:
 private:
     QStringList m_titles;
     QVector<QStringList> m_rows;
+    qint64 m_firstRow = 1;
 };
 
 class MappingModel : public QAbstractTableModel

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -31,6 +32,8 @@ constexpr int previewRows = 200;
 constexpr int previewColumnWidth = 100;
 // At most this many rows join the lists per chunk (one model insertion each).
 constexpr int appendBlockRows = 50000;
+// The titles may stand this far down a sheet.
+constexpr int maxTitleRow = 1000;
 
 QString fileName(const QString& path)
 {
@@ -59,6 +62,12 @@ ImportWindow::ImportWindow(const ImportDescription& desc, const AppContext& cont
     sComboBox1->setObjectName(QStringLiteral("sComboBox1"));
     sComboBox1->setToolTip(QStringLiteral("工作表"));
     sComboBox1->setMinimumWidth(160);
+    auto* titleRowLabel = new QLabel(QStringLiteral("标题行"), this);
+    sSpinEdit1 = new QSpinBox(this);
+    sSpinEdit1->setObjectName(QStringLiteral("sSpinEdit1"));
+    sSpinEdit1->setToolTip(QStringLiteral("标题所在的行，其后各行为数据"));
+    sSpinEdit1->setRange(1, maxTitleRow);
+    titleRowLabel->setBuddy(sSpinEdit1);
     sSpeedButton1 = new QPushButton(QStringLiteral("开始导入"), this);
     sSpeedButton1->setObjectName(QStringLiteral("sSpeedButton1"));
 
@@ -115,6 +124,8 @@ ImportWindow::ImportWindow(const ImportDescription& desc, const AppContext& cont
     fileRow->addWidget(sEdit1, 1);
     fileRow->addWidget(sSpeedButton2);
     fileRow->addWidget(sComboBox1);
+    fileRow->addWidget(titleRowLabel);
+    fileRow->addWidget(sSpinEdit1);
     fileRow->addWidget(sSpeedButton1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fileRow);
@@ -130,6 +141,7 @@ ImportWindow::ImportWindow(const ImportDescription& desc, const AppContext& cont
     connect(sSpeedButton2, &QAbstractButton::clicked, this, &ImportWindow::sSpeedButton2Click);
     connect(sSpeedButton1, &QAbstractButton::clicked, this, &ImportWindow::sSpeedButton1Click);
     connect(sComboBox1, &QComboBox::currentIndexChanged, this, &ImportWindow::sComboBox1Change);
+    connect(sSpinEdit1, &QSpinBox::valueChanged, this, &ImportWindow::titleRowChange);
     showFooter();
 }
 
@@ -181,7 +193,10 @@ void ImportWindow::sSpeedButton2Click()
     sEdit1->setText(fileName(path));
     if (!QFileInfo(path).isFile())
         return;
-    if (QFileInfo(path).suffix().compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0) {
+    // A .txt file is a list of lines unless its content is a workbook's.
+    const SheetReader::Content content = SheetReader::contentOf(path);
+    if (QFileInfo(path).suffix().compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0
+        && content != SheetReader::Content::Zip && content != SheetReader::Content::CompoundDocument) {
         importText(path);
         return;
     }
@@ -222,8 +237,6 @@ bool ImportWindow::openWorkbook(const QString& path)
     const Outcome cleared = m_mapping.clear();
     if (!cleared)
         MessageBox::failure(this, cleared);
-    // A store that failed just now has been named once already.
-    reloadMapping(cleared.ok());
 
     m_reader = std::move(reader);
     m_workbookPath = path;
@@ -233,11 +246,13 @@ bool ImportWindow::openWorkbook(const QString& path)
         sComboBox1->addItems(m_reader->sheetNames());
         sComboBox1->setCurrentIndex(0);
     }
-    sComboBox1Change();
-    const Outcome matched = m_mapping.match(m_scan.titles);
-    if (!matched)
-        MessageBox::failure(this, matched);
-    reloadMapping(matched.ok() && cleared.ok());
+    {
+        // A new workbook has its titles on its first row until the user says otherwise.
+        const QSignalBlocker quiet(sSpinEdit1);
+        sSpinEdit1->setValue(1);
+    }
+    // A store that failed just now has been named once already.
+    showSheet(cleared.ok());
     return true;
 }
 
@@ -245,16 +260,29 @@ void ImportWindow::sComboBox1Change()
 {
     if (m_busy || !m_reader)
         return;
+    showSheet(true);
+}
+
+void ImportWindow::titleRowChange()
+{
+    if (m_busy || !m_reader)
+        return;
+    showSheet(true);
+}
+
+void ImportWindow::showSheet(bool tellStoreFailure)
+{
     const int sheet = sComboBox1->currentIndex();
+    const qint64 titleRow = sSpinEdit1->value() - 1;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool read = sheet >= 0 && scanSheet(m_reader.get(), sheet, previewRows, &m_scan);
+    const bool read = sheet >= 0 && scanSheet(m_reader.get(), sheet, previewRows, &m_scan, titleRow);
     QApplication::restoreOverrideCursor();
     if (!read && sheet >= 0) {
         tell(QStringLiteral("无法读取工作簿 %1 的工作表 %2：%3")
                  .arg(fileName(m_workbookPath), sComboBox1->currentText(), m_reader->errorString()));
         m_scan = SheetScan();
     }
-    m_preview->setSheet(m_scan.titles, m_scan.firstRows);
+    m_preview->setSheet(m_scan.titles, m_scan.firstRows, titleRow + 2);
     DBGridEh1->horizontalHeader()->setDefaultSectionSize(previewColumnWidth);
     QStringList choices;
     for (const QString& title : m_scan.titles)
@@ -262,6 +290,12 @@ void ImportWindow::sComboBox1Change()
             choices.append(title);
     m_titles->setTitles(choices);
     showFooter();
+
+    // The titles changed: the mapping follows them.
+    const Outcome matched = m_mapping.match(m_scan.titles);
+    if (!matched && tellStoreFailure)
+        MessageBox::failure(this, matched);
+    reloadMapping(matched.ok() && tellStoreFailure);
 }
 
 void ImportWindow::showFooter()
@@ -307,15 +341,20 @@ void ImportWindow::sSpeedButton1Click()
             tell(QStringLiteral("字段查询出错"));
             return;
         }
-        if (title.value().trimmed().isEmpty()) {
+        if (title.value().trimmed().isEmpty() && !m_desc.optional.contains(field)) {
             tell(QStringLiteral("请把系统字段和Excel字段对应上"));
             return;
         }
         titles.append(*title);
     }
-    // Every mapped title must be in this sheet before anything is appended.
+    // Every mapped title must be in this sheet before anything is appended; a
+    // value left without a title gives empty entries.
     QVector<int> columns;
     for (const QString& title : titles) {
+        if (title.trimmed().isEmpty()) {
+            columns.append(-1);
+            continue;
+        }
         const int column = ImportMapping::columnOf(title, m_scan.titles);
         if (column < 0) {
             tell(QStringLiteral("工作表 %1 中没有标题“%2”，请重新对应字段").arg(sComboBox1->currentText(), title));
@@ -331,10 +370,11 @@ void ImportWindow::sSpeedButton1Click()
     auto entries = std::make_shared<QVector<QStringList>>(lists);
     for (QStringList& list : *entries)
         list.reserve(total);
-    bool titleRow = true;
+    // The rows down to the title row the mapping was made for are not entries.
+    qint64 skip = m_scan.titleRow + 1;
     const SheetReader::Read read = m_reader->readRows(sComboBox1->currentIndex(), [&](const QStringList& cells) {
-        if (titleRow) {
-            titleRow = false;
+        if (skip > 0) {
+            --skip;
             return true;
         }
         if (lists == 0)

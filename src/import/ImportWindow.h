@@ -5,8 +5,10 @@
 // are this one window with their descriptions.
 //
 // A text file is appended at once. A workbook shows its sheets; the chosen
-// sheet is previewed (its first rows, the full row count in the footer), the
-// mapping grid pairs the values the import needs with the sheet's titles, and
+// sheet is previewed (its first rows, the full row count in the footer) with
+// its titles on the row chosen in "标题行" (the first by default), the mapping
+// grid pairs the values the import needs with the sheet's titles (matched
+// again whenever the titles change), and
 // "开始导入" reads the sheet's entries, one per row, and a job appends them to
 // the lists in chunks from the event loop, with the gauge and "取消": a block of
 // rows per chunk (a million rows cost a few model insertions, not a million);
@@ -29,6 +31,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
 class QTableView;
 class TextListModel;
 class TitleDelegate;
@@ -42,6 +45,8 @@ struct ImportDescription
     // true: the values of a row joined by "," into one entry of the first list;
     // false: value i to list i (the addresses and their other information).
     bool joined = true;
+    // Keys that may be left without a title: their entries are empty.
+    QStringList optional = {};
 };
 
 class ImportWindow : public SecondaryWindow
@@ -61,6 +66,7 @@ public:
 
     void sSpeedButton2Click(); // 选择文件
     void sComboBox1Change();   // another sheet
+    void titleRowChange();     // another title row
     void sSpeedButton1Click(); // 开始导入
 
     // Closing: allowed, except that while an import runs it is that import's cancel.
@@ -72,6 +78,10 @@ protected:
 private:
     void importText(const QString& path);
     bool openWorkbook(const QString& path);
+    // Reads the chosen sheet with its titles on the chosen row, shows it and
+    // matches the mapping to its titles; a store failure is said unless
+    // `tellStoreFailure` is false (it has just been said).
+    void showSheet(bool tellStoreFailure);
     void showFooter();
     // The first `lists` targets take their staged entries.
     void appendStaged(int lists);
@@ -92,6 +102,7 @@ private:
     QLineEdit* sEdit1 = nullptr;
     QPushButton* sSpeedButton2 = nullptr;
     QComboBox* sComboBox1 = nullptr;
+    QSpinBox* sSpinEdit1 = nullptr; // 标题行
     QPushButton* sSpeedButton1 = nullptr;
     QTableView* DBGridEh1 = nullptr;
     QTableView* DBGridEh2 = nullptr;

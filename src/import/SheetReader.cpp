@@ -1,20 +1,66 @@
 #include "SheetReader.h"
 
+#include "CompoundFile.h"
 #include "OdsReader.h"
 #include "TextSheetReader.h"
 #include "XlsReader.h"
 #include "XlsxReader.h"
+#include "ZipArchive.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamAttributes>
 
 #include <charconv>
 #include <cmath>
 
+SheetReader::Content SheetReader::contentOf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Content::Other;
+    const QByteArray head = file.read(4096);
+    if (head.startsWith("PK\x03\x04"))
+        return Content::Zip;
+    if (head.startsWith(CompoundFile::signature()))
+        return Content::CompoundDocument;
+    // Text has no control characters but line ends and tabs (UTF-16 text starts with its byte-order mark).
+    if (head.startsWith("\xFF\xFE"))
+        return Content::Text;
+    for (char c : head) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 && c != '\r' && c != '\n' && c != '\t' && c != '\f')
+            return Content::Other;
+    }
+    return head.isEmpty() ? Content::Other : Content::Text;
+}
+
 std::unique_ptr<SheetReader> SheetReader::forFile(const QString& path)
 {
+    switch (contentOf(path)) {
+    case Content::Zip: {
+        // An OpenDocument package has its content part; any other zip is taken
+        // for an Excel package, whose reader names what is wrong with it.
+        ZipArchive zip;
+        const bool opened = zip.open(path);
+        if (opened ? zip.contains(QStringLiteral("content.xml"))
+                   : QFileInfo(path).suffix().compare(QLatin1String("ods"), Qt::CaseInsensitive) == 0)
+            return std::make_unique<OdsReader>();
+        return std::make_unique<XlsxReader>();
+    }
+    case Content::CompoundDocument:
+        return std::make_unique<XlsReader>();
+    case Content::Text:
+        // Text under a workbook's name is a comma-separated sheet; any other
+        // text file (.txt) is a list of lines, not a sheet.
+        if (extensions().contains(QFileInfo(path).suffix().toLower()))
+            return std::make_unique<TextSheetReader>();
+        return nullptr;
+    case Content::Other:
+        break;
+    }
     const QString extension = QFileInfo(path).suffix().toLower();
     if (extension == QLatin1String("xlsx") || extension == QLatin1String("xlsm"))
         return std::make_unique<XlsxReader>();
@@ -33,14 +79,19 @@ QStringList SheetReader::extensions()
             QStringLiteral("csv")};
 }
 
-bool scanSheet(SheetReader* reader, int sheet, int keepRows, SheetScan* scan)
+bool scanSheet(SheetReader* reader, int sheet, int keepRows, SheetScan* scan, qint64 titleRow)
 {
     *scan = SheetScan();
-    bool titles = true;
+    scan->titleRow = titleRow;
+    qint64 row = 0;
     const SheetReader::Read read = reader->readRows(sheet, [&](const QStringList& cells) {
-        if (titles) {
+        if (row < titleRow) {
+            ++row;
+            return true;
+        }
+        if (row == titleRow) {
             scan->titles = cells;
-            titles = false;
+            ++row;
             return true;
         }
         if (scan->firstRows.size() < keepRows)
@@ -130,6 +181,44 @@ QString dateFromIso(const QString& iso)
     if (dateTime.time() == QTime(0, 0))
         return dateTime.date().toString(QStringLiteral("yyyy-MM-dd"));
     return dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+bool isDateFormatId(int id)
+{
+    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58);
+}
+
+bool isDateFormatCode(const QString& code)
+{
+    bool quoted = false;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code.at(i);
+        if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+            continue;
+        }
+        if (quoted)
+            continue;
+        if (c == QLatin1Char('\\') || c == QLatin1Char('_') || c == QLatin1Char('*')) {
+            ++i;
+            continue;
+        }
+        if (c == QLatin1Char('[')) {
+            const qsizetype end = code.indexOf(QLatin1Char(']'), i);
+            if (end < 0)
+                return false;
+            // [h], [mm], [ss]: elapsed time
+            const QString inside = code.mid(i + 1, end - i - 1).toLower();
+            if (!inside.isEmpty() && inside.count(inside.at(0)) == inside.size()
+                && QStringLiteral("hms").contains(inside.at(0)))
+                return true;
+            i = end;
+            continue;
+        }
+        if (QStringLiteral("ymdhsYMDHS").contains(c))
+            return code.compare(QLatin1String("General"), Qt::CaseInsensitive) != 0;
+    }
+    return false;
 }
 
 int columnOf(QStringView reference)

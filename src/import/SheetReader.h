@@ -2,8 +2,11 @@
 
 // What the import window needs of a workbook, whatever its format: the names of
 // its sheets in workbook order, and the rows of one sheet streamed as text cells,
-// the title row first. A reader is made for a file by its extension (any letter
-// case): .xlsx and .xlsm, .xls, .ods, .csv (a one-sheet workbook).
+// the title row first. A reader is made for a file by its content, whatever its
+// name says: a zip package (.xlsx and .xlsm, or .ods), a compound document
+// (.xls), or text under a workbook's name (.csv, a one-sheet workbook; a .txt
+// file is a list of lines and has no reader); by its extension (any letter
+// case) only when the content is none of these or cannot be read.
 //
 // Rows keep their sheet positions: an empty row between rows with values is a
 // row of empty cells; empty rows before the first row with a value and after
@@ -29,7 +32,11 @@ public:
 
     virtual ~SheetReader() = default;
 
-    // A reader for the file's format, or nullptr when the extension names none.
+    // What a file's first bytes say it is.
+    enum class Content { Zip, CompoundDocument, Text, Other };
+    static Content contentOf(const QString& path);
+    // A reader for the file's format, or nullptr when neither its content nor
+    // its extension names one (text that is not under a workbook's name).
     static std::unique_ptr<SheetReader> forFile(const QString& path);
     // The workbook extensions ("xlsx", "xlsm", "xls", "ods", "csv").
     static QStringList extensions();
@@ -59,10 +66,12 @@ struct SheetScan
     QStringList titles;
     QVector<QStringList> firstRows; // at most the number asked for, titles not included
     qint64 rowCount = 0;            // rows after the title row
+    qint64 titleRow = 0;            // the row the titles were read from (0: the first)
 };
 
-// Reads the whole sheet once, keeping the first `keepRows` rows.
-bool scanSheet(SheetReader* reader, int sheet, int keepRows, SheetScan* scan);
+// Reads the whole sheet once, keeping the first `keepRows` rows; the titles are
+// on row `titleRow` (0: the first row), the rows before it are left out.
+bool scanSheet(SheetReader* reader, int sheet, int keepRows, SheetScan* scan, qint64 titleRow = 0);
 
 // The pieces the format readers share.
 namespace SheetCells {
@@ -96,6 +105,11 @@ bool parseNumber(QByteArrayView text, double* value);
 QString dateFromSerial(double serial, bool from1904 = false);
 // An ISO date or date-time ("2024-03-05", "2024-03-05T08:30:00") in the same form.
 QString dateFromIso(const QString& iso);
+// Built-in number formats that show dates or times (the same ids in xlsx and xls).
+bool isDateFormatId(int id);
+// A custom number format code shows a date or time when it has y, m, d, h or s
+// outside quoted text, escaped characters and bracketed colours or conditions.
+bool isDateFormatCode(const QString& code);
 // The 0-based column of a cell reference ("B7" → 1), -1 when there is none.
 int columnOf(QStringView reference);
 // The 0-based row of a cell reference ("B7" → 6), -1 when there is none.

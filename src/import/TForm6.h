@@ -2,7 +2,8 @@
 
 // The address list import window: text lines, or per sheet row the address and
 // its other information, appended to the forward tab's address list and its
-// other-information list in step.
+// other-information list in step. The other information may be left unmapped:
+// its lines are then empty.
 
 #include "ImportWindow.h"
 #include "core/StoreColumns.h"
@@ -17,7 +18,8 @@ public:
                         QStringLiteral("批量载入地址"),
                         QStringLiteral("t_address"),
                         {StoreColumns::Geocoding::Address, StoreColumns::Geocoding::OtherInfo},
-                        false},
+                        false,
+                        {StoreColumns::Geocoding::OtherInfo}},
                        context, {addresses, otherInfo}, parent)
     {
     }

@@ -33,47 +33,6 @@ QString relationshipsOf(const QString& part)
     return folder + QStringLiteral("_rels/") + info.fileName() + QStringLiteral(".rels");
 }
 
-// Built-in number formats that show dates or times.
-bool isDateFormatId(int id)
-{
-    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58);
-}
-
-// A custom format code shows a date or time when it has y, m, d, h or s outside
-// quoted text, escaped characters and bracketed colours or conditions.
-bool isDateFormatCode(const QString& code)
-{
-    bool quoted = false;
-    for (qsizetype i = 0; i < code.size(); ++i) {
-        const QChar c = code.at(i);
-        if (c == QLatin1Char('"')) {
-            quoted = !quoted;
-            continue;
-        }
-        if (quoted)
-            continue;
-        if (c == QLatin1Char('\\') || c == QLatin1Char('_') || c == QLatin1Char('*')) {
-            ++i;
-            continue;
-        }
-        if (c == QLatin1Char('[')) {
-            const qsizetype end = code.indexOf(QLatin1Char(']'), i);
-            if (end < 0)
-                return false;
-            // [h], [mm], [ss]: elapsed time
-            const QString inside = code.mid(i + 1, end - i - 1).toLower();
-            if (!inside.isEmpty() && inside.count(inside.at(0)) == inside.size()
-                && QStringLiteral("hms").contains(inside.at(0)))
-                return true;
-            i = end;
-            continue;
-        }
-        if (QStringLiteral("ymdhsYMDHS").contains(c))
-            return code.compare(QLatin1String("General"), Qt::CaseInsensitive) != 0;
-    }
-    return false;
-}
-
 } // namespace
 
 bool XlsxReader::failXml(const QString& part, const QXmlStreamReader& xml)
@@ -177,12 +136,12 @@ bool XlsxReader::readStyles(const QString& part)
         if (token == QXmlStreamReader::StartElement) {
             if (xml.name() == u"numFmt")
                 customDates.insert(attribute(xml, u"numFmtId").toInt(),
-                                   isDateFormatCode(attribute(xml, u"formatCode")));
+                                   SheetCells::isDateFormatCode(attribute(xml, u"formatCode")));
             else if (xml.name() == u"cellXfs")
                 inCellXfs = true;
             else if (inCellXfs && xml.name() == u"xf") {
                 const int id = attribute(xml, u"numFmtId").toInt();
-                m_dateStyles.append(customDates.contains(id) ? customDates.value(id) : isDateFormatId(id));
+                m_dateStyles.append(customDates.contains(id) ? customDates.value(id) : SheetCells::isDateFormatId(id));
             }
         } else if (token == QXmlStreamReader::EndElement && xml.name() == u"cellXfs") {
             inCellXfs = false;

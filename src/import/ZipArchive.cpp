@@ -6,6 +6,49 @@
 
 namespace {
 
+// A libzip failure in words a user reads, the library's own words beside them.
+QString reason(zip_error_t* error)
+{
+    QString why;
+    switch (zip_error_code_zip(error)) {
+    case ZIP_ER_NOZIP:
+        why = QStringLiteral("不是 zip 压缩包，或文件已被截断");
+        break;
+    case ZIP_ER_INCONS:
+    case ZIP_ER_CRC:
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_COMPRESSED_DATA:
+    case ZIP_ER_EOF:
+        why = QStringLiteral("压缩包已损坏");
+        break;
+    case ZIP_ER_NOENT:
+        why = QStringLiteral("文件不存在");
+        break;
+    case ZIP_ER_OPEN:
+    case ZIP_ER_READ:
+    case ZIP_ER_SEEK:
+    case ZIP_ER_TELL:
+        why = QStringLiteral("无法读取文件");
+        break;
+    case ZIP_ER_MEMORY:
+        why = QStringLiteral("内存不足");
+        break;
+    case ZIP_ER_ENCRNOTSUPP:
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD:
+        why = QStringLiteral("压缩包有密码保护");
+        break;
+    case ZIP_ER_COMPNOTSUPP:
+    case ZIP_ER_MULTIDISK:
+        why = QStringLiteral("不支持这种压缩方式");
+        break;
+    default:
+        why = QStringLiteral("压缩包无法读取");
+        break;
+    }
+    return QStringLiteral("%1：%2").arg(why, QString::fromUtf8(zip_error_strerror(error)));
+}
+
 // A zip entry as a sequential read-only device.
 class ZipEntryDevice : public QIODevice
 {
@@ -23,7 +66,7 @@ protected:
     {
         const zip_int64_t n = zip_fread(m_file, data, zip_uint64_t(maxSize));
         if (n < 0) {
-            setErrorString(QString::fromUtf8(zip_file_strerror(m_file)));
+            setErrorString(reason(zip_file_get_error(m_file)));
             return -1;
         }
         return n;
@@ -53,7 +96,7 @@ bool ZipArchive::open(const QString& path)
     if (!m_zip) {
         zip_error_t e;
         zip_error_init_with_code(&e, error);
-        m_error = QString::fromUtf8(zip_error_strerror(&e));
+        m_error = reason(&e);
         zip_error_fini(&e);
         return false;
     }
@@ -90,7 +133,7 @@ std::unique_ptr<QIODevice> ZipArchive::stream(const QString& name)
         return nullptr;
     zip_file_t* file = zip_fopen(m_zip, name.toUtf8().constData(), 0);
     if (!file) {
-        m_error = QString::fromUtf8(zip_strerror(m_zip));
+        m_error = reason(zip_get_error(m_zip));
         return nullptr;
     }
     return std::make_unique<ZipEntryDevice>(file);

@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
@@ -48,7 +49,10 @@ private slots:
     void textFileAppendedAtOnce();
     void automaticMatching_data();
     void automaticMatching();
-    void anotherSheetKeepsMapping();
+    void anotherSheetMatchesAgain();
+    void titleRowChosen();
+    void namesMayStayUnmapped();
+    void fileReadByItsContent();
     void mappingChosenInTheGrid();
     void coordinatesImported();
     void addressesAndNamesInStep();
@@ -236,6 +240,19 @@ void TestImportWindow::automaticMatching_data()
         << QStringList{"合计：", "2"};
     QTest::newRow("one column: the count alone")
         << true << QStringList{"纬度"} << Mapping{{"Longitude", ""}, {"Latitude", "纬度"}} << QStringList{"2"};
+    // No title equals a name: a title that contains it is taken.
+    QTest::newRow("addresses: titles that contain the names")
+        << false << QStringList{"序号", "客户名称", "详细地址"}
+        << Mapping{{"baiduaddress", "详细地址"}, {"baiduelseinfo", "客户名称"}} << QStringList{"合计：", "2"};
+    QTest::newRow("an equal title before one that contains the name")
+        << false << QStringList{"详细地址", "地址"} << Mapping{{"baiduaddress", "地址"}, {"baiduelseinfo", ""}}
+        << QStringList{"合计：", "2"};
+    QTest::newRow("a title that contains both names goes to one")
+        << false << QStringList{"名称地址"} << Mapping{{"baiduaddress", "名称地址"}, {"baiduelseinfo", ""}}
+        << QStringList{"2"};
+    QTest::newRow("coordinates: titles that contain the names")
+        << true << QStringList{"所在纬度", "所在经度"} << Mapping{{"Longitude", "所在经度"}, {"Latitude", "所在纬度"}}
+        << QStringList{"合计：", "2"};
 }
 
 void TestImportWindow::automaticMatching()
@@ -274,20 +291,96 @@ void TestImportWindow::automaticMatching()
     QCOMPARE(grid->index(0, 2).data().toString(), expected.value(coordinates ? "Longitude" : "baiduaddress"));
 }
 
-void TestImportWindow::anotherSheetKeepsMapping()
+void TestImportWindow::anotherSheetMatchesAgain()
 {
-    QVERIFY(writeWorkbook(
-        "two.xlsx", {{"甲", {{"经度", "纬度"}, {"1", "2"}}}, {"乙", {{"纬度", "其他", "x"}, {"3", "4", "5"}, {"6"}}}}));
+    // Another sheet: a chosen title that it has stays, the others are matched
+    // again, and a value it has no title for keeps its choice (the import then names it).
+    QVERIFY(writeWorkbook("two.xlsx", {{"甲", {{"经度", "纬度"}, {"1", "2"}}},
+                                       {"乙", {{"纬度", "所在经度", "x"}, {"3", "4", "5"}, {"6"}}},
+                                       {"丙", {{"lng", "lat"}, {"7", "8"}}}}));
     ImportWindow* w = window(true);
     w->open();
     choose(w, path("two.xlsx"));
-    const Mapping first{{"Longitude", "经度"}, {"Latitude", "纬度"}};
-    QCOMPARE(mapping("t_inport"), first);
+    QCOMPARE(mapping("t_inport"), Mapping({{"Longitude", "经度"}, {"Latitude", "纬度"}}));
     auto* sheets = child<QComboBox>(w, "sComboBox1");
-    sheets->setCurrentIndex(1);
-    QCOMPARE(mapping("t_inport"), first);
-    QCOMPARE(w->sheetTitles(), QStringList({"纬度", "其他", "x"}));
+    sheets->setFocus();
+    QTest::keyClick(sheets, Qt::Key_Down);
+    QCOMPARE(sheets->currentText(), QString("乙"));
+    const Mapping second{{"Longitude", "所在经度"}, {"Latitude", "纬度"}};
+    QCOMPARE(mapping("t_inport"), second);
+    QCOMPARE(w->sheetTitles(), QStringList({"纬度", "所在经度", "x"}));
     QCOMPARE(w->footerTexts(), QStringList({"合计：", "2"}));
+    QTest::keyClick(sheets, Qt::Key_Down);
+    QCOMPARE(sheets->currentText(), QString("丙"));
+    QCOMPARE(mapping("t_inport"), second);
+}
+
+void TestImportWindow::titleRowChosen()
+{
+    // The titles stand on the third row under a heading: the user steps "标题行"
+    // to 3, the titles are matched and the rows after them are the entries.
+    QVERIFY(writeWorkbook(
+        "heading.xlsx", {{"客户", {{"客户清单"}, {}, {"客户名称", "详细地址"}, {"甲", "北京市"}, {"乙", "上海市"}}}}));
+    ImportWindow* w = window(false);
+    w->open();
+    choose(w, path("heading.xlsx"));
+    QCOMPARE(w->sheetTitles(), QStringList({"客户清单"}));
+    QCOMPARE(mapping("t_address"), Mapping({{"baiduaddress", ""}, {"baiduelseinfo", ""}}));
+    auto* titleRow = child<QSpinBox>(w, "sSpinEdit1");
+    QCOMPARE(titleRow->value(), 1);
+    titleRow->setFocus();
+    QTest::keyClick(titleRow, Qt::Key_Up);
+    QTest::keyClick(titleRow, Qt::Key_Up);
+    QCOMPARE(titleRow->value(), 3);
+    QCOMPARE(w->sheetTitles(), QStringList({"客户名称", "详细地址"}));
+    QCOMPARE(mapping("t_address"), Mapping({{"baiduaddress", "详细地址"}, {"baiduelseinfo", "客户名称"}}));
+    QCOMPARE(w->footerTexts(), QStringList({"合计：", "2"}));
+    // The preview numbers its rows as the sheet does.
+    QCOMPARE(child<QTableView>(w, "DBGridEh1")->model()->headerData(0, Qt::Vertical).toInt(), 4);
+    start(w);
+    QCOMPARE(texts(), QStringList());
+    QCOMPARE(list(false)->toStringList(), QStringList({"北京市", "上海市"}));
+    QCOMPARE(list(false, 1)->toStringList(), QStringList({"甲", "乙"}));
+
+    // Another workbook starts from its first row again.
+    QVERIFY(writeWorkbook("plain.xlsx", {{"表", {{"地址"}, {"广州市"}}}}));
+    w->open();
+    choose(w, path("plain.xlsx"));
+    QCOMPARE(titleRow->value(), 1);
+    QCOMPARE(w->sheetTitles(), QStringList({"地址"}));
+    w->reject();
+}
+
+void TestImportWindow::namesMayStayUnmapped()
+{
+    // A sheet without a name column imports its addresses with empty other-info lines, in step.
+    QVERIFY(writeWorkbook("noname.xlsx", {{"表", {{"地址", "电话"}, {"北京市", "1"}, {"上海市", "2"}}}}));
+    list(false)->setItems({"旧"});
+    list(false, 1)->setItems({"旧注"});
+    ImportWindow* w = window(false);
+    w->open();
+    choose(w, path("noname.xlsx"));
+    QCOMPARE(mapping("t_address"), Mapping({{"baiduaddress", "地址"}, {"baiduelseinfo", ""}}));
+    start(w);
+    QCOMPARE(texts(), QStringList());
+    QVERIFY(!w->isVisible());
+    QCOMPARE(list(false)->toStringList(), QStringList({"旧", "北京市", "上海市"}));
+    QCOMPARE(list(false, 1)->toStringList(), QStringList({"旧注", "", ""}));
+}
+
+void TestImportWindow::fileReadByItsContent()
+{
+    // A workbook saved as .txt is opened as a workbook, not appended as lines.
+    QVERIFY(writeWorkbook("book.xlsx", {{"表", {{"经度", "纬度"}, {"116.3", "39.9"}}}}));
+    QVERIFY(QFile::copy(path("book.xlsx"), path("really-a-workbook.txt")));
+    ImportWindow* w = window(true);
+    w->open();
+    choose(w, path("really-a-workbook.txt"));
+    QVERIFY(w->isVisible());
+    QCOMPARE(texts(), QStringList());
+    QCOMPARE(mapping("t_inport"), Mapping({{"Longitude", "经度"}, {"Latitude", "纬度"}}));
+    start(w);
+    QCOMPARE(list(true)->toStringList(), QStringList({"116.3,39.9"}));
 }
 
 void TestImportWindow::mappingChosenInTheGrid()
@@ -400,7 +493,7 @@ void TestImportWindow::unreadableWorkbookKeepsEverything()
     QVERIFY(writeWorkbook("good.xlsx", {{"甲", {{"地址", "名称"}, {"a", "b"}}}}));
     QFile bad(path("bad.XLSX"));
     QVERIFY(bad.open(QIODevice::WriteOnly));
-    bad.write("地址,名称\r\n北京,甲\r\n");
+    bad.write("PK\x03\x04 a zip package cut short");
     bad.close();
     ImportWindow* w = window(false);
     w->open();
@@ -412,7 +505,7 @@ void TestImportWindow::unreadableWorkbookKeepsEverything()
     const QStringList shown = texts();
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown.first().startsWith("无法读取工作簿 " + path("bad.XLSX") + "："), qPrintable(shown.first()));
-    QVERIFY(shown.first().size() > QString("无法读取工作簿 " + path("bad.XLSX") + "：").size());
+    QVERIFY2(shown.first().contains("不是 zip 压缩包"), qPrintable(shown.first()));
     QCOMPARE(mapping("t_address"), matched);
     QCOMPARE(child<QComboBox>(w, "sComboBox1")->currentText(), QString("甲"));
     // The workbook read before still imports.

@@ -4,15 +4,19 @@
 // .ods with repeated rows and cells, and text in GBK, UTF-8 and UTF-8 with BOM.
 
 #include "core/Gbk.h"
+#include "import/BiffFormulas.h"
+#include "import/CompoundFile.h"
 #include "import/SheetReader.h"
 #include "import/TextSheetReader.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <xlsxwriter.h>
 
@@ -79,6 +83,35 @@ content = """<?xml version="1.0" encoding="UTF-8"?>
 </table:table>
 <table:table table:name="乙"><table:table-row><table:table-cell office:value-type="string"><text:p>只有标题</text:p></table:table-cell></table:table-row></table:table>
 </office:spreadsheet></office:body></office:document-content>"""
+# Formulas of every result kind, a formula filled down (LibreOffice writes it as
+# a shared formula), a text result longer than one record, dates and an array formula.
+f = openpyxl.Workbook()
+ws = f.active
+ws.title = "公式"
+ws.append(["地址", "名称", "数", "真假", "错误", "空"])
+for i, (a, b) in enumerate([("北京", 1.5), ("上海", 2), ("广州", 3.25)], start=2):
+    ws.cell(row=i, column=1, value=a)
+    ws.cell(row=i, column=7, value=b)
+    ws.cell(row=i, column=2, value='=A%d&"路"' % i)
+    ws.cell(row=i, column=3, value="=G%d*2" % i)
+ws["D2"] = "=1>0"
+ws["D3"] = "=1<0"
+ws["E2"] = "=1/0"
+ws["E3"] = "=NA()"
+ws["F2"] = '=""'
+ws["A5"] = '=REPT("长",5000)'
+ws["B6"] = "=DATE(2024,3,5)"
+ws["B6"].number_format = "yyyy-mm-dd"
+ws["C6"] = "=DATE(2024,3,5)+TIME(8,30,0)"
+ws["C6"].number_format = "yyyy/m/d h:mm"
+try:
+    from openpyxl.worksheet.formula import ArrayFormula
+    ws["D7"] = ArrayFormula("D7:E7", "=TRANSPOSE(G2:G3)")
+except ImportError:  # openpyxl before 3.1
+    ws["D7"] = "=TRANSPOSE(G2:G3)"
+    ws.formula_attributes["D7"] = {"t": "array", "ref": "D7:E7"}
+f.save(out + "/formulas.xlsx")
+
 z = zipfile.ZipFile(out + "/repeats.ods", "w", zipfile.ZIP_DEFLATED)
 z.writestr("mimetype", "application/vnd.oasis.opendocument.spreadsheet")
 z.writestr("content.xml", content)
@@ -118,8 +151,13 @@ private slots:
     void workbooks_data();
     void workbooks();
     void scanCountsAndStops();
+    void brokenCompoundFiles_data();
+    void brokenCompoundFiles();
+    void brokenBiffStreams();
     void unreadableWorkbooks_data();
     void unreadableWorkbooks();
+    void lyingExtensions_data();
+    void lyingExtensions();
     void readerByExtension_data();
     void readerByExtension();
     void textEncodings_data();
@@ -189,10 +227,11 @@ void TestSheetReaders::initTestCase()
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", file("home"));
         m_libreOffice = true;
-        for (const char* format : {"xlsx", "xls", "ods"}) {
+        for (const auto& [format, source] : {std::pair{"xlsx", "openpyxl.xlsx"}, std::pair{"xls", "openpyxl.xlsx"},
+                                             std::pair{"ods", "openpyxl.xlsx"}, std::pair{"xls", "formulas.xlsx"}}) {
             QProcess lo;
             lo.setProcessEnvironment(env);
-            lo.start(soffice, {"--headless", "--convert-to", format, "--outdir", file("lo"), file("openpyxl.xlsx")});
+            lo.start(soffice, {"--headless", "--convert-to", format, "--outdir", file("lo"), file(source)});
             m_libreOffice = m_libreOffice && lo.waitForFinished(120000) && lo.exitCode() == 0;
         }
     }
@@ -219,12 +258,18 @@ void TestSheetReaders::workbooks_data()
     ods[1][4] = "1";
     ods[2][4] = "0";
     QTest::newRow("LibreOffice ods") << "lo/openpyxl.ods" << both << 0 << ods << true;
-    // FreeXL gives no value for those formula cells in BIFF: they read as empty.
-    Rows xls = firstSheet;
-    xls[1].removeLast();
-    xls[2].removeLast();
-    QTest::newRow("LibreOffice xls") << "lo/openpyxl.xls" << both << 0 << xls << true;
+    // In BIFF the boolean formulas keep boolean results.
+    QTest::newRow("LibreOffice xls") << "lo/openpyxl.xls" << both << 0 << firstSheet << true;
     QTest::newRow("LibreOffice xls, second sheet") << "lo/openpyxl.xls" << both << 1 << secondSheet << true;
+    QTest::newRow("LibreOffice xls, formula results") << "lo/formulas.xls" << QStringList{"公式"} << 0
+                                                      << Rows{{"地址", "名称", "数", "真假", "错误", "空"},
+                                                              {"北京", "北京路", "3", "TRUE", "#DIV/0!", "", "1.5"},
+                                                              {"上海", "上海路", "4", "FALSE", "#N/A", "", "2"},
+                                                              {"广州", "广州路", "6.5", "", "", "", "3.25"},
+                                                              {QString(5000, QChar(u'长'))},
+                                                              {"", "2024-03-05", "2024-03-05 08:30:00"},
+                                                              {"", "", "", "1.5", "2"}}
+                                                      << true;
     QTest::newRow("libxlsxwriter constant memory")
         << "constant.xlsx" << QStringList{"数据"} << 0
         << Rows{{"经度", "纬度", "名称", "富文本", "标志", "时间"},
@@ -283,20 +328,131 @@ void TestSheetReaders::scanCountsAndStops()
     QCOMPARE(seen, 2);
 }
 
+void TestSheetReaders::brokenCompoundFiles_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("intact") << "none"
+                            << "";
+    QTest::newRow("directory chain loops") << "directory loop"
+                                           << "目录扇区无效";
+    QTest::newRow("directory outside the file") << "directory outside"
+                                                << "目录扇区无效";
+    QTest::newRow("allocation table larger than the file") << "fat count"
+                                                           << "分配表比文件大";
+    QTest::newRow("workbook chain loops") << "stream loop"
+                                          << "扇区链循环";
+    QTest::newRow("workbook chain leaves the file") << "stream outside"
+                                                    << "超出文件";
+    QTest::newRow("cut after the header") << "cut"
+                                          << "已损坏";
+}
+
+void TestSheetReaders::brokenCompoundFiles()
+{
+    // The formula workbook's container, damaged in one place: the stream is
+    // read whole, or refused with a reason, never looped over or read past the file.
+    QFETCH(QString, damage);
+    QFETCH(QString, reason);
+    if (!m_libreOffice)
+        QSKIP("LibreOffice is not installed here");
+    QFile source(file("lo/formulas.xls"));
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    QByteArray bytes = source.readAll();
+    QVERIFY(bytes.startsWith(CompoundFile::signature()));
+    const int sectorSize = 1 << qFromLittleEndian<quint16>(bytes.constData() + 0x1E);
+    const auto at = [&](qint64 offset) { return qFromLittleEndian<quint32>(bytes.constData() + offset); };
+    const auto put = [&](qint64 offset, quint32 value) { qToLittleEndian(value, bytes.data() + offset); };
+    const qint64 fat = qint64(at(0x4C) + 1) * sectorSize;
+    const quint32 directory = at(0x30);
+    // The workbook stream's entry: its name in UTF-16 in the first directory sector.
+    const QByteArray name(reinterpret_cast<const char*>(u"Workbook"), 16);
+    const qint64 entry = bytes.indexOf(name, qint64(directory + 1) * sectorSize);
+    QVERIFY(entry > 0);
+    QVERIFY2(at(entry + 0x78) >= 4096, "the workbook stream lies in whole sectors");
+    const quint32 start = at(entry + 0x74);
+    if (damage == "directory loop")
+        put(fat + 4 * directory, directory);
+    else if (damage == "directory outside")
+        put(0x30, 0x7FFFFF00);
+    else if (damage == "fat count")
+        put(0x2C, 0x10000000);
+    else if (damage == "stream loop")
+        put(fat + 4 * start, start);
+    else if (damage == "stream outside")
+        put(fat + 4 * start, 0x00FFFFFF);
+    else if (damage == "cut")
+        bytes.truncate(sectorSize + 512);
+    QFile damaged(file("damaged.xls"));
+    QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write(bytes);
+    damaged.close();
+
+    CompoundFile compound;
+    QByteArray stream;
+    const bool read = compound.open(file("damaged.xls")) && compound.readStream("workbook", &stream);
+    if (reason.isEmpty()) {
+        QVERIFY2(read, qPrintable(compound.errorString()));
+        BiffFormulas::Workbook workbook;
+        QString error;
+        QVERIFY2(BiffFormulas::workbook(stream, &workbook, &error), qPrintable(error));
+        QCOMPARE(workbook.sheets.size(), 1);
+        QCOMPARE(workbook.sheets.first().name, QString("公式"));
+        return;
+    }
+    QVERIFY(!read);
+    QVERIFY2(compound.errorString().contains(reason), qPrintable(compound.errorString()));
+}
+
+void TestSheetReaders::brokenBiffStreams()
+{
+    // A workbook stream cut anywhere gives a reason for the sheet list or the
+    // sheet, never a read past its end.
+    if (!m_libreOffice)
+        QSKIP("LibreOffice is not installed here");
+    CompoundFile compound;
+    QByteArray stream;
+    QVERIFY(compound.open(file("lo/formulas.xls")) && compound.readStream("Workbook", &stream));
+    BiffFormulas::Workbook workbook;
+    QString error;
+    QVERIFY(BiffFormulas::workbook(stream, &workbook, &error));
+    BiffFormulas::Values values;
+    QVERIFY2(BiffFormulas::values(stream, workbook, workbook.sheets.first().offset, &values, &error),
+             qPrintable(error));
+    QCOMPARE(values.cells.value(BiffFormulas::Values::key(2, 1)), QString("上海路"));
+    for (qsizetype size = 0; size < stream.size(); size += 7) {
+        const QByteArray cut = stream.left(size);
+        BiffFormulas::Workbook cutBook;
+        const bool listed = BiffFormulas::workbook(cut, &cutBook, &error) && !cutBook.sheets.isEmpty();
+        const bool sheetRead =
+            listed && BiffFormulas::values(cut, cutBook, cutBook.sheets.first().offset, &values, &error);
+        QVERIFY2(!sheetRead, qPrintable(QString::number(size)));
+        QVERIFY(!error.isEmpty());
+    }
+    QVERIFY(!BiffFormulas::values(stream, workbook, quint32(stream.size()) + 100, &values, &error));
+}
+
 void TestSheetReaders::unreadableWorkbooks_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("text named xlsx") << "text.xlsx" << QByteArray("经度,纬度\r\n1,2\r\n");
-    QTest::newRow("cut-off zip") << "cut.xlsx" << QByteArray("PK\x03\x04\x14\x00\x00\x00", 8);
-    QTest::newRow("text named xls") << "text.xls" << QByteArray("not a workbook at all, not even close to one");
-    QTest::newRow("text named ods") << "text.ods" << QByteArray("plain");
+    QTest::addColumn<QString>("reason");
+    const QByteArray cutZip("PK\x03\x04\x14\x00\x00\x00", 8);
+    QTest::newRow("cut-off zip") << "cut.xlsx" << cutZip << "不是 zip 压缩包";
+    QTest::newRow("cut-off zip named xls") << "cut.xls" << cutZip << "不是 zip 压缩包";
+    QTest::newRow("cut-off zip named ods") << "cut.ods" << cutZip << "不是 zip 压缩包";
+    QTest::newRow("compound document cut short named xlsx")
+        << "cut-cfb.xlsx" << CompoundFile::signature() + QByteArray(100, '\0') << "FreeXL 错误";
+    QTest::newRow("binary named xls") << "junk.xls" << QByteArray("\x01\x02\x03\x00\x00junk", 10) << "FreeXL 错误";
 }
 
 void TestSheetReaders::unreadableWorkbooks()
 {
+    // A file no reader can read is refused with a reason in Chinese (a
+    // library's error number only beside it), and gives no sheets.
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
     QFile f(file(name));
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
@@ -304,8 +460,70 @@ void TestSheetReaders::unreadableWorkbooks()
     std::unique_ptr<SheetReader> reader = SheetReader::forFile(file(name));
     QVERIFY(reader);
     QVERIFY(!reader->open(file(name)));
-    QVERIFY(!reader->errorString().isEmpty());
+    QVERIFY2(reader->errorString().contains(reason), qPrintable(reader->errorString()));
+    QVERIFY2(reader->errorString().contains(QRegularExpression("[\\x{4e00}-\\x{9fff}]{4}")),
+             qPrintable(reader->errorString()));
     QVERIFY(reader->sheetNames().isEmpty());
+}
+
+void TestSheetReaders::lyingExtensions_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("needsLibreOffice");
+    QTest::addColumn<bool>("sheet"); // false: a list of lines, no reader
+    QTest::newRow("xlsx named xls") << "openpyxl.xlsx"
+                                    << "really-xlsx.xls" << false << true;
+    QTest::newRow("xlsx named csv") << "openpyxl.xlsx"
+                                    << "really-xlsx.csv" << false << true;
+    QTest::newRow("xlsx named txt") << "openpyxl.xlsx"
+                                    << "really-xlsx.txt" << false << true;
+    QTest::newRow("xls named xlsx") << "lo/openpyxl.xls"
+                                    << "really-xls.xlsx" << true << true;
+    QTest::newRow("xls named csv") << "lo/openpyxl.xls"
+                                   << "really-xls.CSV" << true << true;
+    QTest::newRow("ods named xlsx") << "lo/openpyxl.ods"
+                                    << "really-ods.xlsx" << true << true;
+    QTest::newRow("text named xlsx") << ""
+                                     << "really-text.xlsx" << false << true;
+    QTest::newRow("text named xls") << ""
+                                    << "really-text.xls" << false << true;
+    QTest::newRow("text named txt") << ""
+                                    << "lines.TXT" << false << false;
+}
+
+void TestSheetReaders::lyingExtensions()
+{
+    // The reader follows the file's content, whatever its name says.
+    QFETCH(QString, source);
+    QFETCH(QString, name);
+    QFETCH(bool, needsLibreOffice);
+    QFETCH(bool, sheet);
+    if (!m_python)
+        QSKIP("python3-openpyxl is not installed here");
+    if (needsLibreOffice && !m_libreOffice)
+        QSKIP("LibreOffice is not installed here");
+    QFile::remove(file(name));
+    if (source.isEmpty()) {
+        QFile f(file(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("经度,纬度\r\n116.3,39.9\r\n").toUtf8());
+    } else {
+        QVERIFY(QFile::copy(file(source), file(name)));
+    }
+    std::unique_ptr<SheetReader> reader = SheetReader::forFile(file(name));
+    QCOMPARE(bool(reader), sheet);
+    if (!sheet)
+        return;
+    QVERIFY2(reader->open(file(name)), qPrintable(reader->errorString()));
+    const Rows rows = readAll(reader.get(), 0);
+    if (source.isEmpty()) {
+        QCOMPARE(rows, Rows({{"经度", "纬度"}, {"116.3", "39.9"}}));
+        return;
+    }
+    QCOMPARE(reader->sheetNames(), QStringList({"坐标", "第二"}));
+    QCOMPARE(rows.first(), firstSheet.first());
+    QCOMPARE(rows.at(1).mid(0, 3), firstSheet.at(1).mid(0, 3));
 }
 
 void TestSheetReaders::readerByExtension_data()
