@@ -57,7 +57,10 @@ ServiceRequest* ServiceRequest::send(ServiceSession& session, const QString& url
         get.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
 
     // With a pace set, the request waits for its service's next free slot.
-    session.pace().schedule(url, request, [request, &session, get] { request->start(session, get); });
+    session.pace().schedule(url, request, [request, &session, get, url] {
+        session.countRequest(url); // what the key has used today
+        request->start(session, get);
+    });
     return request;
 }
 

@@ -1,0 +1,37 @@
+#include "QuotaRule.h"
+
+#include "LookupReply.h"
+#include "ServiceSession.h"
+
+namespace QuotaRule {
+
+Verdict after(const LookupReply& reply, ServiceSession& session, const QString& selectorText)
+{
+    Verdict verdict;
+    if (reply.settlesItem())
+        return verdict;
+    verdict.kind = Verdict::Step;
+    verdict.step = *reply.unansweredStep();
+    if (reply.kind != LookupReply::Refused || !reply.status.spendsQuota() || reply.key.isEmpty())
+        return verdict;
+
+    KeyRing& keys = session.keys();
+    const bool first = keys.spend(reply.key);
+    const QString spent = QStringLiteral("密钥 %1 今日配额已用完").arg(KeyRing::shortName(reply.key));
+    if (!keys.allSpent(selectorText)) {
+        verdict.kind = Verdict::SendAgain;
+        if (first)
+            verdict.notice = spent + QStringLiteral("，已改用下一个密钥");
+        return verdict;
+    }
+    if (first)
+        verdict.notice = spent;
+    if (session.settings().waitForQuota) {
+        verdict.step = PassStep::waitFor(
+            QStringLiteral("所有密钥今日配额已用完（%1），北京时间次日 0 点").arg(reply.status.describe()),
+            keys.msUntilNextDay() + MarginMs);
+    }
+    return verdict;
+}
+
+} // namespace QuotaRule
