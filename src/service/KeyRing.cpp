@@ -2,6 +2,8 @@
 
 #include "core/PassClock.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 
 namespace {
@@ -65,17 +67,28 @@ QString KeyRing::pick(const QString& selectorText) const
     return keys.isEmpty() ? QString() : keys.first();
 }
 
-bool KeyRing::spend(const QString& key)
+bool KeyRing::spend(const QString& key, const QString& status, const QString& message)
 {
     if (isSpent(key))
         return false;
-    m_spent.insert(key, today());
+    QJsonObject refusal;
+    bool isNumber = false;
+    const int code = status.toInt(&isNumber);
+    refusal.insert(QStringLiteral("status"), isNumber ? QJsonValue(code) : QJsonValue(status));
+    refusal.insert(QStringLiteral("message"), message);
+    m_spent.insert(key, Spent{today(), QJsonDocument(refusal).toJson(QJsonDocument::Compact)});
     return true;
 }
 
 bool KeyRing::isSpent(const QString& key) const
 {
-    return m_spent.value(key, -1) == today();
+    const auto it = m_spent.constFind(key);
+    return it != m_spent.cend() && it->day == today();
+}
+
+QByteArray KeyRing::refusalOf(const QString& key) const
+{
+    return !key.isEmpty() && isSpent(key) ? m_spent.value(key).refusal : QByteArray();
 }
 
 bool KeyRing::allSpent(const QString& selectorText) const

@@ -24,8 +24,12 @@ public:
     // The key the next request of `selectorText` goes out with: the first one
     // not spent today; the first one when all are spent; empty without keys.
     QString pick(const QString& selectorText) const;
-    // The service said `key`'s quota is spent: true the first time today.
-    bool spend(const QString& key);
+    // The service said `key`'s quota is spent (its status and message): true
+    // the first time today.
+    bool spend(const QString& key, const QString& status = QStringLiteral("302"), const QString& message = QString());
+    // The service's refusal of a key spent today (a JSON reply body), empty
+    // when the key is not spent.
+    QByteArray refusalOf(const QString& key) const;
     bool isSpent(const QString& key) const;
     // Every key of `selectorText` is spent today (false without keys).
     bool allSpent(const QString& selectorText) const;
@@ -55,7 +59,12 @@ private:
 
     PassClock& m_clock;
     mutable qint64 m_day = -1;
-    mutable QHash<QString, qint64> m_spent; // key -> day it was called spent
-    mutable QHash<QString, qint64> m_used;  // key -> requests today
+    struct Spent
+    {
+        qint64 day = -1;
+        QByteArray refusal; // the service's reply that said so
+    };
+    mutable QHash<QString, Spent> m_spent; // key -> when the service called it spent, and how
+    mutable QHash<QString, qint64> m_used; // key -> requests today
     mutable QStringList m_changed;
 };

@@ -16,7 +16,7 @@ Verdict after(const LookupReply& reply, ServiceSession& session, const QString& 
         return verdict;
 
     KeyRing& keys = session.keys();
-    const bool first = keys.spend(reply.key);
+    const bool first = keys.spend(reply.key, reply.status.status, reply.status.message);
     const QString spent = QStringLiteral("密钥 %1 今日配额已用完").arg(KeyRing::shortName(reply.key));
     if (!keys.allSpent(selectorText)) {
         verdict.kind = Verdict::SendAgain;
