@@ -226,7 +226,10 @@ Outcome TForm1::openStore()
             return made;
         MessageBox::information(this, caption(), QStringLiteral("没有找到结果库，已新建空的结果库 %1").arg(path));
     }
-    return m_store->open(path);
+    const Outcome opened = m_store->open(path);
+    if (opened)
+        m_session->flush(); // what the keys used today, as an earlier run stored it
+    return opened;
 }
 
 bool TForm1::storeReady(QWidget* asking)

@@ -91,6 +91,16 @@ QByteArray KeyRing::refusalOf(const QString& key) const
     return !key.isEmpty() && isSpent(key) ? m_spent.value(key).refusal : QByteArray();
 }
 
+void KeyRing::prove(const QString& key)
+{
+    m_proven.insert(key, today());
+}
+
+bool KeyRing::isProven(const QString& key) const
+{
+    return m_proven.value(key, -1) == today() && !isSpent(key);
+}
+
 bool KeyRing::allSpent(const QString& selectorText) const
 {
     const QStringList keys = keysOf(selectorText);

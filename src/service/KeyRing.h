@@ -31,6 +31,12 @@ public:
     // when the key is not spent.
     QByteArray refusalOf(const QString& key) const;
     bool isSpent(const QString& key) const;
+    // The service answered a request with `key` today: it is known to work, so
+    // a pass may keep several items in flight with it. Until then one request
+    // finds out, so that a spent key costs one refused request, not one per
+    // item in flight.
+    void prove(const QString& key);
+    bool isProven(const QString& key) const;
     // Every key of `selectorText` is spent today (false without keys).
     bool allSpent(const QString& selectorText) const;
 
@@ -67,4 +73,5 @@ private:
     mutable QHash<QString, Spent> m_spent; // key -> when the service called it spent, and how
     mutable QHash<QString, qint64> m_used; // key -> requests today
     mutable QStringList m_changed;
+    mutable QHash<QString, qint64> m_proven; // key -> the day it was last answered
 };

@@ -62,6 +62,8 @@ ServiceRequest* LookupReply::send(ServiceSession& session, const QString& url, i
             }
             LookupReply reply = fromText(sent.text);
             reply.key = KeyRing::keyInUrl(url);
+            if (reply.kind == Answer || reply.kind == Busy)
+                session.keys().prove(reply.key); // the key works: several items may go with it
             if (reply.kind == Busy)
                 session.pace().slowDown(url); // the key's quota: the service's pace halves for a while
             done(reply);

@@ -5,6 +5,7 @@
 #include "Simulator.h"
 #include "TempAppDir.h"
 #include "TestHelpers.h"
+#include "core/TextListModel.h"
 #include "forward/ForwardTab.h"
 #include "mainwindow/TForm1.h"
 #include "reverse/ReverseTab.h"
@@ -12,12 +13,14 @@
 #include "service/ServiceSession.h"
 #include "widgets/BatchPass.h"
 #include "widgets/MessageBox.h"
+#include "widgets/PassBar.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -199,6 +202,7 @@ void TestQuota::spentKeyGivesWayToTheNext()
     const QString progress = m_form->forwardTab()->passBar()->progressLabel()->text();
     QVERIFY2(progress.contains(QStringLiteral("密钥 spen… 今日配额已用完，已改用下一个密钥")), qPrintable(progress));
     // What each key used today, on "查询说明".
+    child<QTabWidget>("sPageControl1")->setCurrentWidget(child<QWidget>("HelpTab"));
     const QString used = child<QLabel>("usedTodayLabel")->text();
     QVERIFY2(used.contains(QStringLiteral("spen… %1 次（配额已用完）").arg(spentTries))
                  && used.contains(QStringLiteral("good… 24 次")),
@@ -207,6 +211,7 @@ void TestQuota::spentKeyGivesWayToTheNext()
     m_form->session()->flush();
     m_form.reset();
     open({});
+    child<QTabWidget>("sPageControl1")->setCurrentWidget(child<QWidget>("HelpTab"));
     QVERIFY2(child<QLabel>("usedTodayLabel")->text().contains(QStringLiteral("good… 24 次")),
              qPrintable(child<QLabel>("usedTodayLabel")->text()));
 }
