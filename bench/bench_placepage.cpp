@@ -98,5 +98,7 @@ int main(int argc, char** argv)
     std::printf("  paint the grid     %8.2f ms\n", BenchData::median(paint));
     std::printf("  page total         %8.2f ms (p90 %.2f ms, goal <= 100 ms)\n", BenchData::median(total),
                 BenchData::percentile(total, 0.9));
+    // The first page of a pass also reads which places of its search the store holds.
+    std::printf("  first page's store %8.2f ms (reads the search's stored places once)\n", store.value(0));
     return 0;
 }

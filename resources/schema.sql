@@ -46,7 +46,8 @@ CREATE TABLE t_rm (
   baidudistance_text TEXT, baidudistance_value TEXT,
   baiduduration_text TEXT, baiduduration_value TEXT,
   baiduLongitude TEXT, baiduLatitude TEXT, baidulnglat TEXT,
-  s_baiduLongitude TEXT, s_baiduLatitude TEXT, s_baidulnglat TEXT);
+  s_baiduLongitude TEXT, s_baiduLatitude TEXT, s_baidulnglat TEXT,
+  baidumode TEXT, baidutactics TEXT);
 CREATE INDEX ix_rm_id ON t_rm (id);
 
 -- Column mappings of the import windows. system_field is the caption shown to the

@@ -30,6 +30,20 @@ double offsetLng(double x, double y)
     return r;
 }
 
+// The national offset by its formula, wherever the point is.
+GeoPoint offsetPoint(GeoPoint p)
+{
+    double dLat = offsetLat(p.lng - 105.0, p.lat - 35.0);
+    double dLng = offsetLng(p.lng - 105.0, p.lat - 35.0);
+    const double radLat = p.lat / 180.0 * kPi;
+    double magic = std::sin(radLat);
+    magic = 1 - kEe * magic * magic;
+    const double sqrtMagic = std::sqrt(magic);
+    dLat = (dLat * 180.0) / ((kA * (1 - kEe)) / (magic * sqrtMagic) * kPi);
+    dLng = (dLng * 180.0) / (kA / sqrtMagic * std::cos(radLat) * kPi);
+    return {p.lng + dLng, p.lat + dLat};
+}
+
 // The point p whose image under `forward` is `target`: start from the target,
 // move by what the way there misses, until it misses by less than 1e-9 degrees.
 template <typename Forward> GeoPoint solve(GeoPoint target, Forward forward)
@@ -58,24 +72,19 @@ bool insideChina(GeoPoint p)
 
 GeoPoint wgsToGcj(GeoPoint p)
 {
-    if (!insideChina(p))
-        return p;
-    double dLat = offsetLat(p.lng - 105.0, p.lat - 35.0);
-    double dLng = offsetLng(p.lng - 105.0, p.lat - 35.0);
-    const double radLat = p.lat / 180.0 * kPi;
-    double magic = std::sin(radLat);
-    magic = 1 - kEe * magic * magic;
-    const double sqrtMagic = std::sqrt(magic);
-    dLat = (dLat * 180.0) / ((kA * (1 - kEe)) / (magic * sqrtMagic) * kPi);
-    dLng = (dLng * 180.0) / (kA / sqrtMagic * std::cos(radLat) * kPi);
-    return {p.lng + dLng, p.lat + dLat};
+    return insideChina(p) ? offsetPoint(p) : p;
 }
 
-GeoPoint gcjToWgs(GeoPoint p)
+GeoPoint gcjToWgs(GeoPoint p, bool* outside)
 {
-    if (!insideChina(p))
-        return p;
-    return solve(p, wgsToGcj);
+    // The offset moves a point by up to a kilometre, across the edges of the
+    // box as well: whether it was applied is a question about the point it was
+    // applied to, the solved one, not about the point given.
+    const GeoPoint solved = solve(p, offsetPoint);
+    const bool out = !insideChina(solved);
+    if (outside)
+        *outside = out;
+    return out ? p : solved;
 }
 
 GeoPoint gcjToBd(GeoPoint p)
@@ -90,18 +99,23 @@ GeoPoint bdToGcj(GeoPoint p)
     return solve(p, gcjToBd);
 }
 
-GeoPoint convert(GeoPoint p, CoordSystem from, CoordSystem to)
+GeoPoint convert(GeoPoint p, CoordSystem from, CoordSystem to, bool* outside)
 {
+    if (outside)
+        *outside = false;
     if (from == to)
         return p;
     // Through GCJ-02, which both others are defined from.
     GeoPoint gcj = p;
-    if (from == CoordSystem::Wgs84)
+    if (from == CoordSystem::Wgs84) {
         gcj = wgsToGcj(p);
-    else if (from == CoordSystem::Bd09)
+        if (outside)
+            *outside = !insideChina(p);
+    } else if (from == CoordSystem::Bd09) {
         gcj = bdToGcj(p);
+    }
     if (to == CoordSystem::Wgs84)
-        return gcjToWgs(gcj);
+        return gcjToWgs(gcj, outside);
     if (to == CoordSystem::Bd09)
         return gcjToBd(gcj);
     return gcj;

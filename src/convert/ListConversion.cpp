@@ -57,6 +57,7 @@ void ListConversion::start(const QStringList& lines, const Settings& settings)
     m_next = 0;
     m_converted = 0;
     m_failed = 0;
+    m_outsideChina = 0;
     // The first step comes from the event loop, so callers have one order of events.
     m_engine->start();
 }
@@ -67,7 +68,7 @@ void ListConversion::clear()
         return;
     m_lines.clear();
     m_results.clear();
-    m_next = m_converted = m_failed = 0;
+    m_next = m_converted = m_failed = m_outsideChina = 0;
 }
 
 void ListConversion::stop()
@@ -108,7 +109,10 @@ void ListConversion::convertOffline()
         const auto parts = ReverseLookup::parseLine(m_lines.at(i), m_settings.latFirst);
         if (parts) {
             result.state = ConvertedPoint::State::Converted;
-            result.point = CoordTransform::convert({parts->lngValue, parts->latValue}, from, CoordSystem::Bd09);
+            bool outside = false;
+            result.point =
+                CoordTransform::convert({parts->lngValue, parts->latValue}, from, CoordSystem::Bd09, &outside);
+            m_outsideChina += outside ? 1 : 0;
         } else {
             result = notAPoint();
         }

@@ -68,6 +68,9 @@ public:
     const QVector<ConvertedPoint>& results() const { return m_results; }
     int converted() const { return m_converted; }
     int failed() const { return m_failed; }
+    // Points the offline formulas left without the national offset, being
+    // outside China (the service decides that for itself).
+    int outsideChina() const { return m_outsideChina; }
 
     // The system a service source code converts from.
     static CoordSystem systemOf(int serviceSource);
@@ -93,6 +96,7 @@ private:
     int m_next = 0;
     int m_converted = 0;
     int m_failed = 0;
+    int m_outsideChina = 0;
     std::unique_ptr<PassClock> m_ownClock;
     std::unique_ptr<PassEngine> m_engine;
 };

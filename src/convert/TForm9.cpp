@@ -287,7 +287,11 @@ void TForm9::showCount()
         sGauge1->hide();
         return;
     }
-    sLabel1->setText(m_progress.text());
+    QString text = m_progress.text();
+    // Said once for the run, with the count where it ends.
+    if (const int outside = m_conversion->outsideChina(); outside > 0 && !m_conversion->isRunning())
+        text += QStringLiteral(" · %1 个点在中国范围外，未加国内偏移").arg(outside);
+    sLabel1->setText(text);
     sGauge1->setValue(m_progress.percent());
     sGauge1->show();
 }

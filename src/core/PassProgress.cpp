@@ -78,7 +78,7 @@ QString PassProgress::duration(qint64 ms)
     return QStringLiteral("%1 秒").arg(seconds);
 }
 
-QString PassProgress::text() const
+QString PassProgress::text(bool withTimeLeft) const
 {
     QString out = QStringLiteral("已完成 ") + count(m_done) + QStringLiteral(" / ") + count(total());
     out += QStringLiteral(" · 失败 ") + count(m_failures);
@@ -86,7 +86,7 @@ QString PassProgress::text() const
         out += QStringLiteral(" · 重试 ") + count(m_retries);
     if (m_saved > 0)
         out += QStringLiteral(" · 缓存 ") + count(m_saved);
-    if (const auto left = msLeft(); left && m_remaining > 0)
+    if (const auto left = msLeft(); withTimeLeft && left && m_remaining > 0)
         out += QStringLiteral(" · 约剩 ") + duration(*left);
     if (!m_notice.isEmpty())
         out += QStringLiteral(" · ") + m_notice;

@@ -38,8 +38,9 @@ public:
     // A word the pass says once and keeps showing ("密钥 abcd… 今日配额已用完…").
     void setNotice(const QString& notice) { m_notice = notice; }
 
-    // "已完成 1,234 / 100,000 · 失败 12 · 重试 3 · 缓存 40 · 约剩 13 小时 40 分"
-    QString text() const;
+    // "已完成 1,234 / 100,000 · 失败 12 · 重试 3 · 缓存 40 · 约剩 13 小时 40 分"; a
+    // pass that has ended (finished, stopped or failed) has no time left to show.
+    QString text(bool withTimeLeft = true) const;
     // "13 小时 40 分", "4 分 5 秒", "12 秒", "不到 1 秒"
     static QString duration(qint64 ms);
     // 1234567 -> "1,234,567"

@@ -103,8 +103,12 @@ Outcome ResultStore::open(const QString& path)
     }
     probe = QSqlQuery();
     Outcome usable;
+    // A store made by an earlier version gets the columns added since.
+    const Outcome upgraded = StoreSchema::upgrade(db);
     if (const Outcome tables = StoreSchema::check(db); !tables)
-        usable = Failure{FailureKind::Connection, QStringLiteral("结果库 %1 %2").arg(path, tables.failure().message)};
+        usable = Failure{
+            FailureKind::Connection,
+            QStringLiteral("结果库 %1 %2").arg(path, upgraded ? tables.failure().message : upgraded.failure().message)};
     else if (!info.isWritable())
         usable = Failure{FailureKind::Connection, QStringLiteral("结果库 %1 是只读的").arg(path)};
     else if (!QFileInfo(info.absolutePath()).isWritable()) // SQLite writes its journal beside the file

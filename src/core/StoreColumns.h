@@ -120,6 +120,9 @@ constexpr QLatin1String LngLat("baidulnglat");
 constexpr QLatin1String SecondLongitude("s_baiduLongitude");
 constexpr QLatin1String SecondLatitude("s_baiduLatitude");
 constexpr QLatin1String SecondLngLat("s_baidulnglat");
+// How the pair was measured: "驾车", "骑行" or "步行", and the driving route preference.
+constexpr QLatin1String TravelMode("baidumode");
+constexpr QLatin1String RoutePreference("baidutactics");
 } // namespace Route
 
 } // namespace StoreColumns

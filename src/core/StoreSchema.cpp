@@ -75,6 +75,17 @@ QHash<QString, QStringList> tablesOf(const QSqlDatabase& db)
     return tables;
 }
 
+// Columns added after the first version of the store, each at the end of its table.
+struct AddedColumn
+{
+    const char* table;
+    const char* column;
+};
+constexpr AddedColumn kAddedColumns[] = {
+    {"t_rm", "baidumode"},
+    {"t_rm", "baidutactics"},
+};
+
 } // namespace
 
 namespace StoreSchema {
@@ -126,6 +137,23 @@ Outcome create(const QString& path)
     if (!made)
         QFile::remove(temporary);
     return made;
+}
+
+Outcome upgrade(const QSqlDatabase& db)
+{
+    const QHash<QString, QStringList> present = tablesOf(db);
+    for (const AddedColumn& added : kAddedColumns) {
+        const QString table = QLatin1String(added.table);
+        const QString column = QLatin1String(added.column);
+        const auto found = present.constFind(table);
+        if (found == present.cend() || found->contains(column))
+            continue;
+        QSqlQuery alter(db);
+        if (!alter.exec(QStringLiteral("alter table %1 add column %2 TEXT").arg(table, column)))
+            return {FailureKind::Statement,
+                    QStringLiteral("表 %1 无法加上列 %2：%3").arg(table, column, alter.lastError().text())};
+    }
+    return {};
 }
 
 Outcome check(const QSqlDatabase& db)

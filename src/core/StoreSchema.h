@@ -23,6 +23,12 @@ Outcome create(const QString& path);
 // The file needs a fresh store: it is missing or has no byte at all.
 bool needsCreating(const QString& path);
 
+// Adds to an existing store the columns that later versions of the program
+// added to its tables (ALTER TABLE … ADD COLUMN, so every row is kept and the
+// new cells are empty). A column already there is left alone; a table that is
+// missing is left to check() to name. A failure names the table and why.
+Outcome upgrade(const QSqlDatabase& db);
+
 // Every table of the schema exists in `db` with at least its columns (names
 // compared without regard to letter case). A failure names what is missing.
 Outcome check(const QSqlDatabase& db);

@@ -35,6 +35,16 @@ Outcome save(const QString& path, const LineSource& lines);
 // unless it ends in ".txt" already (in any letter case).
 QString withTextSuffix(const QString& name);
 
+// An entry of a list is one line: a line break inside a text (a workbook
+// cell's Alt+Enter, a quoted CSV field, a typed or pasted text, a stored row
+// sent again) becomes one space. CR LF is one break; a lone CR or LF, a
+// vertical tab, a form feed, NEL, U+2028 and U+2029 are one break each. Every
+// way into a list passes its lines through here (TextListModel stores nothing
+// else), so a list file read back has exactly the lines that were written.
+bool isLineBreak(QChar c);
+bool hasLineBreak(QStringView text);
+QString oneLine(QStringView text);
+
 // The bytes save() writes.
 QByteArray encode(const QStringList& items);
 QStringList decode(const QByteArray& bytes);

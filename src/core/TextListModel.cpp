@@ -135,6 +135,17 @@ TextListModel::Block TextListModel::newBlock(qsizetype needed, qsizetype listByt
 
 TextListModel::Ref TextListModel::store(QStringView line)
 {
+    // Every line comes in here: a line break inside it would make two lines
+    // of the list file, and part the lines of paired lists after a restart.
+    if (TextList::hasLineBreak(line)) {
+        const QString one = TextList::oneLine(line);
+        return storeLine(one);
+    }
+    return storeLine(line);
+}
+
+TextListModel::Ref TextListModel::storeLine(QStringView line)
+{
     const qsizetype length = encodedSize(line);
     const qsizetype needed = varintSize(quint64(length)) + length;
     if (m_blocks.empty() || m_blocks.back().size - m_blocks.back().used < needed) {
@@ -259,10 +270,23 @@ void TextListModel::append(const QString& line)
     insert(count(), line);
 }
 
-void TextListModel::appendItems(const QStringList& lines)
+void TextListModel::appendItems(const QStringList& lines, QList<int>* rows)
 {
     if (lines.isEmpty())
         return;
+    if (m_sorted && !m_paired) {
+        std::vector<Ref> added;
+        added.reserve(size_t(lines.size()));
+        for (const QString& line : lines)
+            added.push_back(store(line));
+        mergeSorted(added, rows);
+        return;
+    }
+    if (rows) {
+        rows->clear();
+        for (int i = 0; i < lines.size(); ++i)
+            rows->append(count() + i);
+    }
     beginInsertRows(QModelIndex(), count(), count() + int(lines.size()) - 1);
     if (m_refs.capacity() < m_refs.size() + size_t(lines.size()))
         m_refs.reserve(m_refs.size() + std::max(size_t(lines.size()), m_refs.size() / 8));
@@ -280,6 +304,12 @@ void TextListModel::appendStaged()
 {
     if (m_staged.empty())
         return;
+    if (m_sorted && !m_paired) {
+        const std::vector<Ref> added = std::move(m_staged);
+        m_staged.clear();
+        mergeSorted(added, nullptr);
+        return;
+    }
     beginInsertRows(QModelIndex(), count(), count() + int(m_staged.size()) - 1);
     // Room for an eighth more at a time: a list growing by blocks is not copied at every block.
     if (m_refs.capacity() < m_refs.size() + m_staged.size())
@@ -287,6 +317,66 @@ void TextListModel::appendStaged()
     m_refs.insert(m_refs.end(), m_staged.cbegin(), m_staged.cend());
     m_staged.clear();
     endInsertRows();
+}
+
+void TextListModel::mergeSorted(const std::vector<Ref>& added, QList<int>* rows)
+{
+    // The new lines in order among themselves (as setSorted() orders), then
+    // each after the lines equal to it (as add() places a line): one walk
+    // through the list, a binary search per new line.
+    const QCollator collator = listCollator();
+    struct Entry
+    {
+        QCollatorSortKey key;
+        qsizetype index;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(added.size());
+    for (size_t i = 0; i < added.size(); ++i)
+        entries.push_back({collator.sortKey(textOf(added[i])), qsizetype(i)});
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.key.compare(b.key) < 0; });
+    // places[k]: the number of old lines before the k-th new line (in sorted order).
+    std::vector<qsizetype> places;
+    places.reserve(entries.size());
+    qsizetype low = 0;
+    for (const Entry& e : entries) {
+        const QString line = textOf(added[size_t(e.index)]);
+        qsizetype high = count();
+        while (low < high) {
+            const qsizetype middle = low + (high - low) / 2;
+            if (collator.compare(line, at(int(middle))) < 0)
+                high = middle;
+            else
+                low = middle + 1;
+        }
+        places.push_back(low);
+    }
+    std::vector<Ref> refs;
+    refs.reserve(size_t(count()) + added.size());
+    if (rows) {
+        rows->clear();
+        rows->resize(qsizetype(added.size()));
+    }
+    size_t k = 0;
+    for (qsizetype row = 0; row <= count(); ++row) {
+        for (; k < entries.size() && places[k] == row; ++k) {
+            if (rows)
+                (*rows)[entries[k].index] = int(refs.size());
+            refs.push_back(added[size_t(entries[k].index)]);
+        }
+        if (row < count())
+            refs.push_back(m_refs[size_t(m_head + row)]);
+    }
+    // A tagged line moves down by the new lines before it.
+    for (auto& tagged : m_tags) {
+        const qsizetype row = tagged.second - m_head;
+        tagged.second = row + qsizetype(std::upper_bound(places.cbegin(), places.cend(), row) - places.cbegin());
+    }
+    beginResetModel();
+    m_refs = std::move(refs);
+    m_head = 0;
+    endResetModel();
 }
 
 void TextListModel::appendBlank(int n)
@@ -407,6 +497,22 @@ void TextListModel::removeRows(QList<int> rows)
 {
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    // Many rows (a selection of thousands) go in one walk through the list
+    // rather than one shift of the list per row.
+    if (rows.size() > 64) {
+        std::vector<qsizetype> keep;
+        keep.reserve(size_t(count()));
+        auto next = rows.cbegin();
+        for (int row = 0; row < count(); ++row) {
+            while (next != rows.cend() && *next < row)
+                ++next;
+            if (next == rows.cend() || *next != row)
+                keep.push_back(row);
+        }
+        if (qsizetype(keep.size()) != count())
+            replaceRefs(keep);
+        return;
+    }
     for (auto it = rows.crbegin(); it != rows.crend(); ++it)
         removeAt(*it);
 }

@@ -45,14 +45,21 @@ public:
     void setItems(const QStringList& items);
     void append(const QString& line);
     // Adds the lines at the end in one insertion (an import adds a million
-    // lines a block at a time).
-    void appendItems(const QStringList& lines);
+    // lines a block at a time); in sorted mode, unless the list is paired,
+    // each at its sorted place. `rows`, when given, gets the rows they went to.
+    void appendItems(const QStringList& lines, QList<int>* rows = nullptr);
     // An import's rows, gathered compactly (no string per line) until they
-    // join the end of the list in one insertion with appendStaged(). Until
-    // then the list does not show them.
+    // join the list in one insertion with appendStaged() (at the end, or at
+    // their sorted places as appendItems() puts them). Until then the list
+    // does not show them.
     void stage(QStringView line);
     qsizetype stagedCount() const { return qsizetype(m_staged.size()); }
     void appendStaged();
+    // A list paired line by line with others (the addresses and their
+    // other-info lines) keeps added blocks in their order also in sorted
+    // mode: moving its lines alone would part them from their partners.
+    void setPaired(bool paired) { m_paired = paired; }
+    bool isPaired() const { return m_paired; }
     // Room for `lines` lines in all, so that a list growing by blocks to a
     // known size is never copied to grow.
     void reserve(qsizetype lines) { m_refs.reserve(size_t(m_head + std::max<qsizetype>(lines, 0))); }
@@ -113,7 +120,9 @@ private:
     // There the line's byte length (a varint) and its bytes follow.
     using Ref = quint64;
 
+    // Stores a line as one line (TextList::oneLine).
     Ref store(QStringView line);
+    Ref storeLine(QStringView line);
     // The line's bytes (without the length) and the bytes it takes in its block.
     std::pair<const char*, qsizetype> bytesOf(Ref ref, qsizetype* stored = nullptr) const;
     QString textOf(Ref ref) const;
@@ -123,6 +132,9 @@ private:
     qsizetype storedSize(Ref ref) const;
     // Replaces the lines by those of `refs` (indexes into the current ones), with their tags.
     void replaceRefs(const std::vector<qsizetype>& keep);
+    // Puts stored lines at their sorted places among the (sorted) lines, in
+    // one reset; `rows` gets where each went, in the order given.
+    void mergeSorted(const std::vector<Ref>& added, QList<int>* rows);
     // Drops the space of lines gone, once it outweighs the lines left.
     void reclaim();
     void resetStore();
@@ -136,4 +148,5 @@ private:
     // (tag, index into m_refs) of the lines that carry one.
     std::vector<std::pair<quint64, qsizetype>> m_tags;
     bool m_sorted = false;
+    bool m_paired = false;
 };

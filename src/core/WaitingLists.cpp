@@ -18,6 +18,8 @@ WaitingLists::WaitingLists(const QStringList& paths, QObject* parent)
 {
     for (int i = 0; i < paths.size(); ++i) {
         auto* model = new TextListModel(this);
+        // Lists paired line by line keep the order of what joins them, also once sorted.
+        model->setPaired(paths.size() > 1);
         m_lists.append(model);
         connect(model, &QAbstractItemModel::rowsInserted, this, [this, i] { listChanged(i); });
         connect(model, &QAbstractItemModel::rowsRemoved, this,
@@ -181,6 +183,13 @@ void WaitingLists::add(const QString& line)
     // the partners are not touched, and the new line has a partner only if a
     // partner list already has a line at its place.
     PairedLists::add(m_lists.first(), partners(), line);
+}
+
+int WaitingLists::paste(const QString& text)
+{
+    const QStringList lines = TextList::lines(text);
+    PairedLists::appendLines(m_lists.first(), partners(), lines);
+    return int(lines.size());
 }
 
 void WaitingLists::deduplicate()

@@ -63,6 +63,10 @@ public:
 
     // The paired edits (see PairedLists).
     void add(const QString& line);
+    // Pasted text: one line of the lists per line of the text (a break at the
+    // very end starts none), joined as an import's block (PairedLists::appendLines)
+    // and written like one. Returns the number of lines.
+    int paste(const QString& text);
     void deduplicate();
     void removeRows(const QList<int>& rows);
     void clear();

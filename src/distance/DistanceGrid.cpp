@@ -20,25 +20,40 @@ void addIdleMapButtons(QWidget* panel, int firstNumber)
     }
 }
 
+namespace {
+// The second point's columns are told apart by their title colour.
+GridColumn second(QLatin1String field, const char* title, int width)
+{
+    GridColumn c = col(field, title, width);
+    c.titleColor = secondPointTitleColor();
+    return c;
+}
+} // namespace
+
+QColor secondPointTitleColor()
+{
+    return QColor(0, 102, 204);
+}
+
 GridColumns distance()
 {
     return {
         col(QLatin1String("id"), "序号"),
         col(Distance::Address, "地址", 350),
-        col(Distance::SecondAddress, "地址", 350),
+        second(Distance::SecondAddress, "地址", 350),
         col(Distance::Metres, "距离", 300),
         col(Distance::Longitude, "经度", 150),
         col(Distance::Latitude, "纬度", 150),
         col(Distance::LngLat, "经纬度", 200),
-        col(Distance::SecondLongitude, "经度", 150),
-        col(Distance::SecondLatitude, "纬度", 150),
-        col(Distance::SecondLngLat, "经纬度", 200),
+        second(Distance::SecondLongitude, "经度", 150),
+        second(Distance::SecondLatitude, "纬度", 150),
+        second(Distance::SecondLngLat, "经纬度", 200),
         col(Distance::Map, "地图", 300),
         col(Distance::Panorama, "全景地图", 300),
-        col(Distance::SecondMap, "地图", 300),
-        col(Distance::SecondPanorama, "全景地图", 300),
+        second(Distance::SecondMap, "地图", 300),
+        second(Distance::SecondPanorama, "全景地图", 300),
         col(Distance::OtherInfo, "名称", 200),
-        col(Distance::SecondOtherInfo, "名称", 200),
+        second(Distance::SecondOtherInfo, "名称", 200),
     };
 }
 
@@ -86,7 +101,7 @@ GridColumns driving()
     return {
         col(QLatin1String("id"), "序号"),
         col(Route::Address, "地址", 350),
-        col(Route::SecondAddress, "地址", 350),
+        second(Route::SecondAddress, "地址", 350),
         col(Route::DistanceText, "距离", 150),
         col(Route::DistanceValue, "距离(数值)", 150),
         col(Route::DurationText, "耗时", 150),
@@ -94,9 +109,11 @@ GridColumns driving()
         col(Route::Longitude, "经度", 150),
         col(Route::Latitude, "纬度", 150),
         col(Route::LngLat, "经纬度", 200),
-        col(Route::SecondLongitude, "经度", 150),
-        col(Route::SecondLatitude, "纬度", 150),
-        col(Route::SecondLngLat, "经纬度", 200),
+        second(Route::SecondLongitude, "经度", 150),
+        second(Route::SecondLatitude, "纬度", 150),
+        second(Route::SecondLngLat, "经纬度", 200),
+        col(Route::TravelMode, "出行方式", 100),
+        col(Route::RoutePreference, "路线偏好", 160),
     };
 }
 

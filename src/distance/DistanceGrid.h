@@ -6,12 +6,17 @@
 
 #include "widgets/GridDescription.h"
 
+#include <QColor>
+
 class QWidget;
 
 namespace Descriptions {
 
 // The map buttons a distance grid's strip carries without any action, hidden.
 void addIdleMapButtons(QWidget* panel, int firstNumber);
+
+// The title colour of the second point's columns.
+QColor secondPointTitleColor();
 
 GridColumns distance();
 GridDescription distanceGrid();

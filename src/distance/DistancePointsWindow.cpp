@@ -122,12 +122,7 @@ DistancePointsWindow::DistancePointsWindow(const QString& name, const QString& c
     progressBar->hide();
     layout->addWidget(progressBar);
     layout->addWidget(progressLabel);
-    m_pass->setProgressView(
-        [this] {
-            const int n = names->count();
-            return qint64(stride() == 2 ? n / 2 : qMax(0, n - 1));
-        },
-        progressLabel, progressBar);
+    m_pass->setProgressView([this] { return qint64(pairsLeft()); }, progressLabel, progressBar);
     // The last pair closes the window, also when the user had closed it already.
     connect(m_pass, &BatchPass::finished, this, [this] { done(QDialog::Accepted); });
 
@@ -154,6 +149,31 @@ void DistancePointsWindow::load(const QVector<ChosenPoint>& points, const QStrin
         ids->addItem(p.id);
     }
     source->setText(sourceFlag);
+    if (!centreCheck->isChecked())
+        return;
+    // A centre kept from the last opening stays the centre only when it is one of the new points.
+    const QString centrePoint = longitudeBox->text() + QLatin1Char(',') + latitudeBox->text();
+    for (int i = 0; i < names->count(); ++i) {
+        if (nameAt(i) == nameBox->text() && lngLatAt(i) == centrePoint) {
+            markClicked(i);
+            return;
+        }
+    }
+    centreCheck->setChecked(false);
+    MessageBox::information(
+        this, windowTitle(),
+        QStringLiteral("中心点“%1”不在新选择的点中，已取消“以此为中心点”，请重新选择中心点").arg(nameBox->text()));
+}
+
+bool DistancePointsWindow::isCentreEntry(int i) const
+{
+    return centreCheck->isChecked() && i < names->count() && names->item(i)->data(Qt::UserRole).toBool();
+}
+
+void DistancePointsWindow::markClicked(int row)
+{
+    for (int i = 0; i < names->count(); ++i)
+        names->item(i)->setData(Qt::UserRole, i == row);
 }
 
 int DistancePointsWindow::pointCount() const
@@ -229,6 +249,7 @@ void DistancePointsWindow::sListBox1Click()
     const int row = names->currentRow();
     if (row < 0)
         return;
+    markClicked(row);
     nameBox->setText(nameAt(row));
     const QStringList parts = lngLatAt(row).split(QLatin1Char(','));
     longitudeBox->setText(parts.value(0));
@@ -268,18 +289,50 @@ void DistancePointsWindow::sBitBtn2Click()
 
 void DistancePointsWindow::sBitBtn1Click()
 {
-    for (int k = 0; k < stride() && names->count() > 0; ++k) {
-        delete names->takeItem(0);
-        delete coordinates->takeItem(0);
-        delete ids->takeItem(0);
+    const auto take = [this](int i) {
+        delete names->takeItem(i);
+        delete coordinates->takeItem(i);
+        delete ids->takeItem(i);
+    };
+    // With a centre, the pair's other point leaves; the centre's entry stays.
+    if (centreCheck->isChecked()) {
+        if (const QVector<int> next = nextEntries(1); !next.isEmpty())
+            take(next.first());
+        return;
     }
+    for (int k = 0; k < stride() && names->count() > 0; ++k)
+        take(0);
 }
 
-PassStep DistancePointsWindow::advance(int pairs)
+QVector<int> DistancePointsWindow::nextEntries(int max) const
+{
+    QVector<int> entries;
+    if (!centreCheck->isChecked()) {
+        if (names->count() > 1 && max > 0)
+            entries.append(1);
+        return entries;
+    }
+    for (int i = 0; i < names->count() && entries.size() < max; ++i) {
+        if (!isCentreEntry(i))
+            entries.append(i);
+    }
+    return entries;
+}
+
+int DistancePointsWindow::pairsLeft() const
+{
+    const int n = names->count();
+    if (centreCheck->isChecked())
+        return int(nextEntries(n).size());
+    return stride() == 2 ? n / 2 : qMax(0, n - 1);
+}
+
+PassStep DistancePointsWindow::advance(int pairs, int failed)
 {
     for (int k = 0; k < pairs; ++k)
         advanceButton->click();
-    PassStep step = names->count() > 1 ? PassStep::next() : PassStep::finished();
+    PassStep step = pairsLeft() > 0 ? PassStep::next() : PassStep::finished();
     step.settled = pairs;
+    step.failed = failed;
     return step;
 }

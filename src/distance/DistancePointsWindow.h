@@ -10,12 +10,15 @@
 // behind the hidden buttons sBitBtn2 (one measurement) and sBitBtn1 (advance to
 // the next pair), started and stopped by "开始测距" / "停止测距".
 //
-// The pair of a step is always entries 0 and 1; with a fixed centre the centre
-// stands in for entry 0. "段形测距" then drops two entries per pair ((P1,P2),
-// (P3,P4), …), "环形测距" one ((P1,P2), (P2,P3), …). Stopping keeps the
-// remaining entries, so "开始测距" resumes with the pair that was next. When one
-// entry is left, the window closes; closing (by the pass or the user) does not
-// stop a running pass, whose last step closes the window again.
+// Without a centre the pair of a step is entries 0 and 1: "段形测距" then drops
+// two entries per pair ((P1,P2), (P3,P4), …), "环形测距" one ((P1,P2), (P2,P3),
+// …). With a fixed centre, the entry last clicked (whose values the detail
+// boxes hold) is the centre, and every other entry, from the first on, is
+// paired with it once; the centre's own entry is never measured against
+// itself. Stopping keeps the remaining entries, so "开始测距" resumes with the
+// pair that was next. When no pair is left, the window closes; closing (by the
+// pass or the user) does not stop a running pass, whose last step closes the
+// window again.
 
 #include "widgets/AppContext.h"
 #include "widgets/SecondaryWindow.h"
@@ -55,8 +58,9 @@ public:
     static QString runningCaption() { return QStringLiteral("停止测距"); }
 
     // Fills the three lists and the source flag ("0" forward, "1" reverse). A
-    // pass still measuring the previous points is dropped.
-    void load(const QVector<ChosenPoint>& points, const QString& sourceFlag);
+    // pass still measuring the previous points is dropped. A ticked centre that
+    // is not among the new points is unticked, with a word to the user.
+    virtual void load(const QVector<ChosenPoint>& points, const QString& sourceFlag);
     int pointCount() const;
     BatchPass* pass() const { return m_pass; }
 
@@ -102,11 +106,20 @@ protected:
     QString centreLatitude() const;
     // Entries per pair: 1 in "环形测距", 2 in "段形测距".
     int stride() const;
-    // `pairs` pairs are done: their entries leave the lists. Next when a pair
-    // is left, else finished.
-    PassStep advance(int pairs);
+    // The entries of the second points of the next pairs, at most `max`: with
+    // a fixed centre the next entries that are not the centre, else entry 1.
+    QVector<int> nextEntries(int max) const;
+    // Pairs still to measure.
+    int pairsLeft() const;
+    // `pairs` pairs are done (`failed` of them without a distance): their
+    // entries leave the lists. Next when a pair is left, else finished.
+    PassStep advance(int pairs, int failed = 0);
 
 private:
+    // The entry whose values the detail boxes hold: the centre when the box is ticked.
+    bool isCentreEntry(int i) const;
+    void markClicked(int row);
+
     AppContext m_context;
     QListWidget* names;         // sListBox1
     QListWidget* coordinates;   // sListBox2

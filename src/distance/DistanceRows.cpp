@@ -87,6 +87,19 @@ QString distanceOf(const QString& replyText)
     return text;
 }
 
+QString failureOf(const QString& replyText)
+{
+    const auto reply = MapServiceClient::parse(replyText);
+    if (!reply)
+        return QStringLiteral("未测：地图服务的回复无法读取");
+    const QString message =
+        MapServiceClient::memberText(reply, QStringLiteral("message"))
+            .value_or(MapServiceClient::memberText(reply, QStringLiteral("msg")).value_or(QString()));
+    if (message.isEmpty())
+        return QStringLiteral("未测：地图服务没有给出距离");
+    return QStringLiteral("未测：地图服务没有给出距离（%1）").arg(message);
+}
+
 StoreRow of(const DistancePoint& first, const DistancePoint& second, const QString& distance)
 {
     return {

@@ -52,6 +52,10 @@ QString requestUrl(const ServiceEndpoint& service, const QString& first, const Q
 // every "[" and "]" removed; empty when the reply has none.
 QString distanceOf(const QString& replyText);
 
+// Why a reply gave no distance, as a failed pair's row keeps it in place of
+// the distance ("未测：" and the service's message when it sent one).
+QString failureOf(const QString& replyText);
+
 // The row of t_distance (without its id): the first point in the "baidu"
 // columns, the second in the "s_baidu" columns, and the distance.
 StoreRow of(const DistancePoint& first, const DistancePoint& second, const QString& distance);

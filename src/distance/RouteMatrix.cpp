@@ -2,6 +2,7 @@
 
 #include "core/StoreColumns.h"
 #include "service/MapServiceClient.h"
+#include "service/ReplyStatus.h"
 #include "service/RequestBuilder.h"
 
 #include <QJsonArray>
@@ -84,14 +85,44 @@ QString requestUrl(const ServiceEndpoint& service, Mode mode, const QString& ori
     return request.url(service.securityKey);
 }
 
+bool hasPoint(const QString& lngLat)
+{
+    QString lng, lat;
+    if (!twoParts(lngLat, &lng, &lat))
+        return false;
+    bool lngOk = false;
+    bool latOk = false;
+    lng.toDouble(&lngOk);
+    lat.toDouble(&latOk);
+    return lngOk && latOk;
+}
+
+Route Route::failedBecause(const QString& why)
+{
+    Route route;
+    route.failure = QStringLiteral("未测：") + why;
+    return route;
+}
+
 QVector<Route> routesOf(const QString& replyText, int count)
 {
     QVector<Route> routes(qMax(count, 0));
     const auto reply = MapServiceClient::parse(replyText);
-    if (!reply)
+    if (!reply) {
+        routes.fill(Route::failedBecause(QStringLiteral("地图服务的回复无法读取")));
         return routes;
+    }
+    const ReplyStatus status = ReplyStatus::of(reply);
+    if (status.status.trimmed() != QLatin1String("0")) {
+        routes.fill(Route::failedBecause(status.describe()));
+        return routes;
+    }
     const QJsonArray result = reply->value(QStringLiteral("result")).toArray();
-    for (int i = 0; i < routes.size() && i < result.size(); ++i) {
+    for (int i = 0; i < routes.size(); ++i) {
+        if (i >= result.size() || !result.at(i).isObject()) {
+            routes[i] = Route::failedBecause(QStringLiteral("地图服务的回复中没有这一对的路线"));
+            continue;
+        }
         const QJsonObject element = result.at(i).toObject();
         const QJsonObject distance = element.value(QStringLiteral("distance")).toObject();
         const QJsonObject duration = element.value(QStringLiteral("duration")).toObject();
@@ -99,12 +130,25 @@ QVector<Route> routesOf(const QString& replyText, int count)
             const QJsonValue v = o.value(QLatin1String(name));
             return v.isUndefined() ? QString() : MapServiceClient::valueText(v);
         };
-        routes[i] = {text(distance, "text"), text(distance, "value"), text(duration, "text"), text(duration, "value")};
+        routes[i] = {text(distance, "text"), text(distance, "value"), text(duration, "text"), text(duration, "value"),
+                     QString()};
     }
     return routes;
 }
 
-StoreRow rowOf(const End& origin, const End& destination, const Route& route)
+Measure Measure::of(Mode mode, int tactic)
+{
+    Measure measure{modeCaption(mode), QString()};
+    if (mode != Mode::Driving)
+        return measure;
+    for (const Tactic& t : drivingTactics()) {
+        if (t.value == tactic)
+            measure.preference = t.caption;
+    }
+    return measure;
+}
+
+StoreRow rowOf(const End& origin, const End& destination, const Route& route, const Measure& measure)
 {
     QString lng, lat, sLng, sLat;
     twoParts(origin.lngLat, &lng, &lat);
@@ -112,7 +156,8 @@ StoreRow rowOf(const End& origin, const End& destination, const Route& route)
     return {
         {Col::Address, origin.name},
         {Col::SecondAddress, destination.name},
-        {Col::DistanceText, route.distanceText},
+        // A pair without a route says why where its distance would be.
+        {Col::DistanceText, route.failed() ? route.failure : route.distanceText},
         {Col::DistanceValue, route.distanceValue},
         {Col::DurationText, route.durationText},
         {Col::DurationValue, route.durationValue},
@@ -122,6 +167,8 @@ StoreRow rowOf(const End& origin, const End& destination, const Route& route)
         {Col::SecondLongitude, sLng},
         {Col::SecondLatitude, sLat},
         {Col::SecondLngLat, destination.lngLat},
+        {Col::TravelMode, measure.mode},
+        {Col::RoutePreference, measure.preference},
     };
 }
 

@@ -44,18 +44,40 @@ QString latitudeFirst(const QString& lngLat);
 QString requestUrl(const ServiceEndpoint& service, Mode mode, const QString& origin, const QStringList& destinations,
                    const QString& key, int tactic);
 
-// One element of the reply; empty texts where the reply has none.
+// A coordinate text that names a point: two numbers, longitude first. A point
+// without one is never sent: its pair is stored as a failure.
+bool hasPoint(const QString& lngLat);
+
+// One element of the reply; empty texts where the reply has none. A pair
+// without a route carries why instead.
 struct Route
 {
     QString distanceText;
     QString distanceValue;
     QString durationText;
     QString durationValue;
+    QString failure; // why the pair has no route; empty when it was measured
+
+    bool failed() const { return !failure.isEmpty(); }
+    // "未测：" and the reason.
+    static Route failedBecause(const QString& why);
 };
 
-// The elements of the reply's "result", in order; `count` elements always
-// (missing ones empty), so each asked pair gets its row.
+// The elements of the reply's "result", in order; `count` elements always, so
+// each asked pair gets its row. A reply whose status is not 0 fails every pair
+// with the service's status and message; a pair the reply holds no element for
+// fails too.
 QVector<Route> routesOf(const QString& replyText, int count);
+
+// How the pairs were measured, as their rows keep it: the travel mode's
+// caption, and for driving the route preference's caption (empty otherwise).
+struct Measure
+{
+    QString mode;
+    QString preference;
+
+    static Measure of(Mode mode, int tactic);
+};
 
 // One end of a pair: its name and its coordinate text, longitude first.
 struct End
@@ -65,7 +87,7 @@ struct End
 };
 
 // The row of t_rm (without its id).
-StoreRow rowOf(const End& origin, const End& destination, const Route& route);
+StoreRow rowOf(const End& origin, const End& destination, const Route& route, const Measure& measure);
 
 inline QString table()
 {

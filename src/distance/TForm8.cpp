@@ -1,6 +1,7 @@
 #include "TForm8.h"
 
 #include "DistanceRows.h"
+#include "RouteMatrix.h"
 #include "core/PassStep.h"
 #include "service/LookupReply.h"
 #include "service/MapServiceClient.h"
@@ -14,10 +15,12 @@ TForm8::TForm8(const AppContext& context, QWidget* parent)
 
 void TForm8::measure(PassRun* run)
 {
-    if (pointCount() < 2) {
+    const QVector<int> next = nextEntries(1);
+    if (next.isEmpty()) {
         run->finish(PassStep::finished());
         return;
     }
+    const int secondEntry = next.first();
     ResultStore* store = context().store;
     const QString table = DistanceRows::sourceTable(sourceFlag());
     const bool forwardRows = sourceFlag() == QLatin1String("0");
@@ -31,26 +34,42 @@ void TForm8::measure(PassRun* run)
         first = DistancePoint::fromRow(store, table, idAt(0), forwardRows);
         firstPoint = lngLatAt(0);
     }
-    const Result<DistancePoint> second = DistancePoint::fromRow(store, table, idAt(1), forwardRows);
+    const Result<DistancePoint> second = DistancePoint::fromRow(store, table, idAt(secondEntry), forwardRows);
     if (!first || !second) {
         run->finish(PassStep::stopped((!first ? first.failure() : second.failure()).text()));
         return;
     }
-    const QString url = DistanceRows::requestUrl(context().session->endpoint(), firstPoint, lngLatAt(1),
+    const QString secondPoint = lngLatAt(secondEntry);
+    // The pair is stored with its distance, or with why it has none; the pass goes on.
+    const auto storePair = [this, run, store, a = *first, b = *second](const QString& distance,
+                                                                       const QString& failure) {
+        const StoreRow row = DistanceRows::of(a, b, distance.isEmpty() ? failure : distance);
+        if (const Outcome stored = store->insertWithNextId(DistanceRows::table(), row); !stored) {
+            run->finish(PassStep::stopped(stored.failure().text()));
+            return;
+        }
+        emit rowsStored();
+        run->finish(advance(1, distance.isEmpty() ? 1 : 0));
+    };
+    // A point without coordinates is not sent.
+    if (!RouteMatrix::hasPoint(firstPoint) || !RouteMatrix::hasPoint(secondPoint)) {
+        storePair(QString(), RouteMatrix::hasPoint(firstPoint) ? QStringLiteral("未测：第二点没有坐标")
+                                                               : QStringLiteral("未测：第一点没有坐标"));
+        return;
+    }
+    const QString url = DistanceRows::requestUrl(context().session->endpoint(), firstPoint, secondPoint,
                                                  MapServiceClient::accessKey(keyText()));
     LookupReply::send(*context().session, url, MapServiceClient::LookupTimeoutMs, run,
-                      run->guard([this, run, store, a = *first, b = *second](const LookupReply& reply) {
+                      run->guard([run, storePair](const LookupReply& reply) {
                           // No answer: the same pair again after a pause, or the pass stops and keeps it.
                           if (const auto step = reply.unansweredStep()) {
                               run->finish(*step);
                               return;
                           }
-                          const StoreRow row = DistanceRows::of(a, b, DistanceRows::distanceOf(reply.text));
-                          if (const Outcome stored = store->insertWithNextId(DistanceRows::table(), row); !stored) {
-                              run->finish(PassStep::stopped(stored.failure().text()));
+                          if (reply.kind == LookupReply::Rejected) {
+                              storePair(QString(), QStringLiteral("未测：") + reply.errorString);
                               return;
                           }
-                          emit rowsStored();
-                          run->finish(advance(1));
+                          storePair(DistanceRows::distanceOf(reply.text), DistanceRows::failureOf(reply.text));
                       }));
 }

@@ -206,15 +206,17 @@ void MapImageButtons::generatorClick()
     const QString file = MapFolder::file(folder, MapImages::multiPointFile(Naming::parse(settings.names), m_columns,
                                                                            centre, m_centre->label()->text(), lastName,
                                                                            selected, QDateTime::currentDateTime()));
-    MapServiceClient::getBytes(
-        *m_context.session, url, SinglePointImages::TimeoutMs, this,
-        [this, url, file, folder](const ServiceReply& reply) {
-            if (!reply.ok) {
-                m_run.report(Outcome(FailureKind::Network,
-                                     MapImages::withoutQuery(url) + QStringLiteral("：") + reply.errorString),
-                             folder);
-                return;
-            }
-            m_run.report(MapImages::writePicture(file, reply.body), folder);
-        });
+    MapServiceClient::getBytes(*m_context.session, url, SinglePointImages::TimeoutMs, this,
+                               [this, url, file, folder](const ServiceReply& reply) {
+                                   // A reply that is no picture (the service's refusal) is said, never saved as one.
+                                   std::optional<QString> reason =
+                                       reply.ok ? MapImages::notAPicture(reply.body) : reply.errorString;
+                                   if (reason) {
+                                       m_run.report(Outcome(FailureKind::Network, MapImages::withoutQuery(url)
+                                                                                      + QStringLiteral("：") + *reason),
+                                                    folder);
+                                       return;
+                                   }
+                                   m_run.report(MapImages::writePicture(file, reply.body), folder);
+                               });
 }

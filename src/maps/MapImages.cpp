@@ -2,6 +2,9 @@
 
 #include "core/FileErrors.h"
 #include "core/StoreColumns.h"
+#include "service/MapServiceClient.h"
+#include "service/ReplyStatus.h"
+
 #include <QFile>
 #include <QUrl>
 
@@ -70,21 +73,19 @@ MapImageRow MapImageRow::from(const MapImageColumns& columns, const QStringList&
 
 namespace MapImages {
 
-namespace {
-QString baseOf(NamingMode mode, const MapImageRow& row, qint64 position, const QDateTime& now)
+QString baseName(NamingMode mode, const MapImageRow& row, qint64 position, const QDateTime& now)
 {
     return Naming::withoutReserved(Naming::baseName(mode, {row.address, row.point, row.name, position, now}));
 }
-} // namespace
 
-QString imageFile(NamingMode mode, const MapImageRow& row, qint64 position, const QDateTime& now)
+QString imageFile(const QString& base)
 {
-    return baseOf(mode, row, position, now) + QStringLiteral(".jpg");
+    return base + QStringLiteral(".jpg");
 }
 
-QString panoramaFile(NamingMode mode, const MapImageRow& row, qint64 position, const QDateTime& now)
+QString panoramaFile(const QString& base)
 {
-    return baseOf(mode, row, position, now) + QStringLiteral("_p.jpg");
+    return base + QStringLiteral("_p.jpg");
 }
 
 QString multiPointFile(NamingMode mode, const MapImageColumns& columns, const QString& centrePoint,
@@ -98,6 +99,23 @@ QString multiPointFile(NamingMode mode, const MapImageColumns& columns, const QS
 QByteArray panoramaBytes(const QByteArray& body, const QByteArray& placeholder)
 {
     return body.size() <= NoPanoramaBytes ? placeholder : body;
+}
+
+std::optional<QString> notAPicture(const QByteArray& body)
+{
+    // The signatures of the formats the service draws its maps in.
+    static const QByteArray starts[] = {QByteArrayLiteral("\x89PNG\r\n\x1a\n"), QByteArrayLiteral("\xFF\xD8\xFF"),
+                                        QByteArrayLiteral("GIF87a"), QByteArrayLiteral("GIF89a"),
+                                        QByteArrayLiteral("BM")};
+    for (const QByteArray& start : starts)
+        if (body.startsWith(start))
+            return std::nullopt;
+    if (body.startsWith("RIFF") && body.mid(8, 4) == "WEBP")
+        return std::nullopt;
+    const ReplyStatus status = ReplyStatus::of(MapServiceClient::parse(QString::fromUtf8(body)));
+    if (!status.status.isEmpty() || !status.message.isEmpty())
+        return status.describe();
+    return QStringLiteral("地图服务的回复不是图片");
 }
 
 Outcome writePicture(const QString& path, const QByteArray& bytes)

@@ -54,11 +54,12 @@ struct MapImageRow
 
 namespace MapImages {
 
-// The file a single-point picture of the row at `position` (in the selection,
-// from 0) is written to: base name without the reserved characters, ".jpg";
-// the panorama beside it as base "_p.jpg".
-QString imageFile(NamingMode mode, const MapImageRow& row, qint64 position, const QDateTime& now);
-QString panoramaFile(NamingMode mode, const MapImageRow& row, qint64 position, const QDateTime& now);
+// The base name of the single-point picture of the row at `position` (in the
+// selection, from 0), without the reserved characters.
+QString baseName(NamingMode mode, const MapImageRow& row, qint64 position, const QDateTime& now);
+// The picture of a base name is base ".jpg"; its panorama beside it base "_p.jpg".
+QString imageFile(const QString& base);
+QString panoramaFile(const QString& base);
 
 // The file of a multi-point picture: after the centre's label ("address"; its
 // point when the label is blank), the centre's point ("ll"), the number of
@@ -72,6 +73,11 @@ constexpr int NoPanoramaBytes = 1000;
 // What is written for a panorama: the body, or the placeholder when the body is
 // no picture.
 QByteArray panoramaBytes(const QByteArray& body, const QByteArray& placeholder);
+
+// Why a reply body is no picture (the service answers a refusal as JSON with
+// its status and message), or nothing when it is a PNG, JPEG, GIF, BMP or WebP
+// picture.
+std::optional<QString> notAPicture(const QByteArray& body);
 
 // Writes a picture, replacing a file of its name; a failure names the file and
 // the reason. (No sync to disk per picture: it would cost more than the rest of

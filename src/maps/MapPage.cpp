@@ -428,9 +428,14 @@ std::optional<MapPage> MapPageBuilder::build(const QStringList& values, qint64 p
     return page;
 }
 
+QString MapPageBuilder::fileOf(const QString& baseName)
+{
+    return baseName + QStringLiteral(".html");
+}
+
 Outcome MapPageBuilder::write(const MapPage& page, const QString& folder)
 {
-    const QString path = MapFolder::file(folder, page.baseName + QStringLiteral(".html"));
+    const QString path = MapFolder::file(folder, fileOf(page.baseName));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return FileErrors::writeFailure(file, path);

@@ -73,6 +73,8 @@ public:
     // selection; none when the row has no point.
     std::optional<MapPage> build(const QStringList& values, qint64 position, const QDateTime& now) const;
 
+    // The page file of a base name: base ".html".
+    static QString fileOf(const QString& baseName);
     // Writes the page into `folder` (ending in "/"), replacing a file of its name.
     static Outcome write(const MapPage& page, const QString& folder);
 

@@ -2,6 +2,8 @@
 
 #include "MapFolder.h"
 #include "MapPage.h"
+#include "RunFailures.h"
+#include "RunFileNames.h"
 #include "core/RowJob.h"
 #include "service/ServiceSession.h"
 #include "widgets/ProgressPanel.h"
@@ -64,52 +66,62 @@ void MapPageButtons::mapPageClick()
     const QStringList fields = MapPageBuilder::fields(tab);
     const bool named = look.names == QLatin1String("time");
     const QDateTime started = QDateTime::currentDateTime();
+    // Every row its own page: a name given before in the run gets " (2)"…; a
+    // name by the time stands for a new page, so one already there is kept.
+    const auto names = std::make_shared<RunFileNames>(folder, QStringList{MapPageBuilder::fileOf(QString())}, named);
+    // A page that cannot be written is passed over and said at the end.
+    const auto failures = std::make_shared<RunFailures>();
 
     auto* job = new RowJob(this);
     const MapRun run = m_run;
-    job->start(rows.size(), [run, rows, fields, builder, folder, named, started](RowJob::Chunk& chunk) {
-        Outcome written;
-        // A few rows are read at a time; the chunk ends when its time is up.
-        while (written && chunk.more()) {
-            const qsizetype from = chunk.next();
-            const qsizetype end = qMin<qsizetype>(from + 32, rows.size());
-            bool stopped = false;
-            const Outcome read = run.read(
-                rows, fields,
-                [&](qsizetype i, const QStringList& cells) {
-                    while (chunk.next() < i)
-                        chunk.advance(); // deleted since the click: nothing to write
-                    if (!chunk.more()) {
-                        stopped = true;
-                        return false;
-                    }
-                    // "time" names each page by the moment it is written.
-                    const QDateTime now = named ? QDateTime::currentDateTime() : started;
-                    if (const std::optional<MapPage> page = builder->build(cells, i, now))
-                        written = MapPageBuilder::write(*page, folder); // no point: no page
-                    if (!written) {
-                        stopped = true;
-                        return false;
-                    }
-                    chunk.advance();
-                    return true;
-                },
-                from, end - from);
-            if (!read)
-                return read;
-            while (!stopped && chunk.next() < end)
-                chunk.advance();
-        }
-        // The grid shows where the run is: at the last row of the chunk.
-        if (chunk.count() > 0)
-            run.makeCurrent(rows, chunk.next() - 1);
-        return written;
-    });
+    job->start(rows.size(),
+               [run, rows, fields, builder, folder, named, started, names, failures](RowJob::Chunk& chunk) {
+                   // A few rows are read at a time; the chunk ends when its time is up.
+                   while (chunk.more()) {
+                       const qsizetype from = chunk.next();
+                       const qsizetype end = qMin<qsizetype>(from + 32, rows.size());
+                       bool stopped = false;
+                       const Outcome read = run.read(
+                           rows, fields,
+                           [&](qsizetype i, const QStringList& cells) {
+                               while (chunk.next() < i)
+                                   chunk.advance(); // deleted since the click: nothing to write
+                               if (!chunk.more()) {
+                                   stopped = true;
+                                   return false;
+                               }
+                               // "time" names each page by the moment it is written.
+                               const QDateTime now = named ? QDateTime::currentDateTime() : started;
+                               if (std::optional<MapPage> page = builder->build(cells, i, now)) { // no point: no page
+                                   page->baseName = names->claim(page->baseName);
+                                   if (const Outcome written = MapPageBuilder::write(*page, folder); !written)
+                                       failures->unwritten(written.failure());
+                               }
+                               chunk.advance();
+                               return true;
+                           },
+                           from, end - from);
+                       if (!read)
+                           return read;
+                       while (!stopped && chunk.next() < end)
+                           chunk.advance();
+                       if (stopped)
+                           break;
+                   }
+                   // The grid shows where the run is: at the last row of the chunk.
+                   if (chunk.count() > 0)
+                       run.makeCurrent(rows, chunk.next() - 1);
+                   return Outcome();
+               });
     m_run.begin(job);
-    connect(job, &Job::finished, this, [this, job, folder] {
+    connect(job, &Job::finished, this, [this, job, folder, failures] {
         job->deleteLater();
         m_run.end();
-        // A cancel keeps the pages written and opens the folder as well.
-        m_run.report(job->failure() ? Outcome(*job->failure()) : Outcome(), folder);
+        // A cancel keeps the pages written and opens the folder as well; pages
+        // that could not be written are said after it.
+        const Outcome outcome = job->failure() ? Outcome(*job->failure()) : Outcome();
+        m_run.report(outcome, folder);
+        if (outcome && !failures->isEmpty())
+            m_run.report(failures->outcome(), QString());
     });
 }

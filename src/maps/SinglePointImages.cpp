@@ -35,8 +35,10 @@ void SinglePointImages::start()
     m_placeholder = m_panorama ? MapImages::placeholderPicture() : QByteArray();
     m_next = 0;
     m_fetched = 0;
-    m_missing = 0;
-    m_firstMissing.clear();
+    // Names by the time stand for new files: one that is there already is not replaced.
+    m_names = RunFileNames(m_folder, {MapImages::imageFile(QString()), MapImages::panoramaFile(QString())},
+                           m_naming == NamingMode::Time);
+    m_failures = RunFailures();
     m_job = new Job(this);
     m_job->begin(m_rows.size());
     m_run.begin(m_job);
@@ -70,17 +72,18 @@ void SinglePointImages::nextRow()
             continue;
         m_run.makeCurrent(m_rows, i);
         const QDateTime now = QDateTime::currentDateTime();
-        const QString image = MapFolder::file(m_folder, MapImages::imageFile(m_naming, m_row, i, now));
-        m_panoramaFile = MapFolder::file(m_folder, MapImages::panoramaFile(m_naming, m_row, i, now));
+        const QString base = m_names.claim(MapImages::baseName(m_naming, m_row, i, now));
+        const QString image = MapFolder::file(m_folder, MapImages::imageFile(base));
+        m_panoramaFile = MapFolder::file(m_folder, MapImages::panoramaFile(base));
         const QString url = m_row.mapAddress.trimmed();
         const QString sent = m_session->signStored(url);
         MapServiceClient::getBytes(*m_session, sent, TimeoutMs, this, [this, image, url](const ServiceReply& reply) {
-            if (!reply.ok) {
-                missing(url, reply.errorString);
-            } else if (const Outcome written = MapImages::writePicture(image, reply.body); !written) {
-                finish(written);
-                return;
-            }
+            if (!reply.ok)
+                m_failures.missing(url, reply.errorString);
+            else if (const std::optional<QString> refused = MapImages::notAPicture(reply.body))
+                m_failures.missing(url, *refused);
+            else if (const Outcome written = MapImages::writePicture(image, reply.body); !written)
+                m_failures.unwritten(written.failure());
             afterImage();
         });
         return;
@@ -98,21 +101,27 @@ void SinglePointImages::afterImage()
     const QString sent = m_session->signStored(url); // a stored address carries no signature
     MapServiceClient::getBytes(*m_session, sent, TimeoutMs, this, [this, url](const ServiceReply& reply) {
         if (!reply.ok)
-            missing(url, reply.errorString);
+            m_failures.missing(url, reply.errorString);
         else
-            panoramaArrived(reply);
-        if (m_job)
-            rowDone();
+            panoramaArrived(url, reply);
+        rowDone();
     });
 }
 
-void SinglePointImages::panoramaArrived(const ServiceReply& reply)
+void SinglePointImages::panoramaArrived(const QString& url, const ServiceReply& reply)
 {
-    // A short body is the service saying it has no panorama here: the placeholder instead.
-    const Outcome written =
-        MapImages::writePicture(m_panoramaFile, MapImages::panoramaBytes(reply.body, m_placeholder));
-    if (!written)
-        finish(written);
+    // A short body is the service saying it has no panorama here: the placeholder
+    // instead. A longer one that is no picture is a failure of its own, and the
+    // placeholder stands in for it too.
+    QByteArray bytes = MapImages::panoramaBytes(reply.body, m_placeholder);
+    if (bytes == reply.body) {
+        if (const std::optional<QString> refused = MapImages::notAPicture(reply.body)) {
+            m_failures.missing(url, *refused);
+            bytes = m_placeholder;
+        }
+    }
+    if (const Outcome written = MapImages::writePicture(m_panoramaFile, bytes); !written)
+        m_failures.unwritten(written.failure());
 }
 
 void SinglePointImages::rowDone()
@@ -120,12 +129,6 @@ void SinglePointImages::rowDone()
     // A row without a picture is no step: the gauge counts the pictures fetched.
     m_job->setDone(++m_fetched);
     nextRow();
-}
-
-void SinglePointImages::missing(const QString& url, const QString& reason)
-{
-    if (m_missing++ == 0)
-        m_firstMissing = MapImages::withoutQuery(url) + QStringLiteral("：") + reason;
 }
 
 void SinglePointImages::finish(const Outcome& outcome)
@@ -136,12 +139,11 @@ void SinglePointImages::finish(const Outcome& outcome)
     job->finish(outcome);
     job->deleteLater();
     m_run.end();
-    // A file that cannot be written is said and the folder stays shut; pictures
-    // the service did not deliver are said after the folder with the others opened.
+    // A failure that ended the run is said and the folder stays shut; pictures
+    // and files that failed on single rows are said after the folder with the
+    // others opened.
     m_run.report(outcome, m_folder);
-    if (outcome && m_missing > 0)
-        m_run.report(Outcome(FailureKind::Network,
-                             QStringLiteral("%1 张图片未能获取，第一张：%2").arg(m_missing).arg(m_firstMissing)),
-                     QString());
+    if (outcome && !m_failures.isEmpty())
+        m_run.report(m_failures.outcome(), QString());
     emit finished();
 }

@@ -8,12 +8,16 @@
 // answered through the event loop, so the window stays usable; the run is a
 // job the tab's progress panel shows, and its cancel is seen between rows.
 //
-// A picture the service does not deliver leaves no file and the run goes on;
-// at the end the missing pictures are said once, after the folder is opened.
-// A file that cannot be written ends the run with its path and reason.
+// Every row gets files of its own: a name already given in the run gets " (2)",
+// " (3)"…. A picture the service does not deliver (no answer, or an answer that
+// is no picture, such as the service's refusal) leaves no file, and a file that
+// cannot be written is passed over; the run goes on, and at the end both are
+// said once, after the folder is opened.
 
 #include "MapImages.h"
 #include "MapRun.h"
+#include "RunFailures.h"
+#include "RunFileNames.h"
 #include "core/DataDir.h"
 #include "core/Job.h"
 
@@ -45,9 +49,8 @@ signals:
 private:
     void nextRow();
     void afterImage();
-    void panoramaArrived(const ServiceReply& reply);
+    void panoramaArrived(const QString& url, const ServiceReply& reply);
     void rowDone();
-    void missing(const QString& url, const QString& reason);
     void finish(const Outcome& outcome);
 
     MapRun m_run;
@@ -66,6 +69,6 @@ private:
     QString m_folder;
     QString m_panoramaFile; // of the row under way
     QByteArray m_placeholder;
-    int m_missing = 0;
-    QString m_firstMissing;
+    RunFileNames m_names{QString(), {}, false};
+    RunFailures m_failures;
 };

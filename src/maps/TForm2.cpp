@@ -26,6 +26,12 @@
 #include <QVBoxLayout>
 
 namespace {
+constexpr int ZoomLevels = 18; // the zoom box lists 1 … 18
+QStringList markerSizes()
+{
+    return {QStringLiteral("S"), QStringLiteral("M"), QStringLiteral("L")};
+}
+
 QComboBox* comboBox(const char* name, const QStringList& items, bool editable, QWidget* parent)
 {
     auto* box = new QComboBox(parent);
@@ -43,6 +49,22 @@ QStringList numbers(int from, int to, int step)
     return out;
 }
 
+// Selects `value` in a pick-list box. A value the list does not hold (a
+// hand-edited setmap.ini) is shown as an item of its own after the list, so
+// that closing the window writes it back unchanged instead of blank; the item
+// goes again at the next showing. `listed` is the number of the box's own items.
+void selectKeeping(QComboBox* box, int listed, const QString& value)
+{
+    while (box->count() > listed)
+        box->removeItem(box->count() - 1);
+    int at = box->findText(value);
+    if (at < 0 && !value.isEmpty()) {
+        box->addItem(value);
+        at = box->count() - 1;
+    }
+    box->setCurrentIndex(at);
+}
+
 template <typename T> T* named(T* widget, const char* name)
 {
     widget->setObjectName(QLatin1String(name));
@@ -57,7 +79,7 @@ TForm2::TForm2(const DataDir& dataDir, ServiceSession* session, QWidget* parent)
 {
     m_heightBox = comboBox("sComboBox1", numbers(100, 800, 100), true, this);
     m_widthBox = comboBox("sComboBox2", numbers(100, 800, 100), true, this);
-    m_zoomBox = comboBox("sComboBox3", numbers(1, 18, 1), false, this);
+    m_zoomBox = comboBox("sComboBox3", numbers(1, ZoomLevels, 1), false, this);
     m_labelFontSizeBox = comboBox("sComboBox4", numbers(12, 50, 1), true, this);
     m_lineWidthBox = comboBox("sComboBox5", numbers(3, 32, 1), true, this);
     QStringList opacities{QStringLiteral("0")};
@@ -66,8 +88,7 @@ TForm2::TForm2(const DataDir& dataDir, ServiceSession* session, QWidget* parent)
     opacities << QStringLiteral("1");
     m_fillOpacityBox = comboBox("sComboBox6", opacities, true, this);
     m_fillOpacityBox->setToolTip(QStringLiteral("透明度"));
-    m_markerSizeBox =
-        comboBox("sComboBox7", {QStringLiteral("S"), QStringLiteral("M"), QStringLiteral("L")}, false, this);
+    m_markerSizeBox = comboBox("sComboBox7", markerSizes(), false, this);
     // The zoom is picked from the list only: a typed key would jump to another level.
     m_zoomBox->installEventFilter(this);
 
@@ -192,7 +213,7 @@ void TForm2::showSettings(const StaticMapSettings& s)
 {
     m_heightBox->setCurrentText(s.height);
     m_widthBox->setCurrentText(s.width);
-    m_zoomBox->setCurrentIndex(m_zoomBox->findText(s.zoom.trimmed()));
+    selectKeeping(m_zoomBox, ZoomLevels, s.zoom.trimmed());
     m_referenceAddressCheck->setChecked(s.content);
     m_labelsCheck->setChecked(s.labels);
     m_labelFontSizeBox->setCurrentText(s.labelsFontSize);
@@ -200,7 +221,7 @@ void TForm2::showSettings(const StaticMapSettings& s)
     setPanelColour(m_labelBackgroundPanel, s.labelsFillColour);
     m_labelTextEdit->setText(s.labelsContent);
     m_labelAddressCheck->setChecked(s.labelsContentAddress);
-    m_markerSizeBox->setCurrentIndex(m_markerSizeBox->findText(s.labelsSize));
+    selectKeeping(m_markerSizeBox, int(markerSizes().size()), s.labelsSize);
     m_pathsCheck->setChecked(s.paths);
     m_lineWidthBox->setCurrentText(s.pathsSize);
     setPanelColour(m_lineColourPanel, s.pathsColour);

@@ -54,7 +54,8 @@ PlaceInputs::PlaceInputs(const QString& historyPath, QWidget* parent)
     m_cityBox = named(new QComboBox(this), "sComboBox7");
     m_cityBox->setEditable(true);
     m_cityBox->setInsertPolicy(QComboBox::NoInsert);
-    m_cityBox->addItems(cityItems());
+    m_cities = cityItems();
+    m_cityBox->addItems(m_cities);
     m_cityBox->completer()->setCompletionMode(QCompleter::InlineCompletion);
     m_cityBox->setEditText(QStringLiteral("hzs-杭州市"));
 
@@ -146,10 +147,8 @@ PlaceQuery PlaceInputs::query(const QString& key)
 {
     PlaceQuery q;
     q.area = area().value_or(PlaceArea::City);
-    if (q.area == PlaceArea::City) {
-        if (const auto region = PlaceSearch::regionOf(m_cityBox->currentText()))
-            m_region = *region;
-    }
+    if (q.area == PlaceArea::City)
+        m_region = PlaceSearch::regionFor(m_cityBox->currentText(), m_cities);
     q.key = key;
     q.keyword = m_keywordBox->currentText().trimmed();
     q.lat = m_centreLat->text().trimmed();
@@ -162,6 +161,16 @@ PlaceQuery PlaceInputs::query(const QString& key)
     q.region = m_region;
     q.sortValue = m_sortValue;
     return q;
+}
+
+QString PlaceInputs::keyword() const
+{
+    return m_keywordBox->currentText().trimmed();
+}
+
+QString PlaceInputs::cityText() const
+{
+    return m_cityBox->currentText().trimmed();
 }
 
 bool PlaceInputs::keywordAsType() const

@@ -27,11 +27,14 @@ public:
     // The ticked area kind, if any.
     std::optional<PlaceArea> area() const;
     // What the next request sends, every text trimmed. A city-area request
-    // takes the region name from the city box (kept when the item has no "-");
-    // the others carry the region of the most recent city request.
+    // takes the region name from the city box (an item of the list, a city's
+    // name or abbreviation, or a name as typed); the others carry the region
+    // of the most recent city request.
     PlaceQuery query(const QString& key);
     QString sortValue() const { return m_sortValue; }
     bool keywordAsType() const;
+    QString keyword() const;
+    QString cityText() const;
     QString region() const { return m_region; }
 
     // The history file, when there is one, replaces the design items.
@@ -77,4 +80,5 @@ private:
     HistoryBox* m_keyword = nullptr;
     QString m_sortValue = QStringLiteral("0"); // "近到远" starts ticked
     QString m_region;                          // empty until the first city request
+    QStringList m_cities;                      // the items of the city box
 };

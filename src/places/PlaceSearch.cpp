@@ -30,13 +30,33 @@ QString areaCaption(PlaceArea area)
     return QStringLiteral("城市区域");
 }
 
-std::optional<QString> regionOf(const QString& cityItem)
+QString regionFor(const QString& cityText, const QStringList& cityItems)
 {
-    const QString text = cityItem.trimmed();
+    const QString text = cityText.trimmed();
     const int dash = text.indexOf(QLatin1Char('-'));
-    if (dash < 0)
-        return std::nullopt;
-    return text.mid(dash + 1).section(QLatin1Char('-'), 0, 0).trimmed();
+    if (dash >= 0)
+        return text.mid(dash + 1).section(QLatin1Char('-'), 0, 0).trimmed();
+    QString byAbbreviation;
+    int abbreviations = 0;
+    for (const QString& item : cityItems) {
+        const QString abbreviation = item.section(QLatin1Char('-'), 0, 0).trimmed();
+        const QString name = item.section(QLatin1Char('-'), 1, 1).trimmed();
+        if (name == text)
+            return name;
+        if (abbreviation.compare(text, Qt::CaseInsensitive) == 0 && name != byAbbreviation) {
+            byAbbreviation = name;
+            ++abbreviations;
+        }
+    }
+    // An abbreviation several cities share names none of them.
+    return abbreviations == 1 ? byAbbreviation : text;
+}
+
+QString cappedText()
+{
+    return QStringLiteral("地图服务对一次查询最多给出 %1 条结果，这次查询已到上限，可能还有地点没有列出。"
+                          "请缩小查询范围（更小的半径、更小的矩形或更小的城市区域）再查询。")
+        .arg(MaxResults);
 }
 
 QString typeText(const QString& type)

@@ -68,9 +68,18 @@ constexpr int MaxPageTries = 3; // a page that gets no answer this often in a ro
 int pageSize(PlaceArea area);
 QString areaCaption(PlaceArea area);
 
-// The text of the city item after the first "-" up to the next "-"; nothing
-// without a "-" (the region name then keeps its value).
-std::optional<QString> regionOf(const QString& cityItem);
+// The most results the service pages through for one search: a search that
+// finds this many is cut short by the service.
+constexpr qint64 MaxResults = 400;
+
+// The city a city text names, sent as the region: for an item of the list
+// ("hzs-杭州市") the text after the first "-" up to the next "-"; a text without
+// "-" is looked up in `cityItems` by its name ("杭州市") or its abbreviation
+// ("hzs") and otherwise sent as typed. Empty only for an empty text.
+QString regionFor(const QString& cityText, const QStringList& cityItems);
+
+// The service cut the search short: say so, and suggest a smaller area.
+QString cappedText();
 
 // "hotel" -> "宾馆", "cater" -> "餐饮", "life" -> "生活娱乐"; any other text as it is.
 QString typeText(const QString& type);

@@ -3,6 +3,7 @@
 #include "KeywordTree.h"
 #include "PlaceGrid.h"
 #include "PlaceInputs.h"
+#include "StoredPlaces.h"
 #include "core/ResultStore.h"
 #include "core/StoreColumns.h"
 #include "core/StoreViewModel.h"
@@ -37,6 +38,10 @@ PlaceTab::PlaceTab(const AppContext& context, QWidget* parent)
     sSpeedButton50 = new QPushButton(QStringLiteral("查询周边"), this);
     sSpeedButton50->setObjectName(QStringLiteral("sSpeedButton50"));
     sSpeedButton50->hide();
+    m_continueButton = new QPushButton(QStringLiteral("继续查询"), this);
+    m_continueButton->setObjectName(QStringLiteral("continueSearchButton"));
+    m_continueButton->setToolTip(QStringLiteral("从停止或失败的那一页接着查询上次的关键词和区域"));
+    m_continueButton->setEnabled(false);
     Timer9 = new QTimer(this);
     Timer9->setObjectName(QStringLiteral("Timer9"));
     Timer9->setInterval(500);
@@ -58,6 +63,7 @@ PlaceTab::PlaceTab(const AppContext& context, QWidget* parent)
     m_pass->setStartGuard([this] { return startGuard(); });
     m_pass->setStep([this](PassRun* run) { pageStep(run); });
     connect(sSpeedButton42, &QAbstractButton::clicked, this, &PlaceTab::sSpeedButton42Click);
+    connect(m_continueButton, &QAbstractButton::clicked, this, &PlaceTab::continueSearchButtonClick);
     connect(sSpeedButton50, &QAbstractButton::clicked, m_pass, &BatchPass::runStep);
     connect(m_pass, &BatchPass::becameIdle, this, &PlaceTab::becameIdle);
     // Progress in requests: the count, then the pages it announced.
@@ -80,6 +86,7 @@ PlaceTab::PlaceTab(const AppContext& context, QWidget* parent)
 
     auto* start = new QVBoxLayout;
     start->addWidget(sSpeedButton42);
+    start->addWidget(m_continueButton);
     start->addWidget(progressBar);
     start->addWidget(progressLabel);
     auto* top = new QHBoxLayout;
@@ -114,10 +121,25 @@ void PlaceTab::takeCentre(const StoreViewModel* view, int row)
 
 void PlaceTab::sSpeedButton42Click()
 {
+    m_resuming = false;
+    startNow();
+}
+
+void PlaceTab::continueSearchButtonClick()
+{
+    if (!m_resume || !m_pass->isIdle())
+        return;
+    m_resuming = true;
+    startNow();
+    m_resuming = false;
+}
+
+void PlaceTab::startNow()
+{
     const bool wasIdle = m_pass->isIdle();
     m_pass->startStopClick();
     if (wasIdle && !m_pass->isIdle()) {
-        // The count request goes at once; the pages follow tick by tick.
+        // The count request (or the next page) goes at once; the pages follow tick by tick.
         sLabel30->show();
         m_pass->runStep();
     }
@@ -126,14 +148,43 @@ void PlaceTab::sSpeedButton42Click()
 bool PlaceTab::startGuard()
 {
     m_keywords->hide();
-    if (!m_inputs->area()) {
-        MessageBox::information(this, window()->windowTitle(), QStringLiteral("请选择查询区域类型"));
-        return false;
+    if (m_resuming) {
+        if (m_context.storeReady && !m_context.storeReady(this))
+            return false;
+        m_query = m_resume->query;
+        m_keywordAsType = m_resume->keywordAsType;
+        m_page = m_resume->nextPage;
+        m_lastPage = m_resume->lastPage;
+        m_capped = m_resume->capped;
+        m_counted = true;
+    } else {
+        const QString title = window()->windowTitle();
+        if (!m_inputs->area()) {
+            MessageBox::information(this, title, QStringLiteral("请选择查询区域类型"));
+            return false;
+        }
+        // Nothing is sent for a search that names nothing.
+        if (m_inputs->keyword().isEmpty()) {
+            MessageBox::information(this, title, QStringLiteral("请输入查询的关键词"));
+            return false;
+        }
+        if (m_inputs->area() == PlaceArea::City && m_inputs->cityText().isEmpty()) {
+            MessageBox::information(this, title, QStringLiteral("请输入查询的城市"));
+            return false;
+        }
+        if (m_context.storeReady && !m_context.storeReady(this))
+            return false;
+        m_query = m_inputs->query(QString());
+        m_keywordAsType = m_inputs->keywordAsType();
+        m_page = 0;
+        m_lastPage = -1;
+        m_capped = false;
+        m_counted = false;
     }
-    if (m_context.storeReady && !m_context.storeReady(this))
-        return false;
-    m_page = 0;
-    m_counted = false;
+    m_resume.reset();
+    m_known.reset();
+    m_continueButton->setEnabled(false);
+    m_pass->setFinishMessage(QStringLiteral("周边信息查询完毕"));
     m_inputs->setEnabled(false);
     return true;
 }
@@ -141,8 +192,19 @@ bool PlaceTab::startGuard()
 void PlaceTab::becameIdle()
 {
     m_inputs->setEnabled(true);
+    // A search that ended before its last page can go on from the page that is next.
+    if (m_counted && m_page <= m_lastPage)
+        m_resume = Resume{m_query, m_keywordAsType, m_page, m_lastPage, m_capped};
+    m_continueButton->setEnabled(m_resume.has_value());
     m_page = 0;
     m_counted = false;
+}
+
+PlaceQuery PlaceTab::currentQuery() const
+{
+    PlaceQuery query = m_query;
+    query.key = MapServiceClient::accessKey(m_context.keyText ? m_context.keyText() : QString());
+    return query;
 }
 
 std::optional<PassStep> PlaceTab::unanswered(const LookupReply& reply) const
@@ -164,22 +226,41 @@ void PlaceTab::countStep(PassRun* run, ServiceSession& session, const PlaceQuery
         }
         m_lastPage = PlaceSearch::lastPage(count.total.value_or(0), area);
         m_counted = true;
+        m_capped = count.total.value_or(0) >= PlaceSearch::MaxResults;
+        if (m_capped)
+            m_pass->setFinishMessage(QStringLiteral("周边信息查询完毕\n") + PlaceSearch::cappedText());
         run->finish(PassStep::next());
     }));
 }
 
 PassStep PlaceTab::storePage(const QVector<StoreRow>& rows)
 {
+    // A place the store holds for this search already (a search run again, or
+    // gone on after a stop) is not stored twice. The store is asked once per
+    // pass; the pass adds what it stores.
+    if (!m_known) {
+        const Result<QSet<QString>> known = StoredPlaces::keysOf(m_context.store, PlaceSearch::searchColumns(m_query));
+        if (!known)
+            return PassStep::stopped(known.failure().text());
+        m_known = *known;
+    }
+    const QVector<StoreRow> fresh = StoredPlaces::newRows(rows, *m_known);
     StoreViewModel* view = m_gridPanel->viewModel();
     const Outcome stored =
-        m_context.store->insertEachWithNextId(m_gridPanel->description().table, rows, [view] { view->refresh(); });
-    return stored ? PassStep::next() : PassStep::stopped(stored.failure().text());
+        m_context.store->insertEachWithNextId(m_gridPanel->description().table, fresh, [view] { view->refresh(); });
+    if (!stored) {
+        m_known.reset(); // some of the page may be stored: the store is asked again
+        return PassStep::stopped(stored.failure().text());
+    }
+    for (const StoreRow& row : fresh)
+        m_known->insert(StoredPlaces::keyOf(row));
+    return PassStep::next();
 }
 
 void PlaceTab::pageStep(PassRun* run)
 {
     const QString keyText = m_context.keyText ? m_context.keyText() : QString();
-    const PlaceQuery query = m_inputs->query(MapServiceClient::accessKey(keyText));
+    const PlaceQuery query = currentQuery();
     if (!m_counted) {
         countStep(run, *m_context.session, query);
         return;
@@ -189,8 +270,8 @@ void PlaceTab::pageStep(PassRun* run)
         return;
     }
     const RowImages images{m_context.session->settings().baseUrl(), RowMapSize::load(m_context.dataDir), keyText};
-    PlaceSearch::page(*m_context.session, query, m_page, PlaceSearch::searchColumns(query), m_inputs->keywordAsType(),
-                      images, run, run->guard([this, run](const PlacePage& page) {
+    PlaceSearch::page(*m_context.session, query, m_page, PlaceSearch::searchColumns(query), m_keywordAsType, images,
+                      run, run->guard([this, run](const PlacePage& page) {
                           if (const auto step = unanswered(page.reply)) {
                               run->finish(*step);
                               return;

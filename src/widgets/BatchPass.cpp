@@ -24,7 +24,12 @@ BatchPass::BatchPass(QAbstractButton* button, QLabel* busyLabel, QTimer* timer, 
     m_engine.setTickInterval([timer = QPointer<QTimer>(timer)] { return timer ? timer->interval() : 0; });
     connect(&m_engine, &PassEngine::changed, this, &BatchPass::showState);
     connect(&m_engine, &PassEngine::progressChanged, this, &BatchPass::showProgress);
-    connect(&m_engine, &PassEngine::becameIdle, this, &BatchPass::becameIdle);
+    connect(&m_engine, &PassEngine::becameIdle, this, [this] {
+        // The figures stay; an ended pass has no time left.
+        if (m_progressLabel && !m_progressLabel->isHidden())
+            showProgress();
+        emit becameIdle();
+    });
     connect(&m_engine, &PassEngine::ranOut, this, &BatchPass::ranOut);
     connect(&m_engine, &PassEngine::stopped, this, &BatchPass::stopped);
 }
@@ -70,7 +75,7 @@ void BatchPass::showProgress()
 {
     const PassProgress& progress = m_engine.progress();
     if (m_progressLabel) {
-        m_progressLabel->setText(progress.text());
+        m_progressLabel->setText(progress.text(!m_engine.isIdle()));
         m_progressLabel->show();
     }
     if (m_progressBar) {

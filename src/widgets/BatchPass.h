@@ -60,6 +60,9 @@ public:
     // click on it starts the pass again while the step under way finishes.
     void setCaptions(const QString& idle, const QString& running, const QString& stopping);
 
+    // The message said when the pass runs out of items (the next end on).
+    void setFinishMessage(const QString& message) { m_finishMessage = message; }
+
     static QString idleCaption() { return QStringLiteral("开始查询"); }
     static QString runningCaption() { return QStringLiteral("停止查询"); }
     static QString stoppingCaption() { return QStringLiteral("正在停止...."); }

@@ -6,12 +6,17 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCompleter>
 #include <QFile>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTimer>
+
+#include <limits>
 
 HistoryBox::HistoryBox(QComboBox* box, const QString& placeholder, const QString& historyPath, QObject* parent)
     : QObject(parent)
@@ -26,7 +31,14 @@ HistoryBox::HistoryBox(QComboBox* box, const QString& placeholder, const QString
     // History items are offered in a list under the box, never written into
     // it: what Enter adds is exactly what was typed.
     m_box->completer()->setCompletionMode(QCompleter::PopupCompletion);
+    // The box matches what was typed against its items with the completer's
+    // letter case rule when editing ends: only an exact match may stand for
+    // the typed text, or Enter would add the history's spelling.
+    m_box->completer()->setCaseSensitivity(Qt::CaseSensitive);
+    // A long line is kept whole (a text of several lines becomes lines, see linesPasted).
+    m_box->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
     m_box->installEventFilter(this);
+    m_box->lineEdit()->installEventFilter(this);
     m_box->view()->installEventFilter(this);
     // Enter reaches the line edit also through the completer's list, which
     // the box's own key handling never sees.
@@ -94,9 +106,11 @@ void HistoryBox::loadHistory()
 
 void HistoryBox::remember(const QString& text)
 {
-    const QString trimmed = text.trimmed();
+    // One item per line of the history file, as in the lists.
+    const QString trimmed = TextList::oneLine(text).trimmed();
     QStringList items = history();
-    if (trimmed.isEmpty() || items.contains(trimmed))
+    // The hint a tab switch left in the box is nobody's entry.
+    if (trimmed.isEmpty() || trimmed == m_placeholder || items.contains(trimmed))
         return;
     items.append(trimmed);
     setHistory(items);
@@ -137,8 +151,28 @@ bool HistoryBox::movesIntoOwnList(const QFocusEvent* event) const
     return now && (now->window() == m_box->view()->window() || now->window() == m_box->completer()->popup()->window());
 }
 
+bool HistoryBox::focusedByShow(const QFocusEvent* event) const
+{
+    switch (event->reason()) {
+    case Qt::MouseFocusReason:
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+        return false;
+    default:
+        return m_justShown;
+    }
+}
+
 bool HistoryBox::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_box->lineEdit()) {
+        // A click into the box that has the focus already (a tab switch gave
+        // it) is the user entering it.
+        if (event->type() == QEvent::MouseButtonPress && m_box->hasFocus() && showsPlaceholder())
+            m_box->setEditText(QString());
+        return QObject::eventFilter(watched, event);
+    }
     if (watched == m_box->view() && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
         // Delete in the open drop-down forgets the highlighted item.
@@ -153,10 +187,19 @@ bool HistoryBox::eventFilter(QObject* watched, QEvent* event)
     if (watched != m_box)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
+    case QEvent::Show:
+        // A page shown by a tab switch hands its focus on right after this.
+        m_justShown = true;
+        QTimer::singleShot(0, this, [this] { m_justShown = false; });
+        break;
     case QEvent::FocusIn:
         setBackground(QColor(255, 204, 102));
-        if (showsPlaceholder())
-            m_box->setEditText(QString());
+        if (showsPlaceholder()) {
+            if (focusedByShow(static_cast<QFocusEvent*>(event)))
+                m_box->lineEdit()->selectAll(); // the hint stays; typing replaces it
+            else
+                m_box->setEditText(QString());
+        }
         break;
     case QEvent::FocusOut:
         if (movesIntoOwnList(static_cast<QFocusEvent*>(event)))
@@ -164,14 +207,24 @@ bool HistoryBox::eventFilter(QObject* watched, QEvent* event)
         setBackground(Qt::white);
         remember(m_box->currentText());
         break;
-    case QEvent::KeyPress:
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Paste) && TextList::lines(QGuiApplication::clipboard()->text()).size() > 1) {
+            emit linesPasted();
+            return true;
+        }
+        // The first key typed over a kept placeholder replaces it.
+        if (showsPlaceholder() && (!key->text().isEmpty() || key->matches(QKeySequence::Paste))
+            && key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter && key->key() != Qt::Key_Escape)
+            m_box->setEditText(QString());
+        if (key->key() == Qt::Key_Delete) {
             // The chosen history item goes; the key still edits the text.
             const int index = m_box->currentIndex();
             if (index >= 0 && m_box->itemText(index) == m_box->currentText())
                 forget(index);
         }
         break;
+    }
     default:
         break;
     }

@@ -6,8 +6,11 @@
 // and in a text list file (when the box is left, not when its drop-down opens),
 // and forgets the chosen history item on Delete, in the box or in the open
 // drop-down. History items that start like the typed text are offered in a list
-// under the box, never filled into it. Enter selects the text and asks the tab to
-// add it. A history file that cannot be written is reported (WriteFailures).
+// under the box, never filled into it, and never change the letter case of what
+// was typed. Enter selects the text and asks the tab to add it. A text of several
+// lines pasted into the box is handed to the tab as lines to add. The focus a
+// tab switch gives the box keeps its placeholder (selected, so that typing
+// replaces it). A history file that cannot be written is reported (WriteFailures).
 
 #include <QObject>
 #include <QString>
@@ -34,8 +37,8 @@ public:
 
     // Loads the history file if there is one; the box's text is kept.
     void loadHistory();
-    // Adds the trimmed text to the history unless empty or already there, and
-    // writes the history file.
+    // Adds the trimmed text to the history unless empty, the placeholder or
+    // already there, and writes the history file.
     void remember(const QString& text);
     // "添加": nothing (and the focus to the box) while it shows the placeholder;
     // otherwise the text is remembered and returned trimmed, to be added.
@@ -45,6 +48,9 @@ public:
 
 signals:
     void enterPressed();
+    // Ctrl+V of a text of several lines: it is not pasted into the box, each
+    // of its lines is to be added (one line is pasted into the box as usual).
+    void linesPasted();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -52,6 +58,9 @@ protected:
 private:
     void setBackground(const QColor& color);
     bool movesIntoOwnList(const QFocusEvent* event) const;
+    // The focus comes because the box's page was just shown (a tab switch),
+    // not because the user entered the box.
+    bool focusedByShow(const QFocusEvent* event) const;
     void setHistory(const QStringList& items);
     // A failure to write the history file is said, with the file and the reason.
     void saveHistory() const;
@@ -61,4 +70,5 @@ private:
     QComboBox* m_box;
     QString m_placeholder;
     QString m_historyPath;
+    bool m_justShown = false;
 };

@@ -99,6 +99,11 @@ public:
     void clearClick();     // 清空
     void saveClick();      // 保存: the waiting list to a text file
     void deleteKey();      // Delete on the waiting list: its selected lines and their partners
+    // Ctrl+V in a list, or text of several lines pasted into the entry box:
+    // one waiting line per line of the clipboard's text (WaitingLists::paste).
+    void paste();
+    // Removing more lines than this asks first.
+    static constexpr int AskBeforeRemoving = 1000;
     void listClick(int list, int row);
 
 protected:

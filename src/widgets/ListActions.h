@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QVector>
 
 class QAbstractButton;
 class QAbstractItemView;
@@ -20,6 +21,12 @@ namespace ListActions {
 QPushButton* makeButton(const char* name, const QString& caption, QWidget* parent);
 // A read-only list box over a list of lines.
 QListView* makeListBox(const QString& name, TextListModel* list, QWidget* parent);
+
+// Lists shown side by side whose line i belong together (the addresses and
+// their other-info lines): every row of every list is as high as the tallest
+// any text can make it, and the lists scroll together, so that a line always
+// stands beside its partner.
+void lineUp(const QVector<QListView*>& views);
 
 // A menu item named `name` with the button's caption that clicks the button.
 void addButtonItem(QMenu* menu, const QString& name, QAbstractButton* button);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPixmap>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -39,8 +40,22 @@ bool TrayBehaviour::trayAvailable() const
 
 bool TrayBehaviour::install()
 {
-    if (m_icon || !trayAvailable())
-        return m_icon != nullptr;
+    if (m_icon)
+        return true;
+    if (!trayAvailable()) {
+        // Neither Qt nor the desktop says when a notification area starts
+        // (the X selection owner and the D-Bus watcher differ by desktop):
+        // the program asks now and then, which costs next to nothing.
+        if (!m_trayLook) {
+            m_trayLook = new QTimer(this);
+            m_trayLook->setInterval(TrayLookMs);
+            connect(m_trayLook, &QTimer::timeout, this, &TrayBehaviour::lookForTray);
+        }
+        m_trayLook->start();
+        return false;
+    }
+    if (m_trayLook)
+        m_trayLook->stop();
     // QSystemTrayIcon puts itself back when the desktop's notification area restarts.
     m_icon = new QSystemTrayIcon(m_window->windowIcon(), this);
     m_icon->setToolTip(tip());
@@ -49,8 +64,21 @@ bool TrayBehaviour::install()
     return true;
 }
 
+bool TrayBehaviour::isWaitingForTray() const
+{
+    return m_trayLook && m_trayLook->isActive();
+}
+
+void TrayBehaviour::lookForTray()
+{
+    if (trayAvailable())
+        install();
+}
+
 void TrayBehaviour::remove()
 {
+    if (m_trayLook)
+        m_trayLook->stop();
     if (!m_icon)
         return;
     m_icon->hide();

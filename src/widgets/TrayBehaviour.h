@@ -6,11 +6,14 @@
 // back and raises it (many trays report only the click); other clicks do
 // nothing, and the icon has no menu. Where the desktop has
 // no notification area, minimising stays an ordinary minimise, so the window
-// can never be lost.
+// can never be lost; and since a desktop's notification area may start after
+// the program (a session that starts its programs before its panel), the
+// program keeps looking for one and puts the icon in place when it appears.
 
 #include <QObject>
 #include <QSystemTrayIcon>
 
+class QTimer;
 class QWidget;
 
 class TrayBehaviour : public QObject
@@ -20,10 +23,13 @@ class TrayBehaviour : public QObject
 public:
     explicit TrayBehaviour(QWidget* window, QObject* parent = nullptr);
 
-    // Puts the icon in place (first show); false when there is no notification area.
+    // Puts the icon in place (first show); false when there is no notification
+    // area yet, in which case the icon follows as soon as one appears.
     bool install();
-    // Takes it away (close).
+    // Takes it away (close), and stops looking for a notification area.
     void remove();
+    // Looking for a notification area that is not there yet.
+    bool isWaitingForTray() const;
     bool isInstalled() const { return m_icon != nullptr; }
     QSystemTrayIcon* icon() const { return m_icon; }
 
@@ -37,10 +43,15 @@ public:
 
     static QString tip() { return QStringLiteral("双击显示主界面"); }
 
+    // How often a missing notification area is looked for.
+    static constexpr int TrayLookMs = 1000;
+
 private:
     bool trayAvailable() const;
+    void lookForTray();
 
     QWidget* m_window;
     QSystemTrayIcon* m_icon = nullptr;
+    QTimer* m_trayLook = nullptr;
     int m_forcedAvailable = -1;
 };

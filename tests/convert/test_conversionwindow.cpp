@@ -59,6 +59,7 @@ private slots:
     void fixedPointFailureSaysNothing();
     void listThroughService();
     void offlineInLatitudeFirstOrder();
+    void offlineSaysPointsOutsideChina();
     void stopBetweenPoints();
     void currentGenerationInBatches();
     void savesResults();
@@ -215,6 +216,28 @@ void TestConversionWindow::offlineInLatitudeFirstOrder()
     QTest::mouseClick(child<QPushButton>("sSpeedButton4"), Qt::LeftButton);
     QCOMPARE(m_form->reverseTab()->lines()->toStringList().mid(2),
              QStringList({QStringLiteral("29.579080,114.230747"), QStringLiteral("39.924269,116.409739")}));
+}
+
+void TestConversionWindow::offlineSaysPointsOutsideChina()
+{
+    const QString paris = QStringLiteral("2.294481,48.858370");
+    const QString newYork = QStringLiteral("-74.0445,40.6892");
+    open({Beijing, paris, newYork});
+    QTest::mouseClick(child<QPushButton>("sSpeedButton6"), Qt::LeftButton);
+    child<QComboBox>("sComboBox1")->setCurrentIndex(1); // 离线公式转换
+    convert();
+    // Outside China the national offset is not added; the service's own shift is.
+    QCOMPARE(column("sListBox2"),
+             QStringList({BeijingBd, QStringLiteral("2.300875,48.864391"), QStringLiteral("-74.038127,40.694988")}));
+    // Said once, where the run ends.
+    QCOMPARE(child<QLabel>("sLabel1")->text(),
+             QStringLiteral("已完成 3 / 3 · 失败 0 · 2 个点在中国范围外，未加国内偏移"));
+    QVERIFY(MessageBox::takeRecorded().isEmpty());
+
+    // Points from other maps have no national offset to add: nothing to say.
+    QTest::mouseClick(child<QRadioButton>("sRadioButton2"), Qt::LeftButton);
+    convert();
+    QCOMPARE(child<QLabel>("sLabel1")->text(), QStringLiteral("已完成 3 / 3 · 失败 0"));
 }
 
 void TestConversionWindow::stopBetweenPoints()

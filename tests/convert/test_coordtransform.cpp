@@ -25,6 +25,8 @@ private slots:
     void roundTrips_data();
     void roundTrips();
     void sameSystemKeepsPoint();
+    void edgesOfTheBox_data();
+    void edgesOfTheBox();
     void requestAddress_data();
     void requestAddress();
     void readsReplies_data();
@@ -105,6 +107,53 @@ void TestCoordTransform::sameSystemKeepsPoint()
         const GeoPoint q = CoordTransform::convert(p, s, s);
         QCOMPARE(q.lng, p.lng);
         QCOMPARE(q.lat, p.lat);
+    }
+}
+
+void TestCoordTransform::edgesOfTheBox_data()
+{
+    QTest::addColumn<double>("lng");
+    QTest::addColumn<double>("lat");
+    QTest::addColumn<bool>("outside");
+    // Just inside each edge the offset carries the point across it (the
+    // national point lies outside the box): the way back still finds it.
+    QTest::newRow("west edge") << 73.66 << 39.0 << false;
+    QTest::newRow("east edge") << 135.0499 << 48.0 << false;
+    QTest::newRow("north edge") << 120.0 << 53.5499 << false;
+    QTest::newRow("south edge") << 110.0 << 3.8605 << false;
+    // Outside: no offset either way, the point is left as it is. (Within the
+    // offset's reach of an edge a national point outside the box may also be
+    // the image of one inside; the one inside is taken.)
+    QTest::newRow("west of the box") << 73.659 << 39.0 << true;
+    QTest::newRow("north of the box") << 120.0 << 53.56 << true;
+    QTest::newRow("Paris") << 2.294481 << 48.858370 << true;
+}
+
+void TestCoordTransform::edgesOfTheBox()
+{
+    QFETCH(double, lng);
+    QFETCH(double, lat);
+    QFETCH(bool, outside);
+    const GeoPoint wgs{lng, lat};
+    for (CoordSystem other : {CoordSystem::Gcj02, CoordSystem::Bd09}) {
+        bool there = !outside;
+        const GeoPoint converted = CoordTransform::convert(wgs, CoordSystem::Wgs84, other, &there);
+        QCOMPARE(there, outside);
+        bool back = !outside;
+        const GeoPoint p = CoordTransform::convert(converted, other, CoordSystem::Wgs84, &back);
+        QCOMPARE(back, outside);
+        // Within a hundredth of a metre, where the way back was a kilometre off.
+        QVERIFY2(std::fabs(p.lng - lng) < 1e-7 && std::fabs(p.lat - lat) < 1e-7,
+                 qPrintable(QStringLiteral("%1,%2 came back as %3,%4")
+                                .arg(lng, 0, 'f', 6)
+                                .arg(lat, 0, 'f', 6)
+                                .arg(p.lng, 0, 'f', 9)
+                                .arg(p.lat, 0, 'f', 9)));
+    }
+    if (outside) {
+        const GeoPoint gcj = CoordTransform::convert(wgs, CoordSystem::Wgs84, CoordSystem::Gcj02);
+        QCOMPARE(gcj.lng, lng);
+        QCOMPARE(gcj.lat, lat);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "core/TextListModel.h"
 
 #include <QAbstractItemModelTester>
+#include <QLocale>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
@@ -56,6 +57,11 @@ private slots:
     void anyTextSurvives_data();
     void anyTextSurvives();
     void tagsFollowSortingAndThinning();
+    void everyWayInKeepsOneLine_data();
+    void everyWayInKeepsOneLine();
+    void sortedListKeepsBlocksSorted_data();
+    void sortedListKeepsBlocksSorted();
+    void manyRowsRemovedAtOnce();
 };
 
 void TestTextListModel::editsMatchAPlainList_data()
@@ -287,6 +293,105 @@ void TestTextListModel::tagsFollowSortingAndThinning()
     list.insert(0, "z");
     QVERIFY(list.removeTagged(a));
     QCOMPARE(list.toStringList(), QStringList({"z", "c"}));
+}
+
+void TestTextListModel::everyWayInKeepsOneLine_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("CR LF") << QString("北京市\r\n海淀区") << QString("北京市 海淀区");
+    QTest::newRow("LF (Alt+Enter)") << QString("北京市\n海淀区") << QString("北京市 海淀区");
+    QTest::newRow("lone CR") << QString("a\rb") << QString("a b");
+    QTest::newRow("two breaks") << QString("a\n\r\nb") << QString("a  b");
+    QTest::newRow("break at the end") << QString("a\r\n") << QString("a ");
+    QTest::newRow("vertical tab and form feed") << QString("a\vb\fc") << QString("a b c");
+    QTest::newRow("NEL, line and paragraph separators")
+        << (QString("a") + QChar(0x85) + "b" + QChar(0x2028) + "c" + QChar(0x2029) + "d") << QString("a b c d");
+    QTest::newRow("no break") << QString("a\tb") << QString("a\tb");
+}
+
+void TestTextListModel::everyWayInKeepsOneLine()
+{
+    // Whatever way a text comes in (a loaded file, a typed line, an import's
+    // staged cell, a block, an edit), the list holds it as one line.
+    QFETCH(QString, text);
+    QFETCH(QString, line);
+    TextListModel list;
+    list.setItems({text});
+    list.append(text);
+    list.insert(0, text);
+    list.appendItems({text});
+    list.stage(text);
+    list.appendStaged();
+    list.appendItems({"x"});
+    QVERIFY(list.setData(list.index(5), text));
+    QCOMPARE(list.toStringList(), QStringList(6, line));
+    QStringList written;
+    list.forEachLine([&](QStringView l) { written.append(l.toString()); });
+    QCOMPARE(TextList::decode(TextList::encode(written)), QStringList(6, line));
+}
+
+void TestTextListModel::sortedListKeepsBlocksSorted_data()
+{
+    QTest::addColumn<bool>("paired");
+    QTest::newRow("one list") << false;
+    QTest::newRow("paired lists keep the order") << true;
+}
+
+void TestTextListModel::sortedListKeepsBlocksSorted()
+{
+    QFETCH(bool, paired);
+    // Sorted lists follow the user's collation, letter case ignored.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    TextListModel list;
+    list.setPaired(paired);
+    list.setItems({"d", "b", "f"});
+    list.deduplicate(); // b d f
+    const quint64 d = list.tag(1);
+    QList<int> rows;
+    list.appendItems({"e", "a", "b", "B"}, &rows);
+    list.stage(u"c");
+    list.stage(u"z");
+    list.appendStaged();
+    if (paired) {
+        QCOMPARE(list.toStringList(), QStringList({"b", "d", "f", "e", "a", "b", "B", "c", "z"}));
+        QCOMPARE(rows, QList<int>({3, 4, 5, 6}));
+        QCOMPARE(list.rowOfTag(d), 1);
+        return;
+    }
+    // Each at its sorted place, after the lines equal to it, as a typed line goes.
+    QCOMPARE(list.toStringList(), QStringList({"a", "b", "b", "B", "c", "d", "e", "f", "z"}));
+    QCOMPARE(rows, QList<int>({5, 0, 2, 3})); // where they went in that block
+    QCOMPARE(list.rowOfTag(d), 5);
+    QVERIFY(list.removeTagged(d));
+    QCOMPARE(list.add("dd"), 5);
+}
+
+void TestTextListModel::manyRowsRemovedAtOnce()
+{
+    TextListModel list;
+    QStringList lines;
+    for (int i = 0; i < 5000; ++i)
+        lines.append(QString::number(i));
+    list.setItems(lines);
+    list.removeAt(0); // a pass took the first line
+    lines.removeFirst();
+    const quint64 kept = list.tag(4000);
+    const quint64 gone = list.tag(9);
+    QList<int> rows;
+    for (int row = 4998; row >= 0; row -= 3)
+        rows.append(row);
+    rows.append(-1);
+    rows.append(7000);
+    rows.append(rows.first());
+    list.removeRows(rows);
+    QStringList left;
+    for (int i = 0; i < lines.size(); ++i)
+        if (!rows.contains(i))
+            left.append(lines.at(i));
+    QCOMPARE(list.toStringList(), left);
+    QCOMPARE(list.at(list.rowOfTag(kept)), lines.at(4000));
+    QCOMPARE(list.rowOfTag(gone), -1);
 }
 
 QTEST_GUILESS_MAIN(TestTextListModel)

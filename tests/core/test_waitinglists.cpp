@@ -180,6 +180,8 @@ private slots:
     void writtenShortlyAfterEdits();
     void putBackAndTakeBack_data();
     void putBackAndTakeBack();
+    void sortedListTakesBackFromItsPlaces();
+    void pastedLinesAreEntries();
     void failedWriteNamesTheListAndIsMadeAgain_data();
     void failedWriteNamesTheListAndIsMadeAgain();
     void endedBetweenAnyTwoStepsLosesNothing();
@@ -225,6 +227,10 @@ void TestWaitingLists::writtenShortlyAfterEdits_data()
     QTest::newRow("clear") << "clear" << QStringList{} << QStringList{} << false;
     QTest::newRow("import block") << "import" << QStringList{"b", "a", "b", "c", "d", "e"}
                                   << QStringList{"注b", "注a", "注b", "注c", "注d", ""} << false;
+    QTest::newRow("import cell with a line break") << "importBreak" << QStringList{"b", "a", "b", "c", "d e"}
+                                                   << QStringList{"注b", "注a", "注b", "注c", "注 d"} << false;
+    QTest::newRow("paste") << "paste" << QStringList{"b", "a", "b", "c", "d", "e", "", "f"}
+                           << QStringList{"注b", "注a", "注b", "注c"} << false;
     QTest::newRow("put back") << "putBack" << QStringList{"b", "a", "b", "c", "x", "y"}
                               << QStringList{"注b", "注a", "注b", "注c", "注x", ""} << false;
     QTest::newRow("edited line") << "edit" << QStringList{"b", "A", "b", "c"} << QStringList{"注b", "注a", "注b", "注c"}
@@ -262,6 +268,12 @@ void TestWaitingLists::writtenShortlyAfterEdits()
         lists.list(1)->stage(u"注d");
         lists.list(1)->stage(u"");
         lists.appendStaged(2);
+    } else if (edit == "importBreak") {
+        lists.list(0)->stage(u"d\r\ne");
+        lists.list(1)->stage(u"注\nd");
+        lists.appendStaged(2);
+    } else if (edit == "paste") {
+        QCOMPARE(lists.paste("d\r\ne\n\nf\r\n"), 4);
     } else if (edit == "putBack") {
         (void)lists.putBack({{"x", "注x"}, {"y"}});
     } else if (edit == "edit") {
@@ -308,6 +320,43 @@ void TestWaitingLists::putBackAndTakeBack()
     QCOMPARE(shown(lists), (QVector<QStringList>{{"a", "b", "c", "x", "y"}, infosAfter}));
     takeBack();
     QCOMPARE(shown(lists), (QVector<QStringList>{{"a", "b", "c"}, infos}));
+}
+
+void TestWaitingLists::sortedListTakesBackFromItsPlaces()
+{
+    // The coordinate list alone: lines put back go to their sorted places, and come out from there.
+    TempAppDir dir(TempAppDir::WithoutStore);
+    WaitingLists lists({dir.file(QStringLiteral("ll.txt"))});
+    QVERIFY(lists.load());
+    lists.list(0)->setItems({"3,3", "1,1", "5,5"});
+    lists.deduplicate();
+    const std::function<void()> takeBack = lists.putBack({{"4,4"}, {"0,0"}, {"2\n,2"}});
+    QCOMPARE(lists.list(0)->toStringList(), QStringList({"0,0", "1,1", "2 ,2", "3,3", "4,4", "5,5"}));
+    takeBack();
+    QCOMPARE(lists.list(0)->toStringList(), QStringList({"1,1", "3,3", "5,5"}));
+}
+
+void TestWaitingLists::pastedLinesAreEntries()
+{
+    // 100,000 pasted lines: 100,000 entries in one insertion, each beside an
+    // empty other-info line after a restart.
+    TempAppDir dir(TempAppDir::WithoutStore);
+    dir.writeList(QStringLiteral("address.txt"), {"a", "b"});
+    dir.writeList(QStringLiteral("elseinfor.txt"), {"注a"});
+    WaitingLists lists(listPaths(dir));
+    QVERIFY(lists.load());
+    QStringList pasted;
+    for (int i = 0; i < 100000; ++i)
+        pasted.append(QStringLiteral("粘贴%1").arg(i));
+    QSignalSpy inserted(lists.list(0), &QAbstractItemModel::rowsInserted);
+    QCOMPARE(lists.paste(pasted.join("\r\n")), 100000);
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(lists.list(0)->count(), 100002);
+    QCOMPARE(lists.list(1)->toStringList(), QStringList({"注a", ""}));
+    QTRY_VERIFY(!lists.writePending());
+    const QVector<QStringList> after = reloaded(dir);
+    QCOMPARE(after.at(0), QStringList({"a", "b"}) + pasted);
+    QCOMPARE(after.at(1), QStringList({"注a", ""}));
 }
 
 void TestWaitingLists::failedWriteNamesTheListAndIsMadeAgain_data()

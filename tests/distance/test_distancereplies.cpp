@@ -87,9 +87,88 @@ private slots:
         QCOMPARE(routes.at(0).durationValue, QString("420"));
         QCOMPARE(routes.at(1).distanceValue, QString("800"));
         QCOMPARE(routes.at(1).durationValue, QString()); // missing parts stay empty
-        QCOMPARE(routes.at(2).distanceText, QString());  // a pair the reply did not answer
-        // A reply without result still gives one (empty) route per pair.
-        QCOMPARE(RouteMatrix::routesOf(R"({"status":2,"message":"参数错误"})", 2).size(), 2);
+        QVERIFY(!routes.at(0).failed() && !routes.at(1).failed());
+        // A pair the reply did not answer is a failure, never a blank route.
+        QVERIFY(routes.at(2).failed());
+        QCOMPARE(routes.at(2).distanceText, QString());
+    }
+
+    void refusedReplyFailsEveryPair_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("status 2") << R"({"status":2,"message":"参数错误"})"
+                                  << QStringLiteral("未测：地图服务拒绝了请求（状态 2）：参数错误");
+        QTest::newRow("status with a result") << R"({"status":1,"message":"服务内部错误","result":[{}, {}]})"
+                                              << QStringLiteral("未测：地图服务拒绝了请求（状态 1）：服务内部错误");
+        QTest::newRow("not JSON") << "<html>" << QStringLiteral("未测：地图服务的回复无法读取");
+    }
+
+    void refusedReplyFailsEveryPair()
+    {
+        QFETCH(QString, reply);
+        QFETCH(QString, reason);
+        const QVector<RouteMatrix::Route> routes = RouteMatrix::routesOf(reply, 2);
+        QCOMPARE(routes.size(), 2);
+        for (const RouteMatrix::Route& r : routes) {
+            QVERIFY(r.failed());
+            QCOMPARE(r.failure, reason);
+            QVERIFY(r.distanceValue.isEmpty());
+        }
+    }
+
+    void hasPoint_data()
+    {
+        QTest::addColumn<QString>("lngLat");
+        QTest::addColumn<bool>("point");
+        QTest::newRow("point") << "116.3,39.9" << true;
+        QTest::newRow("full-width comma") << "116.3，39.9" << true;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("one part") << "116.3" << false;
+        QTest::newRow("empty parts") << "," << false;
+        QTest::newRow("not numbers") << "abc,def" << false;
+    }
+
+    void hasPoint()
+    {
+        QFETCH(QString, lngLat);
+        QFETCH(bool, point);
+        QCOMPARE(RouteMatrix::hasPoint(lngLat), point);
+    }
+
+    void rowKeepsHowItWasMeasured_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("tactic");
+        QTest::addColumn<QString>("modeText");
+        QTest::addColumn<QString>("preference");
+        QTest::newRow("driving") << int(RouteMatrix::Mode::Driving) << 10 << QStringLiteral("驾车")
+                                 << QStringLiteral("不走高速");
+        QTest::newRow("walking has no preference")
+            << int(RouteMatrix::Mode::Walking) << 10 << QStringLiteral("步行") << QString();
+    }
+
+    void rowKeepsHowItWasMeasured()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, tactic);
+        QFETCH(QString, modeText);
+        QFETCH(QString, preference);
+        const StoreRow row = RouteMatrix::rowOf({"A", "116.3,39.9"}, {"B", "116.4,40"}, RouteMatrix::Route{},
+                                                RouteMatrix::Measure::of(RouteMatrix::Mode(mode), tactic));
+        QMap<QString, QString> cells;
+        for (const auto& [column, value] : row)
+            cells.insert(column, value.toString());
+        QCOMPARE(cells.value("baidumode"), modeText);
+        QCOMPARE(cells.value("baidutactics"), preference);
+        // A failed pair says why where its distance would be.
+        const StoreRow failed =
+            RouteMatrix::rowOf({"A", ""}, {"B", "116.4,40"}, RouteMatrix::Route::failedBecause("起点没有坐标"),
+                               RouteMatrix::Measure::of(RouteMatrix::Mode(mode), tactic));
+        for (const auto& [column, value] : failed) {
+            if (column == QLatin1String("baidudistance_text"))
+                QCOMPARE(value.toString(), QStringLiteral("未测：起点没有坐标"));
+        }
     }
 };
 

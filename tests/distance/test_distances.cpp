@@ -7,6 +7,8 @@
 #include "TempAppDir.h"
 #include "TestHelpers.h"
 #include "UserInput.h"
+#include "core/StoreViewModel.h"
+#include "distance/DistanceGrid.h"
 #include "distance/DistanceTab.h"
 #include "distance/DrivingTab.h"
 #include "distance/TForm10.h"
@@ -99,7 +101,10 @@ private slots:
     void centreNeedsAClickedPoint();
     void pairs_data();
     void pairs();
-    void pointWithoutCoordinatesStoresEmptyDistance();
+    void pointWithoutCoordinatesIsNotSent();
+    void replyWithoutDistanceIsAFailure();
+    void endedPassShowsNoTimeLeft();
+    void centreNotAmongNewPointsIsUnticked();
     void stopAndResume();
     void closingKeepsThePassRunning();
     void unansweredPair_data();
@@ -109,7 +114,12 @@ private slots:
     void drivingRows_data();
     void drivingRows();
     void fixedCentreBatchesFiftyDestinations();
+    void drivingCentreFromAnyEntry();
+    void drivingBatchWithBadPoints_data();
+    void drivingBatchWithBadPoints();
+    void distanceGridTitleColours();
     void drivingGridExports();
+    void oldStoreGainsDrivingColumns();
 
 private:
     void open(); // the main window on a fresh folder
@@ -220,10 +230,12 @@ QStringList TestDistances::names(DistancePointsWindow* w)
 
 void TestDistances::chooseMode(DistancePointsWindow* w, const QString& mode)
 {
-    if (mode == "centre") {
-        clickEntry(w, 0);
+    if (mode.startsWith("centre")) { // "centre3": entry P3 is the centre
+        clickEntry(w, mode.mid(6, 1).toInt() - 1);
         tick(child<QCheckBox>(w, "sCheckBox1"));
         QVERIFY(child<QRadioButton>(w, "sRadioButton2")->isChecked());
+        if (mode.endsWith("segment"))
+            tick(child<QRadioButton>(w, "sRadioButton1"));
         return;
     }
     tick(child<QRadioButton>(w, mode == "ring" ? "sRadioButton2" : "sRadioButton1"));
@@ -344,8 +356,13 @@ void TestDistances::pairs_data()
         << "t_geocoding" << 5 << "segment" << QStringList{"1-2", "3-4"} << QStringList{"P5"};
     QTest::newRow("ring, four points") << "t_geocoding" << 4 << "ring" << QStringList{"1-2", "2-3", "3-4"}
                                        << QStringList{"P4"};
-    QTest::newRow("centre from P1") << "t_geocoding" << 4 << "centre" << QStringList{"C-2", "C-3", "C-4"}
-                                    << QStringList{"P4"};
+    // The centre against every other entry, never itself; its own entry stays.
+    QTest::newRow("centre from P1") << "t_geocoding" << 4 << "centre1" << QStringList{"C1-2", "C1-3", "C1-4"}
+                                    << QStringList{"P1"};
+    QTest::newRow("centre from P3") << "t_geocoding" << 4 << "centre3" << QStringList{"C3-1", "C3-2", "C3-4"}
+                                    << QStringList{"P3"};
+    QTest::newRow("centre from P4, segment chosen after")
+        << "t_geocoding" << 4 << "centre4 segment" << QStringList{"C4-1", "C4-2", "C4-3"} << QStringList{"P4"};
     QTest::newRow("reverse rows, ring") << "t_ingeocoding" << 3 << "ring" << QStringList{"1-2", "2-3"}
                                         << QStringList{"P3"};
 }
@@ -371,8 +388,8 @@ void TestDistances::pairs()
     QCOMPARE(int(sent.size()), pairs.size());
     for (int i = 0; i < pairs.size(); ++i) {
         const QStringList ends = pairs.at(i).split('-');
-        const bool centre = ends.at(0) == "C";
-        const int a = centre ? 1 : ends.at(0).toInt();
+        const bool centre = ends.at(0).startsWith("C");
+        const int a = centre ? ends.at(0).mid(1).toInt() : ends.at(0).toInt();
         const int b = ends.at(1).toInt();
         const QVariantMap& row = rows.at(i);
         QCOMPARE(row.value("id").toInt(), i + 1);
@@ -405,21 +422,110 @@ void TestDistances::pairs()
     QCOMPARE(m_form->distanceTab()->gridPanel()->grid()->model()->rowCount(), pairs.size());
 }
 
-void TestDistances::pointWithoutCoordinatesStoresEmptyDistance()
+void TestDistances::pointWithoutCoordinatesIsNotSent()
 {
-    // P2 is a failure row without a point: the service answers without
-    // "results", the pair is stored with an empty distance and the pass goes on.
-    addRows("t_geocoding", 3, 2);
-    openWindow(ForwardTabIndex, 3, "sSpeedButton58");
+    // P2 is a failure row without a point: its two pairs are stored as
+    // failures with why, without a request; P3-P4 is measured.
+    addRows("t_geocoding", 4, 2);
+    openWindow(ForwardTabIndex, 4, "sSpeedButton58");
     TForm8* w = m_form->distancePoints();
     chooseMode(w, "ring");
     runToClose(w);
     const auto rows = storedRows(m_form->store(), "t_distance");
-    QCOMPARE(rows.size(), 2);
-    QCOMPARE(rows.at(0).value("baidudistance").toString(), QString());
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows.at(0).value("baidudistance").toString(), QStringLiteral("未测：第二点没有坐标"));
     QCOMPARE(rows.at(0).value("s_baiduaddress").toString(), QString("P2"));
-    QCOMPARE(rows.at(1).value("baidudistance").toString(), QString());
+    QCOMPARE(rows.at(1).value("baidudistance").toString(), QStringLiteral("未测：第一点没有坐标"));
+    QCOMPARE(rows.at(2).value("baidudistance").toString(), distanceText(3, 4));
+    const auto sent = m_sim.requests("/telematics/v3/distance");
+    QCOMPARE(sent.size(), size_t(1));
+    QCOMPARE(queryValue(sent.at(0), "waypoints"), lngLatOf(3) + ";" + lngLatOf(4));
+    // A pair without a distance counts as a failure.
+    QCOMPARE(childOf<QLabel>(w, "sLabel1Progress")->text(), QStringLiteral("已完成 3 / 3 · 失败 2"));
     QVERIFY(MessageBox::takeRecorded().isEmpty());
+}
+
+void TestDistances::replyWithoutDistanceIsAFailure()
+{
+    // The service refuses one pair with an error status and a message: the row
+    // says so and counts as a failure; the next pair is measured.
+    addRows("t_geocoding", 3);
+    openWindow(ForwardTabIndex, 3, "sSpeedButton58");
+    TForm8* w = m_form->distancePoints();
+    chooseMode(w, "ring");
+    mapsim::Fault fault;
+    fault.kind = mapsim::FaultKind::ErrorStatus;
+    fault.status = 2;
+    fault.message = "waypoints参数错误";
+    fault.pathPrefix = "/telematics";
+    m_sim.pushFault(fault);
+    runToClose(w);
+    const auto rows = storedRows(m_form->store(), "t_distance");
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(0).value("baidudistance").toString(),
+             QStringLiteral("未测：地图服务没有给出距离（waypoints参数错误）"));
+    QCOMPARE(rows.at(1).value("baidudistance").toString(), distanceText(2, 3));
+    QCOMPARE(childOf<QLabel>(w, "sLabel1Progress")->text(), QStringLiteral("已完成 2 / 2 · 失败 1"));
+}
+
+void TestDistances::endedPassShowsNoTimeLeft()
+{
+    // Two pairs measured, the third refused for the key: the pass stops with a
+    // pair left, and its figures no longer promise a time.
+    addRows("t_geocoding", 4);
+    openWindow(ForwardTabIndex, 4, "sSpeedButton58");
+    TForm8* w = m_form->distancePoints();
+    chooseMode(w, "ring");
+    mapsim::Fault fault;
+    fault.kind = mapsim::FaultKind::ErrorStatus;
+    fault.status = 302;
+    fault.pathPrefix = "/telematics";
+    fault.paramName = "waypoints";
+    fault.paramValue = (lngLatOf(3) + ";" + lngLatOf(4)).toStdString();
+    m_sim.pushFault(fault);
+    auto* start = child<QPushButton>(w, "sSpeedButton1");
+    QTest::mouseClick(start, Qt::LeftButton);
+    QTRY_COMPARE(storedRows(m_form->store(), "t_distance").size(), 2);
+    QTRY_VERIFY(w->pass()->isIdle());
+    QCOMPARE(start->text(), QStringLiteral("开始测距"));
+    QCOMPARE(MessageBox::takeRecorded().size(), 1);
+    const QString figures = childOf<QLabel>(w, "sLabel1Progress")->text();
+    QVERIFY2(figures.startsWith(QStringLiteral("已完成 2 / 3")), qPrintable(figures));
+    QVERIFY2(!figures.contains(QStringLiteral("约剩")), qPrintable(figures));
+}
+
+void TestDistances::centreNotAmongNewPointsIsUnticked()
+{
+    addRows("t_geocoding", 4);
+    for (const char* button : {"sSpeedButton58", "sSpeedButton79"}) {
+        openWindow(ForwardTabIndex, 2, button); // P1, P2
+        auto* w = static_cast<DistancePointsWindow*>(QString(button) == "sSpeedButton58"
+                                                         ? static_cast<DistancePointsWindow*>(m_form->distancePoints())
+                                                         : m_form->drivingPoints());
+        chooseMode(w, "centre2");
+        w->close();
+        // P2 again among the new points: it stays the centre.
+        openWindow(ForwardTabIndex, 3, button);
+        auto* centre = child<QCheckBox>(w, "sCheckBox1");
+        QVERIFY(centre->isChecked());
+        QVERIFY(MessageBox::takeRecorded().isEmpty());
+        w->close();
+        // P3 and P4 only: the centre is not among them.
+        m_form->tabs()->setCurrentIndex(ForwardTabIndex);
+        ResultGrid* grid = m_form->forwardTab()->gridPanel()->grid();
+        grid->clearSelection();
+        for (int r : {2, 3})
+            grid->selectionModel()->select(grid->model()->index(r, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QTest::mouseClick(child<QPushButton>(m_form.get(), button), Qt::LeftButton);
+        QCOMPARE(names(w), (QStringList{"P3", "P4"}));
+        QVERIFY(!centre->isChecked());
+        const auto shown = MessageBox::takeRecorded();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.at(0).text.contains("P2") && shown.at(0).text.contains(QStringLiteral("以此为中心点")),
+                 qPrintable(shown.at(0).text));
+        w->close();
+    }
 }
 
 void TestDistances::stopAndResume()
@@ -638,7 +744,7 @@ void TestDistances::fixedCentreBatchesFiftyDestinations()
     addRows("t_geocoding", 52);
     openWindow(ForwardTabIndex, 52, "sSpeedButton79");
     TForm10* w = m_form->drivingPoints();
-    chooseMode(w, "centre");
+    chooseMode(w, "centre1");
     runToClose(w);
     const auto sent = m_sim.requests("/routematrix/v2/driving");
     QCOMPARE(sent.size(), size_t(2));
@@ -657,12 +763,149 @@ void TestDistances::fixedCentreBatchesFiftyDestinations()
     QCOMPARE(m_form->drivingTab()->gridPanel()->grid()->model()->rowCount(), 51);
 }
 
+void TestDistances::drivingCentreFromAnyEntry()
+{
+    // P3 as the centre: one request from P3 to P1, P2 and P4, never to itself.
+    addRows("t_geocoding", 4);
+    openWindow(ForwardTabIndex, 4, "sSpeedButton79");
+    TForm10* w = m_form->drivingPoints();
+    chooseMode(w, "centre3");
+    runToClose(w);
+    const auto sent = m_sim.requests("/routematrix/v2/driving");
+    QCOMPARE(sent.size(), size_t(1));
+    QCOMPARE(queryValue(sent.at(0), "origins"), latOf(3) + "," + lngOf(3));
+    QCOMPARE(queryValue(sent.at(0), "destinations"),
+             QStringList({latOf(1) + "," + lngOf(1), latOf(2) + "," + lngOf(2), latOf(4) + "," + lngOf(4)}).join('|'));
+    QStringList got;
+    for (const QVariantMap& row : storedRows(m_form->store(), "t_rm"))
+        got << row.value("baiduaddress").toString() + "-" + row.value("s_baiduaddress").toString();
+    QCOMPARE(got, (QStringList{"P3-P1", "P3-P2", "P3-P4"}));
+    QCOMPARE(names(w), QStringList{"P3"});
+}
+
+void TestDistances::drivingBatchWithBadPoints_data()
+{
+    QTest::addColumn<bool>("noCoordinates"); // else coordinates the service refuses
+    QTest::addColumn<int>("requests");
+    QTest::addColumn<QString>("reason");
+    // Not sent at all: the other three go in one request.
+    QTest::newRow("point without coordinates") << true << 1 << QStringLiteral("未测：终点没有坐标");
+    // The batch refused as a whole: each pair alone, so only the bad one fails.
+    QTest::newRow("point the service refuses")
+        << false << 5 << QStringLiteral("未测：地图服务拒绝了请求（状态 2）：参数错误");
+}
+
+void TestDistances::drivingBatchWithBadPoints()
+{
+    QFETCH(bool, noCoordinates);
+    QFETCH(int, requests);
+    QFETCH(QString, reason);
+    addRows("t_geocoding", 5, noCoordinates ? 3 : 0);
+    if (!noCoordinates) {
+        QSqlQuery q(m_form->store()->database());
+        QVERIFY(q.exec("update t_geocoding set baiduLongitude = '200.5', baidulnglat = '200.5," + latOf(3)
+                       + "' where baiduaddress = 'P3'"));
+        m_form->forwardTab()->gridPanel()->openView();
+    }
+    openWindow(ForwardTabIndex, 5, "sSpeedButton79");
+    TForm10* w = m_form->drivingPoints();
+    child<QComboBox>(w, "sComboBox2")->setCurrentIndex(3); // 不走高速
+    chooseMode(w, "centre1");
+    runToClose(w);
+    QVERIFY(MessageBox::takeRecorded().isEmpty());
+    QCOMPARE(int(m_sim.requests("/routematrix/v2/driving").size()), requests);
+    const auto rows = storedRows(m_form->store(), "t_rm");
+    QCOMPARE(rows.size(), 4);
+    for (int i = 0; i < rows.size(); ++i) {
+        const QVariantMap& row = rows.at(i);
+        const int b = i + 2;
+        QCOMPARE(row.value("s_baiduaddress").toString(), QString("P%1").arg(b));
+        // Every row keeps how it was measured, the failed one too.
+        QCOMPARE(row.value("baidumode").toString(), QStringLiteral("驾车"));
+        QCOMPARE(row.value("baidutactics").toString(), QStringLiteral("不走高速"));
+        if (b == 3) {
+            QCOMPARE(row.value("baidudistance_text").toString(), reason);
+            QCOMPARE(row.value("baidudistance_value").toString(), QString());
+            continue;
+        }
+        const mapsim::RouteCost cost = mapsim::routeCost("driving", 10, lngOf(1).toDouble(), latOf(1).toDouble(),
+                                                         lngOf(b).toDouble(), latOf(b).toDouble());
+        QCOMPARE(row.value("baidudistance_value").toString(), QString::number(cost.metres));
+    }
+    QCOMPARE(childOf<QLabel>(w, "sLabel1Progress")->text(), QStringLiteral("已完成 4 / 4 · 失败 1"));
+}
+
+void TestDistances::distanceGridTitleColours()
+{
+    for (ResultGridPanel* panel : {m_form->distanceTab()->gridPanel(), m_form->drivingTab()->gridPanel()}) {
+        const StoreViewModel* model = panel->viewModel();
+        const auto colour = [model](const char* field) {
+            return model->headerData(model->columnOf(QLatin1String(field)), Qt::Horizontal, Qt::ForegroundRole);
+        };
+        // The second point's columns have a colour of their own; the first point's keep the grid's.
+        for (const char* second : {"s_baiduaddress", "s_baiduLongitude", "s_baiduLatitude", "s_baidulnglat"})
+            QCOMPARE(colour(second), QVariant(Descriptions::secondPointTitleColor()));
+        for (const char* first : {"baiduaddress", "baiduLongitude", "baidulnglat"})
+            QVERIFY(colour(first) != QVariant(Descriptions::secondPointTitleColor()));
+    }
+    const StoreViewModel* driving = m_form->drivingTab()->gridPanel()->viewModel();
+    const auto title = [driving](const char* field) {
+        return driving->headerData(driving->columnOf(QLatin1String(field)), Qt::Horizontal).toString();
+    };
+    QCOMPARE(title("baidumode"), QStringLiteral("出行方式"));
+    QCOMPARE(title("baidutactics"), QStringLiteral("路线偏好"));
+}
+
+void TestDistances::oldStoreGainsDrivingColumns()
+{
+    // A db.dat of the earlier program: t_rm without the two columns, holding rows.
+    m_form.reset();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "old-store");
+        db.setDatabaseName(m_dir->file("db.dat"));
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec("drop table t_rm"));
+        QVERIFY(q.exec("create table t_rm (id INTEGER, baiduaddress TEXT, s_baiduaddress TEXT, "
+                       "baidudistance_text TEXT, baidudistance_value TEXT, baiduduration_text TEXT, "
+                       "baiduduration_value TEXT, baiduLongitude TEXT, baiduLatitude TEXT, baidulnglat TEXT, "
+                       "s_baiduLongitude TEXT, s_baiduLatitude TEXT, s_baidulnglat TEXT)"));
+        QVERIFY(q.exec("insert into t_rm (id, baiduaddress, s_baiduaddress, baidudistance_text) "
+                       "values (1, '老起点', '老终点', '3.5公里'), (2, '起点二', '终点二', '800米')"));
+        q = QSqlQuery();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("old-store");
+    open();
+    QVERIFY(MessageBox::takeRecorded().isEmpty());
+    const auto rows = storedRows(m_form->store(), "t_rm");
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(0).value("baiduaddress").toString(), QStringLiteral("老起点"));
+    QCOMPARE(rows.at(1).value("baidudistance_text").toString(), QStringLiteral("800米"));
+    QVERIFY(rows.at(0).contains("baidumode") && rows.at(0).contains("baidutactics"));
+    QCOMPARE(rows.at(0).value("baidumode").toString(), QString());
+    const StoreViewModel* driving = m_form->drivingTab()->gridPanel()->viewModel();
+    QCOMPARE(driving->rowCount(), 2);
+    QVERIFY(driving->columnOf(QLatin1String("baidumode")) >= 0);
+
+    // New rows keep their travel mode beside the old ones.
+    addRows("t_geocoding", 2);
+    openWindow(ForwardTabIndex, 2, "sSpeedButton79");
+    TForm10* w = m_form->drivingPoints();
+    child<QComboBox>(w, "sComboBox1")->setCurrentIndex(1); // 骑行
+    runToClose(w);
+    const auto after = storedRows(m_form->store(), "t_rm");
+    QCOMPARE(after.size(), 3);
+    QCOMPARE(after.at(2).value("baidumode").toString(), QStringLiteral("骑行"));
+    QCOMPARE(after.at(2).value("baidutactics").toString(), QString());
+}
+
 void TestDistances::drivingGridExports()
 {
     QSqlQuery q(m_form->store()->database());
     for (int i = 1; i <= 3; ++i)
-        QVERIFY(q.exec(QString("insert into t_rm (id, baiduaddress, s_baiduaddress, baidudistance_text) "
-                               "values (%1, '起点%1', '终点%1', '%1.5公里')")
+        QVERIFY(q.exec(QString("insert into t_rm (id, baiduaddress, s_baiduaddress, baidudistance_text, baidumode, "
+                               "baidutactics) values (%1, '起点%1', '终点%1', '%1.5公里', '驾车', '常规路线')")
                            .arg(i)));
     m_form->drivingTab()->gridPanel()->openView();
     m_form->tabs()->setCurrentIndex(DrivingTabIndex);
@@ -694,7 +937,7 @@ void TestDistances::drivingGridExports()
         QStringEncoder encoder("GBK");
         return QByteArray(encoder(text));
     };
-    for (const char* cell : {"起点1", "终点2", "起点3", "3.5公里"})
+    for (const char* cell : {"起点1", "终点2", "起点3", "3.5公里", "出行方式", "路线偏好", "驾车", "常规路线"})
         QVERIFY2(allBytes.contains(gbk(QString::fromUtf8(cell))), cell);
     QVERIFY(oneBytes.contains(gbk(QStringLiteral("起点3"))));
     QVERIFY(!oneBytes.contains(gbk(QStringLiteral("起点1"))));

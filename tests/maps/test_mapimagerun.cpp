@@ -2,7 +2,9 @@
 // loopback: one picture per selected row from its stored address (rows without
 // one passed over without a step), names, the panorama and its placeholder,
 // the map folder and its fallback, a cancel click and a refused second run, a
-// failed service with the panel gone and the button usable again; the centre-
+// failed service with the panel gone and the button usable again, names met
+// again numbered, a file that cannot be written and the service's refusal
+// (no picture) said at the end while the run goes on; the centre-
 // point chooser (click, double click, the centre box, "确定") handing the centre
 // to the hidden generator, and the exact multi-point address it sends.
 
@@ -67,7 +69,9 @@ private slots:
     void mapFolder();
     void cancelIsSeenBetweenRows();
     void failedServiceLeavesTheTabUsable();
-    void unwritableFolderEndsTheRun();
+    void unwritableFileIsSaidAtTheEnd();
+    void refusalIsNoPicture();
+    void generatorFailureIsSaid_data();
     void generatorFailureIsSaid();
 
     void multiPointNeedsTwoRows_data();
@@ -193,7 +197,7 @@ void TestMapImageRun::onePicturePerRowWithAnAddress_data()
 
     // Forward rows show newest first: 5, 4, 3, 2, 1.
     const QString base = "%1/staticimage?center=%2&markers=%2&width=%3&height=%4&zoom=11";
-    QTest::newRow("forward, by address: no address no step, the later row wins")
+    QTest::newRow("forward, by address: no address no step, the later row its own")
         << "DBGridEh1"
         << "sSpeedButton17"
         << ""
@@ -201,8 +205,8 @@ void TestMapImageRun::onePicturePerRowWithAnAddress_data()
                        "2|无图|b|114.1|22.6|", "3|同名|c|114.2|22.6|" + base.arg("%1", "114.2,22.6", "320", "240"),
                        "4|同名|d|114.3|22.6|" + base.arg("%1", "114.3,22.6", "300", "200"),
                        "5| |e|114.4|22.7|" + base.arg("%1", "114.4,22.7", "400", "300")}
-        << QStringList{"114.4,22.7.jpg", "同名.jpg", "福田区12.jpg"} << QList<int>{20, 40, 60, 80, 100, 0} << "同名.jpg"
-        << QSize(320, 240);
+        << QStringList{"114.4,22.7.jpg", "同名 (2).jpg", "同名.jpg", "福田区12.jpg"}
+        << QList<int>{20, 40, 60, 80, 100, 0} << "同名 (2).jpg" << QSize(320, 240);
     QTest::newRow("forward, by name from the menu: an empty name gives .jpg")
         << "DBGridEh1"
         << "N9"
@@ -210,6 +214,15 @@ void TestMapImageRun::onePicturePerRowWithAnAddress_data()
         << QStringList{"1|甲|客户/1|114.05|22.54|" + base.arg("%1", "114.05,22.54", "500", "500"),
                        "2|乙||114.1|22.6|" + base.arg("%1", "114.1,22.6", "200", "100")}
         << QStringList{".jpg", "客户1.jpg"} << QList<int>{50, 100, 0} << ".jpg" << QSize(200, 100);
+    QTest::newRow("forward, three rows sharing a name: three pictures")
+        << "DBGridEh1"
+        << "sSpeedButton17"
+        << "names=name"
+        << QStringList{"1|甲|客户|114.05|22.54|" + base.arg("%1", "114.05,22.54", "100", "100"),
+                       "2|乙|客户|114.1|22.6|" + base.arg("%1", "114.1,22.6", "200", "100"),
+                       "3|丙|客户|114.2|22.6|" + base.arg("%1", "114.2,22.6", "300", "100")}
+        << QStringList{"客户 (2).jpg", "客户 (3).jpg", "客户.jpg"} << QList<int>{33, 66, 100, 0} << "客户 (3).jpg"
+        << QSize(100, 100);
     QTest::newRow("reverse, by number, with panoramas, from the menu")
         << "DBGridEh2"
         << "N30"
@@ -459,39 +472,70 @@ void TestMapImageRun::failedServiceLeavesTheTabUsable()
     QVERIFY(MessageBox::takeRecorded().isEmpty());
 }
 
-void TestMapImageRun::unwritableFolderEndsTheRun()
+void TestMapImageRun::unwritableFileIsSaidAtTheEnd()
 {
     insert({forwardRow(1, "甲", "", "116.3", "40", mapAddress("116.3,40")),
             forwardRow(2, "乙", "", "116.4", "40", mapAddress("116.4,40"))},
            "DBGridEh1");
-    QVERIFY(QFile::setPermissions(mapDir(), QFile::ReadOwner | QFile::ExeOwner));
+    // Where 乙's picture would go there is a folder: that one file cannot be written.
+    QVERIFY(QDir(mapDir()).mkdir("乙.jpg"));
     m_form->findChild<ResultGrid*>("DBGridEh1")->selectAll();
     auto* button = childOf<QAbstractButton>(m_form.get(), "sSpeedButton17");
     QSignalSpy done(runOf("DBGridEh1"), &SinglePointImages::finished);
-    button->click();
+    QTest::mouseClick(button, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 10000);
-    // The first file that cannot be written ends the run: every other would fail the same way.
-    QCOMPARE(m_sim->targets().size(), 1);
+    // The run went on to the next row, and said the file once at the end.
+    QCOMPARE(m_sim->targets().size(), 2);
+    QCOMPARE(pictures(), (QStringList{"甲.jpg"}));
     const QList<MessageBox::Shown> shown = MessageBox::takeRecorded();
     QCOMPARE(shown.size(), 1);
-    QVERIFY2(shown.at(0).text.startsWith(QStringLiteral("类型：EFCreateError\n信息：") + mapDir() + "/乙.jpg："),
+    QVERIFY2(shown.at(0).text.startsWith(QStringLiteral("类型：EFCreateError\n信息：1 个文件未能写入，第一个：")
+                                         + mapDir() + "/乙.jpg："),
              qPrintable(shown.at(0).text));
     QVERIFY(childOf<QWidget>(m_form.get(), "sPanel11")->isHidden());
     QVERIFY(childOf<QLabel>(m_form.get(), "sLabel9")->isHidden());
-    QVERIFY(m_catcher.urls.isEmpty());
+    QCOMPARE(m_catcher.urls, QList<QUrl>{QUrl::fromLocalFile(mapDir() + "/")});
+}
 
-    QVERIFY(QFile::setPermissions(mapDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    button->click();
-    QTRY_COMPARE_WITH_TIMEOUT(done.size(), 2, 10000);
-    QCOMPARE(pictures(), (QStringList{"乙.jpg", "甲.jpg"}));
+void TestMapImageRun::refusalIsNoPicture()
+{
+    insert({forwardRow(1, "甲", "", "116.3", "40", mapAddress("116.3,40")),
+            forwardRow(2, "乙", "", "116.4", "40", mapAddress("116.4,40"))},
+           "DBGridEh1");
+    // The service refuses the first picture with its JSON answer, HTTP 200.
+    mapsim::Fault fault;
+    fault.kind = mapsim::FaultKind::ErrorStatus;
+    fault.pathPrefix = "/staticimage";
+    m_sim->pushFault(fault);
+    m_form->findChild<ResultGrid*>("DBGridEh1")->selectAll();
+    QSignalSpy done(runOf("DBGridEh1"), &SinglePointImages::finished);
+    QTest::mouseClick(childOf<QAbstractButton>(m_form.get(), "sSpeedButton17"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 10000);
+    QCOMPARE(pictures(), (QStringList{"甲.jpg"}));
+    const QList<MessageBox::Shown> shown = MessageBox::takeRecorded();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.at(0).text, "类型：NetworkError\n信息：1 张图片未能获取，第一张：" + m_sim->baseUrl()
+                                   + "/staticimage：地图服务拒绝了请求（状态 302）：天配额超限，限制访问");
+}
+
+void TestMapImageRun::generatorFailureIsSaid_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("HTTP 500") << int(mapsim::FaultKind::Http500) << "HTTP 500";
+    QTest::newRow("the service's refusal: no picture")
+        << int(mapsim::FaultKind::ErrorStatus)
+        << QStringLiteral("地图服务拒绝了请求（状态 302）：天配额超限，限制访问");
 }
 
 void TestMapImageRun::generatorFailureIsSaid()
 {
+    QFETCH(int, kind);
+    QFETCH(QString, reason);
     insert({forwardRow(1, "甲", "", "116.3", "40", ""), forwardRow(2, "乙", "", "116.4", "40", "")}, "DBGridEh1");
     m_form->findChild<ResultGrid*>("DBGridEh1")->selectAll();
     mapsim::Fault fault;
-    fault.kind = mapsim::FaultKind::Http500;
+    fault.kind = mapsim::FaultKind(kind);
     m_sim->pushFault(fault);
     childOf<QLineEdit>(m_form.get(), "Edit1")->setText("116.35,40");
     childOf<QLineEdit>(m_form.get(), "Edit3")->setText("中心");
@@ -501,7 +545,7 @@ void TestMapImageRun::generatorFailureIsSaid()
     generator->click();
     QTRY_COMPARE(MessageBox::recorded().size(), 1);
     QCOMPARE(MessageBox::takeRecorded().at(0).text,
-             "类型：NetworkError\n信息：" + m_sim->baseUrl() + "/staticimage：HTTP 500");
+             "类型：NetworkError\n信息：" + m_sim->baseUrl() + "/staticimage：" + reason);
     QVERIFY(pictures().isEmpty());
     QVERIFY(m_catcher.urls.isEmpty());
     // No progress panel for the generator: the tab's single-point run is free all along.

@@ -6,8 +6,10 @@
 #include "TempAppDir.h"
 #include "core/DataDir.h"
 #include "maps/MapImages.h"
+#include "maps/RunFileNames.h"
 #include "maps/StaticMapSettings.h"
 
+#include <QDir>
 #include <QImage>
 #include <QTest>
 #include <QUrl>
@@ -28,6 +30,11 @@ private slots:
     void multiPointFiles();
     void panoramaPlaceholder_data();
     void panoramaPlaceholder();
+    void repeatedNamesGetANumber_data();
+    void repeatedNamesGetANumber();
+    void namesByTimeKeepFilesThere();
+    void onlyPicturesArePictures_data();
+    void onlyPicturesArePictures();
 };
 
 namespace {
@@ -202,8 +209,9 @@ void TestMapImages::singlePointFiles()
     row.name = name;
     row.point = "116.3,40.1";
     const QDateTime now(QDate(2024, 3, 5), QTime(9, 8, 7, 6));
-    QCOMPARE(MapImages::imageFile(Naming::parse(names), row, 7, now), image);
-    QCOMPARE(MapImages::panoramaFile(Naming::parse(names), row, 7, now), panorama);
+    const QString base = MapImages::baseName(Naming::parse(names), row, 7, now);
+    QCOMPARE(MapImages::imageFile(base), image);
+    QCOMPARE(MapImages::panoramaFile(base), panorama);
 }
 
 void TestMapImages::multiPointFiles_data()
@@ -264,6 +272,66 @@ void TestMapImages::panoramaPlaceholder()
     QCOMPARE(image.size(), QSize(525, 296));
     const QByteArray body(size, 'x');
     QCOMPARE(MapImages::panoramaBytes(body, picture), placeholder ? picture : body);
+}
+
+void TestMapImages::repeatedNamesGetANumber_data()
+{
+    QTest::addColumn<QStringList>("bases");
+    QTest::addColumn<QStringList>("given");
+    QTest::newRow("three alike") << QStringList{"客户", "客户", "客户"} << QStringList{"客户", "客户 (2)", "客户 (3)"};
+    QTest::newRow("a numbered name of its own") << QStringList{"a", "a (2)", "a"} << QStringList{"a", "a (2)", "a (3)"};
+    QTest::newRow("letter case alike") << QStringList{"Road", "ROAD"} << QStringList{"Road", "ROAD (2)"};
+    QTest::newRow("empty names") << QStringList{"", ""} << QStringList{"", " (2)"};
+}
+
+void TestMapImages::repeatedNamesGetANumber()
+{
+    QFETCH(QStringList, bases);
+    QFETCH(QStringList, given);
+    TempAppDir dir;
+    QVERIFY(QDir().mkpath(dir.dbPath() + "/map"));
+    dir.writeBytes("map/客户.jpg", "earlier run"); // replaced as before: not a name of this run
+    RunFileNames names(dir.dbPath() + "/map/", {".jpg", "_p.jpg"}, false);
+    QStringList out;
+    for (const QString& base : bases)
+        out << names.claim(base);
+    QCOMPARE(out, given);
+}
+
+void TestMapImages::namesByTimeKeepFilesThere()
+{
+    TempAppDir dir;
+    const QString folder = dir.dbPath() + "/map/";
+    QVERIFY(QDir().mkpath(folder));
+    dir.writeBytes("map/20240305090807006_p.jpg", "made a moment ago");
+    dir.writeBytes("map/20240305090807006 (2).jpg", "made a moment ago");
+    RunFileNames names(folder, {".jpg", "_p.jpg"}, true);
+    QCOMPARE(names.claim("20240305090807006"), QStringLiteral("20240305090807006 (3)"));
+    QCOMPARE(names.claim("20240305090807006"), QStringLiteral("20240305090807006 (4)"));
+}
+
+void TestMapImages::onlyPicturesArePictures_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("reason"); // empty: a picture
+    QTest::newRow("PNG") << QByteArray("\x89PNG\r\n\x1a\n....", 12) << QString();
+    QTest::newRow("JPEG") << QByteArray("\xFF\xD8\xFF\xE0..") << QString();
+    QTest::newRow("GIF") << QByteArray("GIF89a..") << QString();
+    QTest::newRow("WebP") << QByteArray("RIFF\x10\0\0\0WEBPVP8 ", 16) << QString();
+    QTest::newRow("the service's refusal") << QByteArray("{\"status\":302,\"message\":\"天配额超限，限制访问\"}")
+                                           << QStringLiteral("地图服务拒绝了请求（状态 302）：天配额超限，限制访问");
+    QTest::newRow("a refusal saying msg") << QByteArray("{\"status\":\"211\",\"msg\":\"APP SN校验失败\"}")
+                                          << QStringLiteral("地图服务拒绝了请求（状态 211）：APP SN校验失败");
+    QTest::newRow("an error page") << QByteArray("<html>502 Bad Gateway</html>")
+                                   << QStringLiteral("地图服务的回复不是图片");
+    QTest::newRow("nothing") << QByteArray() << QStringLiteral("地图服务的回复不是图片");
+}
+
+void TestMapImages::onlyPicturesArePictures()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, reason);
+    QCOMPARE(MapImages::notAPicture(body).value_or(QString()), reason);
 }
 
 QTEST_GUILESS_MAIN(TestMapImages)

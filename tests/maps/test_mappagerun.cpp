@@ -1,7 +1,8 @@
 // "动态地图" on the three result tabs, in the real window: one page per selected
 // row with a point, named as the settings say, the map folder opened when the
-// run ends, the menu items, a cancel click seen between rows, and a folder that
-// cannot be written reported with the panel hidden and the button usable again.
+// run ends, the menu items, a cancel click seen between rows, every row its own
+// page (names met again numbered, pages named by the time never overwritten),
+// and a page that cannot be written said at the end while the run goes on.
 
 #include "TempAppDir.h"
 #include "Unprivileged.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
+#include <QSet>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
@@ -43,7 +45,9 @@ private slots:
     void nothingSelectedOrBusyWritesNothing();
     void cancelIsSeenBetweenRows();
     void rowsStoredMeanwhileChangeNothing();
-    void unwritableFolderIsReported();
+    void unwritablePageIsSaidAtTheEnd();
+    void everyRowItsOwnPage_data();
+    void everyRowItsOwnPage();
 
 private:
     QStringList pages(const QString& folder = QString()) const
@@ -296,31 +300,84 @@ void TestMapPageRun::rowsStoredMeanwhileChangeNothing()
     QVERIFY(MessageBox::takeRecorded().isEmpty());
 }
 
-void TestMapPageRun::unwritableFolderIsReported()
+void TestMapPageRun::unwritablePageIsSaidAtTheEnd()
 {
-    insert({"insert into t_ingeocoding (id, baiduaddress, baiduLongitude, baiduLatitude) values (1, '甲', '1', '2')"},
+    insert({"insert into t_ingeocoding (id, baiduaddress, baiduLongitude, baiduLatitude) values (1, '甲', '1', '2')",
+            "insert into t_ingeocoding (id, baiduaddress, baiduLongitude, baiduLatitude) values (2, '乙', '3', '4')"},
            "DBGridEh2");
+    // Where 甲's page would go there is a folder: that one page cannot be written.
     const QString folder = m_dir->dbPath() + "/map";
-    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    QVERIFY(QDir(folder).mkdir("甲.html"));
+    m_form->tabs()->setCurrentIndex(1);
     m_form->findChild<ResultGrid*>("DBGridEh2")->selectAll();
     auto* button = m_form->findChild<QAbstractButton*>("sSpeedButton56");
-    button->click();
+    QTest::mouseClick(button, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!panelOf("DBGridEh2")->progress()->isBusy(), 10000);
+    // The run went on to the next row and said the page once at the end.
+    QCOMPARE(pages(), QStringList{"乙.html"});
     const QList<MessageBox::Shown> shown = MessageBox::takeRecorded();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.at(0).title, m_form->windowTitle());
-    QVERIFY2(shown.at(0).text.startsWith(QStringLiteral("类型：EFCreateError\n信息：") + folder + "/甲.html"),
+    QVERIFY2(shown.at(0).text.startsWith(QStringLiteral("类型：EFCreateError\n信息：1 个文件未能写入，第一个：")
+                                         + folder + "/甲.html："),
              qPrintable(shown.at(0).text));
     QVERIFY(m_form->findChild<QWidget*>("sPanel12")->isHidden());
     QVERIFY(m_form->findChild<QLabel*>("sLabel10")->isHidden());
-    QVERIFY(m_catcher.urls.isEmpty());
+    QCOMPARE(m_catcher.urls, QList<QUrl>{mapFolderUrl()});
 
     // Writable again: the same button runs.
-    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    button->click();
+    QVERIFY(QDir(folder).rmdir("甲.html"));
+    QTest::mouseClick(button, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!panelOf("DBGridEh2")->progress()->isBusy(), 10000);
-    QCOMPARE(pages(), QStringList{"甲.html"});
-    QCOMPARE(m_catcher.urls, QList<QUrl>{mapFolderUrl()});
+    QCOMPARE(pages(), (QStringList{"乙.html", "甲.html"}));
+    QVERIFY(MessageBox::takeRecorded().isEmpty());
+}
+
+void TestMapPageRun::everyRowItsOwnPage_data()
+{
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QStringList>("expected"); // empty: only the count
+    QTest::newRow("three rows sharing a name")
+        << "names=name" << 3 << QStringList{"同名 (2).html", "同名 (3).html", "同名.html"};
+    // Hundreds of pages are written within one millisecond.
+    QTest::newRow("named by the time") << "names=time" << 400 << QStringList();
+}
+
+void TestMapPageRun::everyRowItsOwnPage()
+{
+    QFETCH(QString, settings);
+    QFETCH(int, rows);
+    QFETCH(QStringList, expected);
+    m_dir->writeBytes("setmap.ini", Gbk::encode("[set]\r\n" + settings + "\r\n"));
+    insert({QString("insert into t_geocoding (id, baiduaddress, baiduelseinfo, baiduLongitude, baiduLatitude) with "
+                    "recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                    "select i, 'row ' || i, '同名', '116.' || i, '40.' || i from n")
+                .arg(rows)},
+           "DBGridEh1");
+    m_form->findChild<ResultGrid*>("DBGridEh1")->selectAll();
+    QTest::mouseClick(m_form->findChild<QAbstractButton*>("sSpeedButton55"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!panelOf("DBGridEh1")->progress()->isBusy(), 20000);
+    QVERIFY(MessageBox::takeRecorded().isEmpty());
+    if (!expected.isEmpty())
+        QCOMPARE(pages(), expected);
+    QCOMPARE(pages().size(), rows);
+    // Each page is its own row's: every point is in exactly one page.
+    QSet<QString> points;
+    for (const QString& page : pages()) {
+        const QString text = Gbk::decode(m_dir->readBytes("map/" + page));
+        const qsizetype at = text.indexOf("new BMap.Point(116.");
+        QVERIFY(at > 0);
+        points.insert(text.mid(at, text.indexOf(')', at) - at));
+    }
+    QCOMPARE(points.size(), rows);
+
+    // A second run names by the time as well, and keeps the pages of the first.
+    if (settings == "names=time") {
+        QTest::mouseClick(m_form->findChild<QAbstractButton*>("sSpeedButton55"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!panelOf("DBGridEh1")->progress()->isBusy(), 20000);
+        QCOMPARE(pages().size(), 2 * rows);
+    }
 }
 
 QTEST_MAIN(TestMapPageRun)

@@ -41,6 +41,8 @@ private slots:
     void colourCancelledKeepsPanel();
     void fixedTextOnlyWithoutAddressLabels();
     void zoomSwallowsTyping();
+    void unlistedValuesAreKept_data();
+    void unlistedValuesAreKept();
     void folderPicker_data();
     void folderPicker();
     void previewShowsSampleMap();
@@ -194,6 +196,62 @@ void TestMapSettingsWindow::zoomSwallowsTyping()
     QCOMPARE(zoom->currentText(), QStringLiteral("15"));
     QTest::keyClick(zoom, Qt::Key_Down);
     QCOMPARE(zoom->currentText(), QStringLiteral("16"));
+}
+
+void TestMapSettingsWindow::unlistedValuesAreKept_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("value"); // as written by hand
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("zoom 19") << "zoom"
+                             << "sComboBox3"
+                             << "19"
+                             << "19";
+    QTest::newRow("zoom, trimmed") << "zoom"
+                                   << "sComboBox3"
+                                   << " 3.5 "
+                                   << "3.5";
+    QTest::newRow("marker size") << "labelssize"
+                                 << "sComboBox7"
+                                 << "XL"
+                                 << "XL";
+    QTest::newRow("a listed marker size") << "labelssize"
+                                          << "sComboBox7"
+                                          << "M"
+                                          << "M";
+}
+
+void TestMapSettingsWindow::unlistedValuesAreKept()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, box);
+    QFETCH(QString, value);
+    QFETCH(QString, shown);
+    m_dir->writeList("setmap.ini", {"[set]", key + "=" + value});
+    TForm1 form(m_dir->path());
+    form.show();
+    QTRY_VERIFY(form.startupDone());
+    auto* settings = childOf<TForm2>(&form, "TForm2");
+    auto* list = childOf<QComboBox>(settings, box.toLatin1());
+    const int listed = list->count();
+    // "地图设置" as a person clicks it; the window closes by Esc.
+    postClick(childOf<QPushButton>(&form, "sSpeedButton24"));
+    QTRY_VERIFY(settings->isVisible());
+    QCOMPARE(list->currentText(), shown);
+    QTest::keyClick(settings, Qt::Key_Escape);
+    QTRY_VERIFY(!settings->isVisible());
+    QCOMPARE(setting(key), shown);
+
+    // Another value the next time: the item of the last showing is gone.
+    m_dir->writeList("setmap.ini", {"[set]", key + "=" + list->itemText(0)});
+    postClick(childOf<QPushButton>(&form, "sSpeedButton24"));
+    QTRY_VERIFY(settings->isVisible());
+    QCOMPARE(list->currentIndex(), 0);
+    QCOMPARE(list->count(), listed);
+    settings->close();
+    QTRY_VERIFY(!settings->isVisible());
+    QCOMPARE(setting(key), list->itemText(0));
 }
 
 void TestMapSettingsWindow::folderPicker_data()

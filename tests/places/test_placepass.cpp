@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -51,6 +52,14 @@ private slots:
     void pagesOfEachArea();
     void rowsOfACircle();
     void searchCityFromLastCitySearch();
+    void cityTypedWithoutDash_data();
+    void cityTypedWithoutDash();
+    void emptyInputsRefused_data();
+    void emptyInputsRefused();
+    void continueAfterStop();
+    void continueAfterFailure();
+    void placeNotStoredTwice();
+    void cappedSearchSaysSo();
     void keywordEncodedAndTypedAsKeyword();
     void noAreaTicked();
     void areaAndSortBoxes();
@@ -250,7 +259,7 @@ void TestPlacePass::searchCityFromLastCitySearch()
     child<QComboBox>("sComboBox7")->setEditText(QStringLiteral("bjs-北京市"));
     runToEnd(); // city area is ticked at start
     QCOMPARE(rows().at(1)["search_city"].toString(), QStringLiteral("北京市"));
-    // A city text without "-" keeps the region; a circle search carries it too.
+    // A circle search carries the region of the last city search, whatever the city box says now.
     child<QComboBox>("sComboBox7")->setEditText(QStringLiteral("上海市"));
     tick(child<QCheckBox>("sCheckBox7"));
     child<QLineEdit>("sEdit1")->setText("31.23");
@@ -260,6 +269,166 @@ void TestPlacePass::searchCityFromLastCitySearch()
     QCOMPARE(stored.size(), 4);
     QCOMPARE(stored.at(3)["search_type"].toString(), QStringLiteral("圆形区域"));
     QCOMPARE(stored.at(3)["search_city"].toString(), QStringLiteral("北京市"));
+}
+
+void TestPlacePass::cityTypedWithoutDash_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("region");
+    QTest::newRow("a name of the list") << QStringLiteral("南京市") << QStringLiteral("南京市");
+    QTest::newRow("a name not in the list, as typed") << QStringLiteral("南京") << QStringLiteral("南京");
+}
+
+void TestPlacePass::cityTypedWithoutDash()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, region);
+    m_sim.setPlaceTotal("酒店", 2);
+    start();
+    auto* city = child<QComboBox>("sComboBox7");
+    city->setEditText(QStringLiteral("bjs-北京市"));
+    runToEnd();
+    // Typed without "-": that city is searched, never the previous one.
+    city->setEditText(typed);
+    m_sim.clearRequests();
+    runToEnd();
+    const auto requests = m_sim.requests("/place");
+    QCOMPARE(requests.size(), size_t(2));
+    for (const mapsim::Request& r : requests)
+        QCOMPARE(QString::fromStdString(r.params.find("region")->second), region);
+    QCOMPARE(rows().last()["search_city"].toString(), region);
+}
+
+void TestPlacePass::emptyInputsRefused_data()
+{
+    QTest::addColumn<QString>("keyword");
+    QTest::addColumn<QString>("city");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no keyword") << "   " << QStringLiteral("bjs-北京市") << QStringLiteral("请输入查询的关键词");
+    QTest::newRow("no city") << QStringLiteral("酒店") << " " << QStringLiteral("请输入查询的城市");
+}
+
+void TestPlacePass::emptyInputsRefused()
+{
+    QFETCH(QString, keyword);
+    QFETCH(QString, city);
+    QFETCH(QString, message);
+    start();
+    child<QComboBox>("sComboBox5")->setEditText(keyword);
+    child<QComboBox>("sComboBox7")->setEditText(city);
+    auto* button = child<QPushButton>("sSpeedButton42");
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(button->text(), Idle);
+    const auto shown = MessageBox::takeRecorded();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.at(0).text, message);
+    QVERIFY(child<QWidget>("sPanel16")->isEnabled());
+    QTest::qWait(50);
+    QCOMPARE(m_sim.requests().size(), size_t(0));
+}
+
+void TestPlacePass::continueAfterStop()
+{
+    // Stopped during page 1 of 0-2: page 1 is finished, the search goes on at page 2.
+    passFirstRequests(2);
+    mapsim::Fault slow;
+    slow.kind = mapsim::FaultKind::Delay;
+    slow.delayMs = 600;
+    m_sim.pushFault(slow);
+    start();
+    auto* button = child<QPushButton>("sSpeedButton42");
+    auto* resume = child<QPushButton>("continueSearchButton");
+    QCOMPARE(resume->text(), QStringLiteral("继续查询"));
+    QVERIFY(!resume->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_COMPARE(placeTargets().size(), 3);
+    postClick(button);
+    QTRY_COMPARE_WITH_TIMEOUT(button->text(), Idle, 5000);
+    QCOMPARE(rows().size(), 40);
+    QVERIFY(resume->isEnabled());
+    // The inputs changed since: the search keeps its own keyword and city.
+    child<QComboBox>("sComboBox5")->setEditText(QStringLiteral("咖啡"));
+    child<QComboBox>("sComboBox7")->setEditText(QStringLiteral("bjs-北京市"));
+    m_sim.clearRequests();
+    QTest::mouseClick(resume, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(button->text(), Idle, 5000);
+    QTRY_COMPARE(MessageBox::recorded().size(), 1);
+    QCOMPARE(MessageBox::takeRecorded().at(0).text, Done);
+    const auto requests = m_sim.requests("/place");
+    QCOMPARE(requests.size(), size_t(1)); // no count again, only the page that was next
+    QCOMPARE(QString::fromStdString(requests.at(0).params.find("page_num")->second), QString("2"));
+    QCOMPARE(QString::fromStdString(requests.at(0).params.find("query")->second), QStringLiteral("酒店"));
+    QCOMPARE(QString::fromStdString(requests.at(0).params.find("region")->second), QStringLiteral("杭州市"));
+    QCOMPARE(rows().size(), 45);
+    QVERIFY(!resume->isEnabled()); // the search is complete
+}
+
+void TestPlacePass::continueAfterFailure()
+{
+    // Page 1 refused for the quota: the pass stops; going on asks page 1 again.
+    passFirstRequests(2);
+    mapsim::Fault fault;
+    fault.kind = mapsim::FaultKind::ErrorStatus;
+    fault.status = 302;
+    fault.pathPrefix = "/place/";
+    m_sim.pushFault(fault);
+    start();
+    runToEnd();
+    QCOMPARE(rows().size(), 20);
+    QCOMPARE(MessageBox::takeRecorded().size(), 1);
+    auto* resume = child<QPushButton>("continueSearchButton");
+    QVERIFY(resume->isEnabled());
+    m_sim.clearRequests();
+    QTest::mouseClick(resume, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(child<QPushButton>("sSpeedButton42")->text(), Idle, 5000);
+    QStringList pages;
+    for (const mapsim::Request& r : m_sim.requests("/place"))
+        pages << QString::fromStdString(r.params.find("page_num")->second);
+    QCOMPARE(pages, (QStringList{"1", "2"}));
+    QCOMPARE(rows().size(), 45);
+    QCOMPARE(MessageBox::takeRecorded().size(), 1); // the finish
+}
+
+void TestPlacePass::placeNotStoredTwice()
+{
+    m_sim.setPlaceTotal("酒店", 20);
+    m_sim.setPlaceTotal("宾馆", 5);
+    start();
+    runToEnd();
+    QCOMPARE(rows().size(), 20);
+    // The same search again: every place is stored already.
+    runToEnd();
+    QCOMPARE(rows().size(), 20);
+    QCOMPARE(m_form->placeTab()->gridPanel()->viewModel()->rowCount(), 20);
+    // Another keyword is another search: its places are its own.
+    child<QComboBox>("sComboBox5")->setEditText(QStringLiteral("宾馆"));
+    runToEnd();
+    QCOMPARE(rows().size(), 25);
+    QSet<QString> uids;
+    for (const QVariantMap& row : rows())
+        uids.insert(row["search_key"].toString() + row["place_uid"].toString());
+    QCOMPARE(uids.size(), 25);
+}
+
+void TestPlacePass::cappedSearchSaysSo()
+{
+    m_sim.setPlaceTotal("酒店", 900); // the service pages through 400 of them
+    start();
+    runToEnd();
+    QCOMPARE(rows().size(), 400);
+    const auto shown = MessageBox::takeRecorded();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.at(0).text.startsWith(Done) && shown.at(0).text.contains("400")
+                 && shown.at(0).text.contains(QStringLiteral("缩小查询范围")),
+             qPrintable(shown.at(0).text));
+    QVERIFY(!child<QPushButton>("continueSearchButton")->isEnabled());
+    // A search that is not cut short says only that it is done.
+    m_sim.setPlaceTotal("酒店", 45);
+    child<QComboBox>("sComboBox7")->setEditText(QStringLiteral("bjs-北京市"));
+    runToEnd();
+    const auto again = MessageBox::takeRecorded();
+    QCOMPARE(again.size(), 1);
+    QCOMPARE(again.at(0).text, Done);
 }
 
 void TestPlacePass::keywordEncodedAndTypedAsKeyword()

@@ -3,6 +3,7 @@
 // name rule, the category names and every column of a row read from a reply.
 
 #include "places/PlaceSearch.h"
+#include "places/StoredPlaces.h"
 
 #include <QTest>
 
@@ -44,8 +45,9 @@ private slots:
     void urls();
     void lastPage_data();
     void lastPage();
-    void regionOf_data();
-    void regionOf();
+    void regionFor_data();
+    void regionFor();
+    void newPlacesOnly();
     void typeText_data();
     void typeText();
     void searchColumns();
@@ -121,22 +123,49 @@ void TestPlaceSearch::lastPage()
     QCOMPARE(PlaceSearch::lastPage(total, PlaceArea(kind)), last);
 }
 
-void TestPlaceSearch::regionOf_data()
+void TestPlaceSearch::regionFor_data()
 {
-    QTest::addColumn<QString>("item");
-    QTest::addColumn<QString>("region"); // "<none>": the region keeps its value
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("region");
     QTest::newRow("item") << QStringLiteral("hzs-杭州市") << QStringLiteral("杭州市");
     QTest::newRow("blanks") << QStringLiteral(" bjs-北京市 ") << QStringLiteral("北京市");
     QTest::newRow("up to the next dash") << QStringLiteral("a-b-c") << QStringLiteral("b");
-    QTest::newRow("no dash") << QStringLiteral("杭州市") << QStringLiteral("<none>");
     QTest::newRow("only a dash") << QStringLiteral("hzs-") << QString("");
+    // Without "-": the city of that name or abbreviation, else as typed; never the previous one.
+    QTest::newRow("name") << QStringLiteral(" 南京市 ") << QStringLiteral("南京市");
+    QTest::newRow("abbreviation") << QStringLiteral("HZS") << QStringLiteral("杭州市");
+    QTest::newRow("abbreviation of two cities") << QStringLiteral("szs") << QStringLiteral("szs");
+    QTest::newRow("as typed") << QStringLiteral("杭州") << QStringLiteral("杭州");
+    QTest::newRow("empty") << QStringLiteral("  ") << QString("");
 }
 
-void TestPlaceSearch::regionOf()
+void TestPlaceSearch::regionFor()
 {
-    QFETCH(QString, item);
+    QFETCH(QString, text);
     QFETCH(QString, region);
-    QCOMPARE(PlaceSearch::regionOf(item).value_or("<none>"), region);
+    const QStringList items{QStringLiteral("hzs-杭州市"), QStringLiteral("njs-南京市"), QStringLiteral("szs-苏州市"),
+                            QStringLiteral("szs-深圳市"), QStringLiteral("dys-东阳市"), QStringLiteral("dys-东阳市")};
+    QCOMPARE(PlaceSearch::regionFor(text, items), region);
+}
+
+void TestPlaceSearch::newPlacesOnly()
+{
+    const auto place = [](const QString& uid, const QString& name, const QString& point) {
+        return StoreRow{{"place_name", name}, {"place_longitude_latitude", point}, {"place_uid", uid}};
+    };
+    const QVector<StoreRow> page{
+        place("u1", "A", "1,1"), // stored before
+        place("u2", "A", "1,1"), // same name and point, another uid: another place
+        place("", "B", "2,2"),   // without a uid: its name and point tell it
+        place("", "B", "2,2"),   // the same again in one page
+        place("", "B", "2,3"),   // another point
+        place("", "C", "3,3"),   // stored before
+    };
+    const QSet<QString> known{StoredPlaces::keyOf(place("u1", "X", "9,9")), StoredPlaces::keyOf(place("", "C", "3,3"))};
+    QStringList kept;
+    for (const StoreRow& row : StoredPlaces::newRows(page, known))
+        kept << row.at(2).second.toString() + row.at(0).second.toString() + row.at(1).second.toString();
+    QCOMPARE(kept, (QStringList{"u2A1,1", "B2,2", "B2,3"}));
 }
 
 void TestPlaceSearch::typeText_data()

@@ -17,14 +17,20 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCompleter>
+#include <QDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QListView>
 #include <QLocale>
 #include <QMenu>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -58,6 +64,14 @@ private slots:
     void saveAsksBeforeReplacing();
     void menusRunTheButtons();
     void clickCouplesTheLists();
+    void enterKeepsLetterCase();
+    void tabSwitchKeepsTheHint();
+    void pastedTextIsOneLinePerLine();
+    void removingManyLinesAsks_data();
+    void removingManyLinesAsks();
+    void pairedListsLineUp();
+    void loadIntoSortedList_data();
+    void loadIntoSortedList();
 
 private:
     template <typename T> T* child(const char* name)
@@ -478,6 +492,204 @@ void TestInputLists::clickCouplesTheLists()
     QCOMPARE(info->currentIndex().row(), 2);
     QTest::mouseClick(info->viewport(), Qt::LeftButton, {}, info->visualRect(tab->otherInfo()->index(1)).center());
     QCOMPARE(addresses->currentIndex().row(), 1);
+}
+
+void TestInputLists::enterKeepsLetterCase()
+{
+    m_dir->writeList("Geocoding.txt", {"Beijing Road"});
+    m_form->forwardTab()->loadHistory();
+    auto* box = child<QComboBox>("sComboBox1");
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    typeText("BEIJING ROAD");
+    QTRY_VERIFY(box->completer()->popup()->isVisible() || box->currentText() == "BEIJING ROAD");
+    pressKey(Qt::Key_Return);
+    QCOMPARE(box->currentText(), QString("BEIJING ROAD"));
+    pressKey(Qt::Key_Return); // twice: two lines, as typed
+    // "添加" clicked as a person clicks it: the box loses the focus first.
+    box->lineEdit()->selectAll();
+    typeText("beijing road");
+    QTest::mouseClick(child<QAbstractButton>("sSpeedButton2"), Qt::LeftButton);
+    QCOMPARE(items(m_form->forwardTab()->addresses()), QStringList({"BEIJING ROAD", "BEIJING ROAD", "beijing road"}));
+    QCOMPARE(m_form->forwardTab()->entry()->history(), QStringList({"Beijing Road", "BEIJING ROAD", "beijing road"}));
+}
+
+void TestInputLists::tabSwitchKeepsTheHint()
+{
+    auto* tabs = m_form->findChild<QTabWidget*>();
+    QVERIFY(tabs);
+    auto* box = child<QComboBox>("sComboBox3");
+    child<QListView>("sListBox1")->setFocus();
+    QTRY_VERIFY(child<QListView>("sListBox1")->hasFocus());
+    QTabBar* bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tabs->indexOf(m_form->reverseTab())).center());
+    QTRY_COMPARE(tabs->currentWidget(), static_cast<QWidget*>(m_form->reverseTab()));
+    QTRY_VERIFY(box->hasFocus()); // the page's first control takes the focus
+    QCOMPARE(box->currentText(), CoordinatePlaceholder);
+    // Leaving it again: the hint stays and is no history item.
+    const int forward = tabs->indexOf(m_form->forwardTab());
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(forward).center());
+    QTRY_VERIFY(!box->hasFocus());
+    QVERIFY(m_form->reverseTab()->entry()->history().isEmpty());
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tabs->indexOf(m_form->reverseTab())).center());
+    QTRY_VERIFY(box->hasFocus());
+    QCOMPARE(box->currentText(), CoordinatePlaceholder);
+    // The first key typed replaces the hint.
+    typeText("1");
+    QCOMPARE(box->currentText(), QString("1"));
+}
+
+void TestInputLists::pastedTextIsOneLinePerLine()
+{
+    QStringList lines;
+    for (int i = 0; i < 3000; ++i)
+        lines.append(QStringLiteral("北京市%1号").arg(i));
+    QGuiApplication::clipboard()->setText(lines.join("\r\n") + "\r\n");
+    auto* box = child<QComboBox>("sComboBox1");
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    QTest::keyClick(keyTarget(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(items(m_form->forwardTab()->addresses()), lines);
+    QCOMPARE(box->currentText(), QString()); // the lines went to the list, not into the box
+    QTRY_COMPARE(m_dir->readList("address.txt"), lines);
+
+    // A single line is pasted into the box, to be edited.
+    QGuiApplication::clipboard()->setText("上海市");
+    QTest::keyClick(keyTarget(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(box->currentText(), QStringLiteral("上海市"));
+    QCOMPARE(m_form->forwardTab()->addresses()->count(), 3000);
+
+    // Into a list that "去重" sorted: every line at its sorted place.
+    TextListModel* coordinates = m_form->reverseTab()->lines();
+    coordinates->setItems({"3,3", "1,1"});
+    click("sSpeedButton13");
+    auto* list = child<QListView>("sListBox2");
+    list->setFocus();
+    QTRY_VERIFY(list->hasFocus());
+    QGuiApplication::clipboard()->setText("4,4\n2,2\r0,0");
+    QTest::keyClick(keyTarget(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(items(coordinates), QStringList({"0,0", "1,1", "2,2", "3,3", "4,4"}));
+}
+
+void TestInputLists::removingManyLinesAsks_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("1,000 lines go at once") << "sListBox2" << 1000 << false;
+    QTest::newRow("1,001 lines ask") << "sListBox2" << 1001 << true;
+    QTest::newRow("Delete on the addresses asks") << "sListBox1" << 1001 << true;
+}
+
+void TestInputLists::removingManyLinesAsks()
+{
+    QFETCH(QString, list);
+    QFETCH(int, selected);
+    QFETCH(bool, asked);
+    const bool forward = list == "sListBox1";
+    TextListModel* lines = forward ? m_form->forwardTab()->addresses() : m_form->reverseTab()->lines();
+    if (forward)
+        m_form->findChild<QTabWidget*>()->setCurrentWidget(m_form->forwardTab());
+    else
+        m_form->findChild<QTabWidget*>()->setCurrentWidget(m_form->reverseTab());
+    QStringList all;
+    for (int i = 0; i < 1500; ++i)
+        all.append(QString::number(i));
+    lines->setItems(all);
+    auto* view = child<QListView>(list.toLatin1().constData());
+    view->selectionModel()->select(QItemSelection(lines->index(0), lines->index(selected - 1)),
+                                   QItemSelectionModel::Select);
+    auto remove = [&] {
+        if (forward) {
+            view->setFocus();
+            QTest::keyClick(view, Qt::Key_Delete);
+        } else {
+            QTest::mouseClick(child<QAbstractButton>("sSpeedButton32"), Qt::LeftButton);
+        }
+    };
+    if (asked) {
+        MessageBox::queueAnswer(false);
+        remove();
+        const QList<MessageBox::Shown> shown = MessageBox::takeRecorded();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().text, QStringLiteral("确定删除列表中选中的 %1 行吗？\n删除后无法恢复。").arg(selected));
+        QCOMPARE(lines->count(), 1500); // declined: nothing goes
+        MessageBox::queueAnswer(true);
+    }
+    remove();
+    QCOMPARE(MessageBox::takeRecorded().size(), asked ? 1 : 0);
+    QCOMPARE(items(lines), all.mid(selected));
+}
+
+void TestInputLists::pairedListsLineUp()
+{
+    // Blank other-info lines (a name column left empty) beside addresses:
+    // every row is as high in both lists, and they scroll together.
+    ForwardTab* tab = m_form->forwardTab();
+    QStringList addresses;
+    QStringList infos;
+    for (int i = 0; i < 200; ++i) {
+        addresses.append(QStringLiteral("地址%1").arg(i));
+        infos.append(i % 3 == 0 ? QString() : QStringLiteral("客户%1").arg(i));
+    }
+    tab->addresses()->setItems(addresses);
+    tab->otherInfo()->setItems(infos);
+    auto* left = child<QListView>("sListBox1");
+    auto* right = child<QListView>("sListBox4");
+    QTRY_VERIFY(left->visualRect(tab->addresses()->index(1)).height() > 0);
+    left->scrollTo(tab->addresses()->index(150), QAbstractItemView::PositionAtTop);
+    QTRY_COMPARE(right->indexAt(QPoint(5, 5)).row(), left->indexAt(QPoint(5, 5)).row());
+    for (int row = 150; row < 160; ++row) {
+        const int leftY =
+            left->viewport()->mapTo(m_form.get(), left->visualRect(tab->addresses()->index(row)).center()).y();
+        const int rightY =
+            right->viewport()->mapTo(m_form.get(), right->visualRect(tab->otherInfo()->index(row)).center()).y();
+        QCOMPARE(rightY, leftY);
+    }
+    // A click on the other-info line beside address 157 selects that pair.
+    const QPoint beside = right->viewport()->mapFrom(
+        m_form.get(),
+        QPoint(right->viewport()->mapTo(m_form.get(), QPoint(5, 0)).x(),
+               left->viewport()->mapTo(m_form.get(), left->visualRect(tab->addresses()->index(157)).center()).y()));
+    QTest::mouseClick(right->viewport(), Qt::LeftButton, {}, beside);
+    QCOMPARE(right->currentIndex().row(), 157);
+    QCOMPARE(left->currentIndex().row(), 157);
+}
+
+void TestInputLists::loadIntoSortedList_data()
+{
+    QTest::addColumn<QString>("load");
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("file");
+    QTest::addColumn<QStringList>("after");
+    // The coordinate list stays sorted; the paired address list keeps the file's order at its end.
+    QTest::newRow("coordinates") << "sSpeedButton11" << QStringList{"3,3", "1,1"} << QStringList{"4,4", "0,0", "2,2"}
+                                 << QStringList{"0,0", "1,1", "2,2", "3,3", "4,4"};
+    QTest::newRow("addresses") << "sSpeedButton3" << QStringList{"b", "a"} << QStringList{"d", "c"}
+                               << QStringList{"a", "b", "d", "c"};
+}
+
+void TestInputLists::loadIntoSortedList()
+{
+    QFETCH(QString, load);
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, file);
+    QFETCH(QStringList, after);
+    const bool coordinates = load == "sSpeedButton11";
+    TextListModel* lines = coordinates ? m_form->reverseTab()->lines() : m_form->forwardTab()->addresses();
+    lines->setItems(before);
+    click(coordinates ? "sSpeedButton13" : "sSpeedButton12");
+    m_dir->writeList("load.txt", file);
+    // The import window opens modally: the file is chosen in it from the event queue.
+    auto* window = m_form->findChild<QDialog*>(coordinates ? "TForm5" : "TForm6");
+    QVERIFY(window);
+    FileDialog::queueAnswer(m_dir->file("load.txt"));
+    QTimer::singleShot(0, window, [window] {
+        QTest::mouseClick(window->findChild<QAbstractButton*>("sSpeedButton2"), Qt::LeftButton);
+    });
+    click(load.toLatin1().constData());
+    QVERIFY(!window->isVisible());
+    QCOMPARE(items(lines), after);
 }
 
 QTEST_MAIN(TestInputLists)

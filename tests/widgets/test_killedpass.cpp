@@ -1,16 +1,24 @@
 // A real kill of a running forward pass, again and again: every waiting
 // address is afterwards in its list (journal applied) or a row in the store,
 // and the other-info lines still line up with the addresses exactly. The
-// moments of the kills come from a seed the test logs.
+// moments of the kills come from a seed the test logs. And a kill after an
+// import of cells holding line breaks: the program started again shows every
+// address beside its own name.
 
 #include "LoadedLists.h"
 #include "Simulator.h"
 #include "TempAppDir.h"
 #include "core/ListJournal.h"
 #include "core/TextList.h"
+#include "core/TextListModel.h"
+#include "core/WaitingLists.h"
 #include "forward/ForwardTab.h"
+#include "import/TForm6.h"
 #include "mainwindow/TForm1.h"
 #include "widgets/BatchPass.h"
+#include "widgets/FileDialog.h"
+#include "widgets/InputListPanel.h"
+#include "widgets/MessageBox.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -22,6 +30,8 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
+
+#include <xlsxwriter.h>
 
 #include <cstdio>
 
@@ -58,6 +68,77 @@ int runPass(int argc, char** argv)
     return app.exec();
 }
 
+// The child of an import: the real main window on the folder imports the
+// workbook through its import window, says so once the lists are in their
+// files, and waits to be killed.
+int runImport(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    MessageBox::setRecording(true);
+    FileDialog::setTesting(true);
+    TForm1 form(QString::fromLocal8Bit(argv[2]));
+    form.show();
+    while (!form.startupDone())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    auto* window = form.findChild<TForm6*>(QStringLiteral("TForm6"));
+    window->open();
+    FileDialog::queueAnswer(QString::fromLocal8Bit(argv[3]));
+    window->findChild<QAbstractButton*>(QStringLiteral("sSpeedButton2"))->click();
+    window->findChild<QAbstractButton*>(QStringLiteral("sSpeedButton1"))->click();
+    const WaitingLists* lists = form.forwardTab()->inputs()->waitingLists();
+    auto waiting = [&] { return window->isVisible() || lists->writePending() || lists->list(0)->isEmpty(); };
+    while (waiting())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    for (const MessageBox::Shown& shown : MessageBox::recorded())
+        std::printf("said: %s\n", shown.text.toUtf8().constData());
+    std::printf("imported\n");
+    std::fflush(stdout);
+    return app.exec();
+}
+
+// Rows of a customer sheet: every seventh address and every fifth name hold
+// a line break of the kind `breaks` gives, in turn.
+QVector<QStringList> customerRows(const QStringList& breaks)
+{
+    QVector<QStringList> rows{{QStringLiteral("名称"), QStringLiteral("地址")}};
+    for (int i = 0; i < 60; ++i) {
+        const QString brk = breaks.at(i % breaks.size());
+        QString name = QStringLiteral("客户%1").arg(i);
+        QString address = QStringLiteral("北京市海淀区%1号").arg(i);
+        if (i % 7 == 3)
+            address = QStringLiteral("北京市%1海淀区%2号").arg(brk).arg(i);
+        if (i % 5 == 1)
+            name = QStringLiteral("客户%1%2分店").arg(i).arg(brk);
+        rows.append({name, address});
+    }
+    return rows;
+}
+
+bool writeWorkbook(const QString& path, const QVector<QStringList>& rows)
+{
+    lxw_workbook* workbook = workbook_new(QFile::encodeName(path).constData());
+    if (!workbook)
+        return false;
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook, "客户");
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows.at(r).size(); ++c)
+            worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), rows.at(r).at(c).toUtf8().constData(), nullptr);
+    return workbook_close(workbook) == LXW_NO_ERROR;
+}
+
+bool writeCsv(const QString& path, const QVector<QStringList>& rows)
+{
+    QByteArray text;
+    for (const QStringList& row : rows) {
+        QStringList cells;
+        for (const QString& cell : row)
+            cells.append('"' + QString(cell).replace('"', "\"\"") + '"');
+        text += cells.join(',').toUtf8() + "\r\n";
+    }
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write("\xEF\xBB\xBF" + text) > 0;
+}
+
 } // namespace
 
 class TestKilledPass : public QObject
@@ -66,6 +147,8 @@ class TestKilledPass : public QObject
 
 private slots:
     void killedPassLosesNothing();
+    void killedAfterImportKeepsPairs_data();
+    void killedAfterImportKeepsPairs();
 };
 
 void TestKilledPass::killedPassLosesNothing()
@@ -146,10 +229,57 @@ void TestKilledPass::killedPassLosesNothing()
     QVERIFY(file.size() < total - doneAtStart);
 }
 
+void TestKilledPass::killedAfterImportKeepsPairs_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("breaks");
+    QTest::newRow("workbook, Alt+Enter") << "客户.xlsx" << QStringList{"\n"};
+    QTest::newRow("CSV, quoted breaks") << "客户.csv" << QStringList{"\r\n", "\n", "\r"};
+}
+
+void TestKilledPass::killedAfterImportKeepsPairs()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, breaks);
+    TempAppDir dir;
+    const QVector<QStringList> rows = customerRows(breaks);
+    const QString path = dir.path() + "/" + file;
+    QVERIFY(file.endsWith(".xlsx") ? writeWorkbook(path, rows) : writeCsv(path, rows));
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {"--import", dir.path(), path});
+    QVERIFY(child.waitForStarted(10000));
+    QByteArray said;
+    QTRY_VERIFY_WITH_TIMEOUT((said += child.readAllStandardOutput()).contains("imported"), 30000);
+    QVERIFY2(!said.contains("said:"), said.constData());
+    child.kill();
+    QVERIFY(child.waitForFinished(10000));
+
+    // Started again on the folder: one line per row, each address beside its own name.
+    TForm1 form(dir.path());
+    form.show();
+    QTRY_VERIFY(form.startupDone());
+    const QStringList addresses = form.forwardTab()->inputs()->list(0)->toStringList();
+    const QStringList names = form.forwardTab()->inputs()->list(1)->toStringList();
+    QCOMPARE(addresses.size(), rows.size() - 1);
+    QCOMPARE(names.size(), rows.size() - 1);
+    for (int i = 1; i < rows.size(); ++i) {
+        QCOMPARE(names.at(i - 1), TextList::oneLine(rows.at(i).at(0)));
+        QCOMPARE(addresses.at(i - 1), TextList::oneLine(rows.at(i).at(1)));
+    }
+    QCOMPARE(addresses.at(3), QStringLiteral("北京市 海淀区3号"));
+}
+
 int main(int argc, char** argv)
 {
     if (argc > 2 && QByteArray(argv[1]) == "--pass")
         return runPass(argc, argv);
+    if (argc > 3 && QByteArray(argv[1]) == "--import")
+        return runImport(argc, argv);
     QApplication app(argc, argv);
     TestKilledPass test;
     return QTest::qExec(&test, argc, argv);

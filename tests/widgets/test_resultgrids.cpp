@@ -176,7 +176,7 @@ void TestResultGrids::columnTables_data()
     QTest::newRow("DBGridEhaddress") << "DBGridEhaddress" << QStringList({"序号", "地址", "地址", "距离"})
                                      << QList<int>({-1, 350, 350, 300}) << 16;
     QTest::newRow("DBGridEhrm") << "DBGridEhrm" << QStringList({"序号", "地址", "地址", "距离", "距离(数值)"})
-                                << QList<int>({-1, 350, 350, 150, 150}) << 13;
+                                << QList<int>({-1, 350, 350, 150, 150}) << 15; // with 出行方式, 路线偏好
 }
 
 void TestResultGrids::columnTables()

@@ -89,12 +89,14 @@ QStringList TestRetryFailures::ids(const QString& table)
 void TestRetryFailures::forwardSelectionMixingRows()
 {
     // Newest first in the grid: ids 4, 3, 2, 1. Failure rows have no map address.
+    // Row 3 holds line breaks (stored from a cell before they were turned into
+    // spaces): it goes back as one line in each list.
     fill("insert into t_geocoding (id, baiduaddress, baiduelseinfo, baiduLongitude, baidumap) values "
          "(1, '查不到甲', '一', '', '');"
          "insert into t_geocoding (id, baiduaddress, baiduelseinfo, baiduLongitude, baidumap) values "
          "(2, '找到了', '二', '116.3', 'http://h/staticimage?center=116.3,39.9');"
          "insert into t_geocoding (id, baiduaddress, baiduelseinfo, baiduLongitude, baidumap) values "
-         "(3, '查不到丙', '三', '', '');"
+         "(3, '查不到' || char(10) || '丙', '三' || char(13, 10) || '号', '', '');"
          "insert into t_geocoding (id, baiduaddress, baiduelseinfo, baiduLongitude, baidumap) values "
          "(4, '查不到丁', '四', '', '')",
          "DBGridEh1Panel");
@@ -104,8 +106,8 @@ void TestRetryFailures::forwardSelectionMixingRows()
     QCOMPARE(ids("t_geocoding"), QStringList({"1", "2", "4"}));
     ForwardTab* tab = m_form->forwardTab();
     QCOMPARE(tab->addresses()->toStringList(),
-             QStringList({QStringLiteral("等待中的地址"), QStringLiteral("查不到丙")}));
-    QCOMPARE(tab->otherInfo()->toStringList(), QStringList({QStringLiteral("甲"), QStringLiteral("三")}));
+             QStringList({QStringLiteral("等待中的地址"), QStringLiteral("查不到 丙")}));
+    QCOMPARE(tab->otherInfo()->toStringList(), QStringList({QStringLiteral("甲"), QStringLiteral("三 号")}));
     // Already in the list files, before the rows left the table.
     QCOMPARE(m_dir->readList("address.txt"), tab->addresses()->toStringList());
     QCOMPARE(m_dir->readList("elseinfor.txt"), tab->otherInfo()->toStringList());
