@@ -23,6 +23,8 @@ struct PassStep
     static PassStep retry(const QString& reason) { return {Retry, reason, -1, 0, false, 0, -1}; }
     // Tried again after `ms` (the reason says why the pass waits).
     static PassStep waitFor(const QString& reason, qint64 ms) { return {Retry, reason, -1, 0, false, 0, ms}; }
+    // The step runs again at once, nothing settled (a request to send anew).
+    static PassStep again() { return {Next, {}, 0, 0, true, 0, -1}; }
     static PassStep finished() { return {Finished, {}, -1, 0, false, 0, -1}; }
     static PassStep stopped(const QString& reason) { return {Stopped, reason, -1, 0, false, 0, -1}; }
     int settledItems() const { return settled >= 0 ? settled : (kind == Next ? 1 : 0); }

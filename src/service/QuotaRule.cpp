@@ -2,6 +2,7 @@
 
 #include "LookupReply.h"
 #include "ServiceSession.h"
+#include "core/PassEngine.h"
 
 namespace QuotaRule {
 
@@ -32,6 +33,23 @@ Verdict after(const LookupReply& reply, ServiceSession& session, const QString& 
             keys.msUntilNextDay() + MarginMs);
     }
     return verdict;
+}
+
+std::optional<PassStep> stepAfter(const LookupReply& reply, ServiceSession& session, const QString& selectorText,
+                                  PassEngine* engine)
+{
+    const Verdict verdict = after(reply, session, selectorText);
+    if (!verdict.notice.isEmpty() && engine)
+        engine->notice(verdict.notice);
+    switch (verdict.kind) {
+    case Verdict::Settled:
+        return std::nullopt;
+    case Verdict::SendAgain:
+        return PassStep::again();
+    case Verdict::Step:
+        break;
+    }
+    return verdict.step;
 }
 
 } // namespace QuotaRule

@@ -12,6 +12,9 @@
 
 #include <QString>
 
+#include <optional>
+
+class PassEngine;
 class ServiceSession;
 struct LookupReply;
 
@@ -31,6 +34,13 @@ struct Verdict
 
 // `selectorText`: the key selector's text (one key, or several separated by commas).
 Verdict after(const LookupReply& reply, ServiceSession& session, const QString& selectorText);
+
+// For a pass that sends one request per step (distances, place pages): the
+// step to end with when the reply does not settle it, nothing when it does.
+// A key set aside gives way to the next at once (the step runs again); its
+// notice goes to `engine`.
+std::optional<PassStep> stepAfter(const LookupReply& reply, ServiceSession& session, const QString& selectorText,
+                                  PassEngine* engine);
 
 // The wait after every key is spent goes a little past midnight, for the
 // service's own clock.
