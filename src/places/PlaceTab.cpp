@@ -150,7 +150,7 @@ bool PlaceTab::startGuard()
 {
     m_keywords->hide();
     if (m_resuming) {
-        if (m_context.storeReady && !m_context.storeReady(this))
+        if (!m_context.passMayStart(this))
             return false;
         m_query = m_resume->query;
         m_keywordAsType = m_resume->keywordAsType;
@@ -173,7 +173,7 @@ bool PlaceTab::startGuard()
             MessageBox::information(this, title, QStringLiteral("请输入查询的城市"));
             return false;
         }
-        if (m_context.storeReady && !m_context.storeReady(this))
+        if (!m_context.passMayStart(this))
             return false;
         m_query = m_inputs->query(QString());
         m_keywordAsType = m_inputs->keywordAsType();

@@ -31,6 +31,8 @@ public:
     // when the key is not spent.
     QByteArray refusalOf(const QString& key) const;
     bool isSpent(const QString& key) const;
+    // Every key counts as not spent again (a pass the user starts tries them anew).
+    void forgetSpent() { m_spent.clear(); }
     // The service answered a request with `key` today: it is known to work, so
     // a pass may keep several items in flight with it. Until then one request
     // finds out, so that a spent key costs one refused request, not one per
