@@ -224,7 +224,7 @@ void TForm9::sSpeedButton2Click()
     settings.session = m_session;
     settings.service = service;
     settings.latFirst = latFirst();
-    settings.key = MapServiceClient::accessKey(m_keyText ? m_keyText() : QString());
+    settings.key = m_session->key(m_keyText ? m_keyText() : QString());
     m_results->setStringList(QStringList(m_lines->rowCount(), QString()));
     m_clock.start();
     m_progress.start(m_lines->rowCount(), 0);

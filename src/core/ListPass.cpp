@@ -22,12 +22,13 @@ ItemRun::ItemRun(const PassItem& item, std::function<void(ItemRun*)> ended, QObj
 {
 }
 
-void ItemRun::settle(StoreRow row, bool failure)
+void ItemRun::settle(StoreRow row, bool failure, bool saved)
 {
     if (isFinished())
         return;
     m_row = std::move(row);
     m_failed = failure ? 1 : 0;
+    m_saved = saved;
     finish(PassStep::next());
 }
 
@@ -178,16 +179,19 @@ void ListPass::settleLeading()
         }
     }
     int failed = 0;
+    int savedItems = 0;
     for (int i = 0; i < ready; ++i) {
         ItemRun* item = m_inFlight.takeFirst();
         (void)item->item().consume();
         failed += item->failed();
+        savedItems += item->saved() ? 1 : 0;
         item->disown();
         item->deleteLater();
     }
     PassStep next = m_lead->isEmpty() ? PassStep::finished() : PassStep::next();
     next.settled = ready;
     next.failed = failed;
+    next.saved = savedItems;
     next.soon = allowed() > 1;
     if (!rows.isEmpty())
         emit rowsStored(next.kind == PassStep::Next && next.soon);

@@ -47,8 +47,9 @@ public:
 
     const PassItem& item() const { return m_item; }
     // The reply settled the item: `row` is stored once the items taken before
-    // it are (a failure row when `failure`).
-    void settle(StoreRow row, bool failure);
+    // it are (a failure row when `failure`; `saved`: answered without a
+    // request of its own).
+    void settle(StoreRow row, bool failure, bool saved = false);
     // The pass no longer waits for this item: how it ends tells no one.
     void disown() { m_ended = nullptr; }
 
@@ -56,6 +57,7 @@ public:
     const PassStep& outcome() const { return m_outcome; }
     const std::optional<StoreRow>& row() const { return m_row; }
     int failed() const { return m_failed; }
+    bool saved() const { return m_saved; }
 
 private:
     PassItem m_item;
@@ -64,6 +66,7 @@ private:
     PassStep m_outcome;
     std::optional<StoreRow> m_row;
     int m_failed = 0;
+    bool m_saved = false;
 };
 
 // Sends the lookup of one waiting line (never blank: blank lines go without a

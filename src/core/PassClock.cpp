@@ -1,5 +1,7 @@
 #include "PassClock.h"
 
+#include <QDateTime>
+
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -66,6 +68,11 @@ SystemPassClock::SystemPassClock()
 qint64 SystemPassClock::nowMs() const
 {
     return m_started.elapsed();
+}
+
+qint64 SystemPassClock::epochMs() const
+{
+    return QDateTime::currentMSecsSinceEpoch();
 }
 
 std::unique_ptr<PassTimer> SystemPassClock::timer()

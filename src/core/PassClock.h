@@ -46,6 +46,9 @@ public:
     virtual ~PassClock() = default;
     // Milliseconds since some fixed moment (the clock's start).
     virtual qint64 nowMs() const = 0;
+    // The time of day by the calendar: milliseconds since 1970-01-01 00:00 UTC
+    // (what a daily quota goes by).
+    virtual qint64 epochMs() const = 0;
     virtual std::unique_ptr<PassTimer> timer() = 0;
 };
 
@@ -71,6 +74,7 @@ class SystemPassClock : public PassClock
 public:
     SystemPassClock();
     qint64 nowMs() const override;
+    qint64 epochMs() const override;
     std::unique_ptr<PassTimer> timer() override;
 
 private:

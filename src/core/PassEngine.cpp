@@ -2,6 +2,8 @@
 
 #include "RetryPause.h"
 
+#include <limits>
+
 PassEngine::PassEngine(PassClock* clock, QObject* parent)
     : QObject(parent)
     , m_clock(clock)
@@ -66,9 +68,14 @@ bool PassEngine::start()
     m_stop = false;
     resetRetries();
     if (m_remaining) {
-        m_counting = true;
         m_startedMs = m_clock->nowMs();
-        m_progress.start(m_remaining(), 0);
+        // A pass started again after a stop goes on with its figures; after its
+        // end (or the first time) it counts from nothing.
+        if (m_counting && m_resumable)
+            m_progress.resume(m_remaining(), 0);
+        else
+            m_progress.start(m_remaining(), 0);
+        m_counting = true;
         m_shownAtMs = 0;
     }
     setState(State::Running);
@@ -146,6 +153,8 @@ void PassEngine::abandon()
 
 void PassEngine::endIdle(State state)
 {
+    m_resumable = state != State::Finished;
+    m_waitUntilMs = -1;
     // The figures of the last steps, which may not have been shown yet.
     if (m_counting)
         emit progressChanged();
@@ -157,11 +166,27 @@ void PassEngine::endIdle(State state)
     emit becameIdle();
 }
 
+QString PassEngine::retryText() const
+{
+    if (m_waitUntilMs < 0)
+        return m_retryText;
+    const qint64 left = qMax<qint64>(0, m_waitUntilMs - m_clock->nowMs());
+    return m_retryText + QStringLiteral("，") + PassProgress::duration(left) + QStringLiteral("后自动继续");
+}
+
+void PassEngine::notice(const QString& text)
+{
+    m_progress.setNotice(text);
+    if (m_counting)
+        emit progressChanged();
+}
+
 void PassEngine::resetRetries()
 {
     const bool had = m_attempts > 0 || !m_retryText.isEmpty();
     m_attempts = 0;
     m_retryText.clear();
+    m_waitUntilMs = -1;
     if (had)
         emit changed();
 }
@@ -171,7 +196,7 @@ void PassEngine::countItem(const PassStep& step)
     if (!m_counting || !m_remaining || step.settledItems() == 0)
         return;
     const qint64 now = elapsedMs();
-    m_progress.itemsDone(step.settledItems(), step.failed, m_remaining(), now);
+    m_progress.itemsDone(step.settledItems(), step.failed, m_remaining(), now, step.saved);
     // Steps that follow at once come hundreds a second: the figures show ten times a second.
     if (step.soon && now - m_shownAtMs < 100)
         return;
@@ -195,8 +220,17 @@ void PassEngine::apply(const PassStep& step)
         m_progress.retried();
         if (m_counting)
             emit progressChanged();
-        const int pauseMs = RetryPause::after(m_attempts, m_retryBaseMs);
-        m_retryText = RetryPause::describe(step.reason, m_attempts, pauseMs);
+        int pauseMs = 0;
+        if (step.waitMs >= 0) {
+            // A wait the step was told (a spent quota returns at midnight): counted down, not grown.
+            pauseMs = int(qMin<qint64>(step.waitMs, std::numeric_limits<int>::max()));
+            m_retryText = step.reason;
+            m_waitUntilMs = m_clock->nowMs() + pauseMs;
+        } else {
+            pauseMs = RetryPause::after(m_attempts, m_retryBaseMs);
+            m_retryText = RetryPause::describe(step.reason, m_attempts, pauseMs);
+            m_waitUntilMs = -1;
+        }
         // A stop clicked while the reply was out ends the pass without the pause.
         m_pause->start(m_stop ? 0 : pauseMs);
         setState(m_stop ? State::Stopping : State::Pausing);

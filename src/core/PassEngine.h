@@ -65,8 +65,13 @@ public:
     // one (0 while the pass is not pausing).
     int attempts() const { return m_attempts; }
     int retryPauseMs() const;
-    // What failed and when the item goes again; empty when no item waits for a retry.
-    QString retryText() const { return m_retryText; }
+    // What failed and when the item goes again; empty when no item waits for a
+    // retry. During a long wait (a spent quota) it counts down: ask again.
+    QString retryText() const;
+    // The pass waits for a time it was told (not a retry's growing pause).
+    bool isWaitingLong() const { return m_waitUntilMs >= 0 && m_state == State::Pausing; }
+    // A word the pass says once while it runs, shown with its figures.
+    void notice(const QString& text);
     bool hasProgress() const { return bool(m_remaining); }
     const PassProgress& progress() const { return m_progress; }
     PassClock* clock() const { return m_clock; }
@@ -121,6 +126,8 @@ private:
     int m_retryBaseMs;
     int m_attempts = 0;
     QString m_retryText;
+    qint64 m_waitUntilMs = -1; // the end of a long wait, by the clock
+    bool m_resumable = false;  // stopped before its end: a start goes on counting
     PassProgress m_progress;
     bool m_counting = false; // the figures run from the last start
     qint64 m_startedMs = 0;

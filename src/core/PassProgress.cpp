@@ -7,14 +7,23 @@ void PassProgress::start(qint64 remaining, qint64 nowMs)
     m_done = 0;
     m_failures = 0;
     m_retries = 0;
-    m_remaining = qMax<qint64>(0, remaining);
-    m_marks = {{nowMs, 0}};
+    m_saved = 0;
+    m_notice.clear();
+    resume(remaining, nowMs);
 }
 
-void PassProgress::itemsDone(qint64 count, qint64 failures, qint64 remaining, qint64 nowMs)
+void PassProgress::resume(qint64 remaining, qint64 nowMs)
+{
+    m_remaining = qMax<qint64>(0, remaining);
+    m_startDone = m_done;
+    m_marks = {{nowMs, m_done}};
+}
+
+void PassProgress::itemsDone(qint64 count, qint64 failures, qint64 remaining, qint64 nowMs, qint64 saved)
 {
     m_done += count;
     m_failures += failures;
+    m_saved += saved;
     m_remaining = qMax<qint64>(0, remaining);
     // Items ending at the same moment (a batch) share one mark.
     if (m_marks.size() > 1 && m_marks.last().ms == nowMs) {
@@ -33,13 +42,17 @@ int PassProgress::percent() const
 
 std::optional<qint64> PassProgress::msLeft() const
 {
-    // The pace of the items that ended in the window (the start is its first mark).
-    if (m_done < 2 || m_marks.size() < 2)
+    // The pace of the items that ended in the window, from the end of the
+    // first slow ones of the start.
+    if (m_done - m_startDone < FirstEstimate || m_marks.size() < 2)
         return std::nullopt;
-    const qint64 items = m_marks.last().done - m_marks.first().done;
+    int from = 0;
+    while (from < m_marks.size() - 1 && m_marks.at(from).done - m_startDone < SlowFirst)
+        ++from;
+    const qint64 items = m_marks.last().done - m_marks.at(from).done;
     if (items <= 0)
         return std::nullopt;
-    const double perItem = double(m_marks.last().ms - m_marks.first().ms) / double(items);
+    const double perItem = double(m_marks.last().ms - m_marks.at(from).ms) / double(items);
     return std::llround(perItem * double(m_remaining));
 }
 
@@ -71,7 +84,11 @@ QString PassProgress::text(bool withTimeLeft) const
     out += QStringLiteral(" · 失败 ") + count(m_failures);
     if (m_retries > 0)
         out += QStringLiteral(" · 重试 ") + count(m_retries);
+    if (m_saved > 0)
+        out += QStringLiteral(" · 缓存 ") + count(m_saved);
     if (const auto left = msLeft(); withTimeLeft && left && m_remaining > 0)
         out += QStringLiteral(" · 约剩 ") + duration(*left);
+    if (!m_notice.isEmpty())
+        out += QStringLiteral(" · ") + m_notice;
     return out;
 }

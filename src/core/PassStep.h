@@ -13,13 +13,19 @@ struct PassStep
     enum Kind { Next, Retry, Finished, Stopped };
     Kind kind = Next;
     QString reason;
-    int settled = -1;  // items this step settled; -1: one for Next, none for the others
-    int failed = 0;    // of those, the items stored as failure rows
-    bool soon = false; // Next: the next step may start at once, without the timer's pause
+    int settled = -1;   // items this step settled; -1: one for Next, none for the others
+    int failed = 0;     // of those, the items stored as failure rows
+    bool soon = false;  // Next: the next step may start at once, without the timer's pause
+    int saved = 0;      // of the settled items, those answered without a request of their own
+    qint64 waitMs = -1; // Retry: this wait instead of the growing pause (a spent quota's return)
 
-    static PassStep next() { return {Next, {}, -1, 0, false}; }
-    static PassStep retry(const QString& reason) { return {Retry, reason, -1, 0, false}; }
-    static PassStep finished() { return {Finished, {}, -1, 0, false}; }
-    static PassStep stopped(const QString& reason) { return {Stopped, reason, -1, 0, false}; }
+    static PassStep next() { return {Next, {}, -1, 0, false, 0, -1}; }
+    static PassStep retry(const QString& reason) { return {Retry, reason, -1, 0, false, 0, -1}; }
+    // Tried again after `ms` (the reason says why the pass waits).
+    static PassStep waitFor(const QString& reason, qint64 ms) { return {Retry, reason, -1, 0, false, 0, ms}; }
+    // The step runs again at once, nothing settled (a request to send anew).
+    static PassStep again() { return {Next, {}, 0, 0, true, 0, -1}; }
+    static PassStep finished() { return {Finished, {}, -1, 0, false, 0, -1}; }
+    static PassStep stopped(const QString& reason) { return {Stopped, reason, -1, 0, false, 0, -1}; }
     int settledItems() const { return settled >= 0 ? settled : (kind == Next ? 1 : 0); }
 };

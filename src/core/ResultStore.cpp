@@ -411,6 +411,18 @@ void ResultStore::forgetCounts()
     ++m_otherChanges;
 }
 
+Outcome ResultStore::writeAside(const std::function<Outcome(QSqlDatabase& db)>& write)
+{
+    if (!isOpen())
+        return {FailureKind::Connection, QStringLiteral("结果库没有打开")};
+    // Changes that came in before are seen as such; the write's own are not.
+    dropStaleCounts();
+    QSqlDatabase db = database();
+    const Outcome written = write(db);
+    readChangeMarks(&m_dataVersion, &m_totalChanges);
+    return written;
+}
+
 qint64 ResultStore::shrinkMark(const QString& table)
 {
     dropStaleCounts();

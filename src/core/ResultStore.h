@@ -110,6 +110,11 @@ public:
     // that sees the same mark knows that every row it shows is still there.
     qint64 shrinkMark(const QString& table);
 
+    // Writes tables no grid shows (the answer cache, the key counts) on the
+    // store's connection: the views' marks move past the write, so no grid
+    // takes it for a change of its rows. `write` runs only on an open store.
+    Outcome writeAside(const std::function<Outcome(QSqlDatabase& db)>& write);
+
 private:
     Failure failureOf(const QSqlError& error) const;
     bool readChangeMarks(qint64* dataVersion, qint64* totalChanges);

@@ -111,7 +111,7 @@ DistancePointsWindow::DistancePointsWindow(const QString& name, const QString& c
         m_run = run;
         measureButton->click();
     });
-    m_pass->setStartGuard([this] { return !m_context.storeReady || m_context.storeReady(this); });
+    m_pass->setStartGuard([this] { return m_context.passMayStart(this); });
     // Pairs still to measure: every second entry pairs with its neighbour, or each with the next.
     auto* progressLabel = new QLabel(this);
     progressLabel->setObjectName(QStringLiteral("sLabel1Progress"));

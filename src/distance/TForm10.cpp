@@ -3,6 +3,7 @@
 #include "core/PassStep.h"
 #include "service/LookupReply.h"
 #include "service/MapServiceClient.h"
+#include "service/QuotaRule.h"
 #include "service/ServiceSession.h"
 #include "widgets/BatchPass.h"
 
@@ -89,33 +90,34 @@ void TForm10::measure(PassRun* run)
     }
     const QString url =
         RouteMatrix::requestUrl(context().session->endpoint(), mode(), RouteMatrix::latitudeFirst(origin.lngLat), to,
-                                MapServiceClient::accessKey(keyText()), tactic());
-    LookupReply::send(*context().session, url, MapServiceClient::LookupTimeoutMs, run,
-                      run->guard([this, run, origin, destinations, routes, sent, measure](const LookupReply& reply) {
-                          if (const auto step = reply.unansweredStep()) {
-                              run->finish(*step);
-                              return;
-                          }
-                          QVector<RouteMatrix::Route> all = routes;
-                          const QVector<RouteMatrix::Route> answered =
-                              reply.kind == LookupReply::Rejected ? QVector<RouteMatrix::Route>(
-                                  sent.size(), RouteMatrix::Route::failedBecause(reply.errorString))
-                                                                  : RouteMatrix::routesOf(reply.text, int(sent.size()));
-                          const bool refusedWhole = std::all_of(answered.cbegin(), answered.cend(),
-                                                                [](const RouteMatrix::Route& r) { return r.failed(); });
-                          if (refusedWhole && sent.size() > 1) {
-                              // Which point the service could not take is not said: each pair alone.
-                              m_oneByOne = int(destinations.size());
-                              PassStep again = PassStep::next();
-                              again.settled = 0;
-                              again.soon = true;
-                              run->finish(again);
-                              return;
-                          }
-                          for (int k = 0; k < sent.size(); ++k)
-                              all[sent.at(k)] = answered.at(k);
-                          run->finish(store(origin, destinations, all, measure));
-                      }));
+                                context().session->key(keyText()), tactic());
+    LookupReply::send(
+        *context().session, url, MapServiceClient::LookupTimeoutMs, run,
+        run->guard([this, run, origin, destinations, routes, sent, measure](const LookupReply& reply) {
+            if (const auto step = QuotaRule::stepAfter(reply, *context().session, keyText(), pass()->engine())) {
+                run->finish(*step);
+                return;
+            }
+            QVector<RouteMatrix::Route> all = routes;
+            const QVector<RouteMatrix::Route> answered =
+                reply.kind == LookupReply::Rejected
+                    ? QVector<RouteMatrix::Route>(sent.size(), RouteMatrix::Route::failedBecause(reply.errorString))
+                    : RouteMatrix::routesOf(reply.text, int(sent.size()));
+            const bool refusedWhole =
+                std::all_of(answered.cbegin(), answered.cend(), [](const RouteMatrix::Route& r) { return r.failed(); });
+            if (refusedWhole && sent.size() > 1) {
+                // Which point the service could not take is not said: each pair alone.
+                m_oneByOne = int(destinations.size());
+                PassStep again = PassStep::next();
+                again.settled = 0;
+                again.soon = true;
+                run->finish(again);
+                return;
+            }
+            for (int k = 0; k < sent.size(); ++k)
+                all[sent.at(k)] = answered.at(k);
+            run->finish(store(origin, destinations, all, measure));
+        }));
 }
 
 PassStep TForm10::store(const RouteMatrix::End& origin, const QVector<RouteMatrix::End>& destinations,

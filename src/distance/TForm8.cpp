@@ -5,6 +5,7 @@
 #include "core/PassStep.h"
 #include "service/LookupReply.h"
 #include "service/MapServiceClient.h"
+#include "service/QuotaRule.h"
 #include "service/ServiceSession.h"
 #include "widgets/BatchPass.h"
 
@@ -58,11 +59,12 @@ void TForm8::measure(PassRun* run)
         return;
     }
     const QString url = DistanceRows::requestUrl(context().session->endpoint(), firstPoint, secondPoint,
-                                                 MapServiceClient::accessKey(keyText()));
+                                                 context().session->key(keyText()));
     LookupReply::send(*context().session, url, MapServiceClient::LookupTimeoutMs, run,
-                      run->guard([run, storePair](const LookupReply& reply) {
+                      run->guard([this, run, storePair](const LookupReply& reply) {
                           // No answer: the same pair again after a pause, or the pass stops and keeps it.
-                          if (const auto step = reply.unansweredStep()) {
+                          if (const auto step =
+                                  QuotaRule::stepAfter(reply, *context().session, keyText(), pass()->engine())) {
                               run->finish(*step);
                               return;
                           }

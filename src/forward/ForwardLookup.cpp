@@ -75,16 +75,18 @@ void lookUpPoint(ServiceSession& session, const ServiceEndpoint& service, const 
                  ForwardAnswer found, std::function<void(const ForwardAnswer&)> done)
 {
     const QString url = pointLookupUrl(service, found.lat, found.lng, key);
-    LookupReply::send(session, url, MapServiceClient::LookupTimeoutMs, context,
-                      [service, answer = std::move(found), done = std::move(done)](LookupReply point) mutable {
-                          if (point.kind == LookupReply::Answer) {
-                              answer.formattedAddress = readPointReply(point.text);
-                          } else if (!point.settlesItem()) {
-                              service.explainRefusal(point);
-                              answer.reply = point;
-                          }
-                          done(answer);
-                      });
+    LookupReply::sendKept(session, url, MapServiceClient::LookupTimeoutMs, context,
+                          [service, answer = std::move(found), done = std::move(done)](LookupReply point) mutable {
+                              // The address counts as answered without a request when both lookups were.
+                              answer.reply.saved = answer.reply.saved && point.saved;
+                              if (point.kind == LookupReply::Answer) {
+                                  answer.formattedAddress = readPointReply(point.text);
+                              } else if (!point.settlesItem()) {
+                                  service.explainRefusal(point);
+                                  answer.reply = point;
+                              }
+                              done(answer);
+                          });
 }
 } // namespace
 
@@ -94,15 +96,16 @@ void resolve(ServiceSession& session, const QString& queryText, const QString& k
     // Both lookups of one address go to the same service, however the settings change meanwhile.
     const ServiceEndpoint service = session.endpoint();
     const QString url = addressLookupUrl(service, queryText, key);
-    LookupReply::sendFor<ForwardAnswer>(session, url, MapServiceClient::LookupTimeoutMs, context, readAddressReply,
-                                        [&session, service, key, context, done = std::move(done)](ForwardAnswer found) {
-                                            if (found.found) {
-                                                lookUpPoint(session, service, key, context, found, done);
-                                                return;
-                                            }
-                                            service.explainRefusal(found.reply);
-                                            done(found);
-                                        });
+    LookupReply::sendKeptFor<ForwardAnswer>(
+        session, url, MapServiceClient::LookupTimeoutMs, context, readAddressReply,
+        [&session, service, key, context, done = std::move(done)](ForwardAnswer found) {
+            if (found.found) {
+                lookUpPoint(session, service, key, context, found, done);
+                return;
+            }
+            service.explainRefusal(found.reply);
+            done(found);
+        });
 }
 
 } // namespace ForwardLookup

@@ -188,8 +188,9 @@ void ForwardTab::lookUp(ItemRun* run, const PassItem& item)
     if (cityPrefixCheck->isChecked())
         query.prepend(CityPrefix::trimmed(cityPrefixBox->currentText()));
 
-    const RowImages images{context().session->settings().baseUrl(), RowMapSize::load(context().dataDir), keyText()};
-    ForwardLookup::resolve(*context().session, query, MapServiceClient::accessKey(keyText()), run,
+    const RowImages images{context().session->settings().baseUrl(), RowMapSize::load(context().dataDir),
+                           imageKeyText()};
+    ForwardLookup::resolve(*context().session, query, key(), run,
                            run->guard([this, run, item, elseInfo, images](const ForwardAnswer& answer) {
                                // Unanswered, the address stays first: tried again, or the pass stops.
                                finishItem(run, answer.reply, [&] {

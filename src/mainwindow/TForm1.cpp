@@ -56,6 +56,8 @@ TForm1::TForm1(const QString& appDir, QWidget* parent)
     m_tabs->setObjectName(QStringLiteral("sPageControl1"));
     setCentralWidget(m_tabs);
 
+    // Answers and key counts are kept in the store, once it is open.
+    m_session->attachStore(m_store.get());
     m_help = new HelpTab(m_dataDir, m_session.get());
     m_context.keyText = [help = m_help] { return help->keyText(); };
     m_context.storeReady = [this](QWidget* asking) { return storeReady(asking); };
@@ -224,7 +226,10 @@ Outcome TForm1::openStore()
             return made;
         MessageBox::information(this, caption(), QStringLiteral("没有找到结果库，已新建空的结果库 %1").arg(path));
     }
-    return m_store->open(path);
+    const Outcome opened = m_store->open(path);
+    if (opened)
+        m_session->flush(); // what the keys used today, as an earlier run stored it
+    return opened;
 }
 
 bool TForm1::storeReady(QWidget* asking)
@@ -259,6 +264,7 @@ void TForm1::FormClose()
     m_place->pass()->abandon();
     m_distancePoints->pass()->abandon();
     m_drivingPoints->pass()->abandon();
+    m_session->flush();
     // The waiting lines matter most: when their files cannot be written the
     // user chooses between trying again and losing them. A list that was never
     // loaded (its file could not be read) is left alone: writing the empty

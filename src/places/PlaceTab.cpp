@@ -8,6 +8,7 @@
 #include "core/StoreColumns.h"
 #include "core/StoreViewModel.h"
 #include "service/MapServiceClient.h"
+#include "service/QuotaRule.h"
 #include "service/ServiceSession.h"
 #include "widgets/BatchPass.h"
 #include "widgets/MessageBox.h"
@@ -149,7 +150,7 @@ bool PlaceTab::startGuard()
 {
     m_keywords->hide();
     if (m_resuming) {
-        if (m_context.storeReady && !m_context.storeReady(this))
+        if (!m_context.passMayStart(this))
             return false;
         m_query = m_resume->query;
         m_keywordAsType = m_resume->keywordAsType;
@@ -172,7 +173,7 @@ bool PlaceTab::startGuard()
             MessageBox::information(this, title, QStringLiteral("请输入查询的城市"));
             return false;
         }
-        if (m_context.storeReady && !m_context.storeReady(this))
+        if (!m_context.passMayStart(this))
             return false;
         m_query = m_inputs->query(QString());
         m_keywordAsType = m_inputs->keywordAsType();
@@ -203,7 +204,7 @@ void PlaceTab::becameIdle()
 PlaceQuery PlaceTab::currentQuery() const
 {
     PlaceQuery query = m_query;
-    query.key = MapServiceClient::accessKey(m_context.keyText ? m_context.keyText() : QString());
+    query.key = m_context.session->key(m_context.keyText ? m_context.keyText() : QString());
     return query;
 }
 
@@ -214,7 +215,9 @@ std::optional<PassStep> PlaceTab::unanswered(const LookupReply& reply) const
     if (reply.kind == LookupReply::Rejected
         || (reply.kind == LookupReply::TransportFailure && m_pass->attempts() + 1 >= PlaceSearch::MaxPageTries))
         return PassStep::stopped(Failure{FailureKind::Network, reply.errorString}.text());
-    return reply.unansweredStep(); // no answer, or too busy: the same request at the next try
+    // A spent key gives way to the next; no answer, or too busy: the same request at the next try.
+    return QuotaRule::stepAfter(reply, *m_context.session, m_context.keyText ? m_context.keyText() : QString(),
+                                m_pass->engine());
 }
 
 void PlaceTab::countStep(PassRun* run, ServiceSession& session, const PlaceQuery& query)

@@ -111,11 +111,12 @@ void resolve(ServiceSession& session, const CoordinateParts& point, const QStrin
              std::function<void(const ReverseAnswer&)> done)
 {
     const ServiceEndpoint service = session.endpoint();
-    LookupReply::sendFor<ReverseAnswer>(session, requestUrl(service, point, key), MapServiceClient::LookupTimeoutMs,
-                                        context, readReply, [service, done = std::move(done)](ReverseAnswer answer) {
-                                            service.explainRefusal(answer.reply);
-                                            done(answer);
-                                        });
+    LookupReply::sendKeptFor<ReverseAnswer>(session, requestUrl(service, point, key), MapServiceClient::LookupTimeoutMs,
+                                            context, readReply,
+                                            [service, done = std::move(done)](ReverseAnswer answer) {
+                                                service.explainRefusal(answer.reply);
+                                                done(answer);
+                                            });
 }
 
 } // namespace ReverseLookup

@@ -77,8 +77,9 @@ void ReverseTab::lookUp(ItemRun* run, const PassItem& item)
         storeItem(run, ReverseRows::unreadable(item.line()));
         return;
     }
-    const RowImages images{context().session->settings().baseUrl(), RowMapSize::load(context().dataDir), keyText()};
-    ReverseLookup::resolve(*context().session, *point, MapServiceClient::accessKey(keyText()), run,
+    const RowImages images{context().session->settings().baseUrl(), RowMapSize::load(context().dataDir),
+                           imageKeyText()};
+    ReverseLookup::resolve(*context().session, *point, key(), run,
                            run->guard([this, run, item, point = *point, images](const ReverseAnswer& answer) {
                                // Unanswered, the line stays first: tried again, or the pass stops.
                                finishItem(run, answer.reply, [&] { return ReverseRows::of(point, answer, images); });

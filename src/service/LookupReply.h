@@ -28,7 +28,9 @@ struct LookupReply
     QString text;        // the decoded reply (Answer only)
     QString errorString; // why no answer came, for the user (TransportFailure, Rejected)
     ReplyStatus status;
-    QString hint; // a line added to a refusal: what the user can do about it
+    QString hint;       // a line added to a refusal: what the user can do about it
+    QString key;        // the access key the request went out with
+    bool saved = false; // answered without a request of its own: from the kept answers, or shared
 
     // Classifies a decoded reply text that arrived: a text that is not a JSON
     // object (cut off, say) is no answer.
@@ -42,6 +44,12 @@ struct LookupReply
     // `contentType`, when not empty, is sent as the Content-Type header.
     static ServiceRequest* send(ServiceSession& session, const QString& url, int timeoutMs, QObject* context,
                                 std::function<void(const LookupReply&)> done, const QString& contentType = QString());
+    // The same for a lookup whose answer may be kept (the forward and reverse
+    // lookups): when the session keeps answers, one given before is handed over
+    // without a request (from the event loop), and items that ask for the same
+    // while the first is still out share its reply. Returns no request then.
+    static ServiceRequest* sendKept(ServiceSession& session, const QString& url, int timeoutMs, QObject* context,
+                                    std::function<void(const LookupReply&)> done);
 
     // Sends the request; `done` gets the lookup's answer: read from the reply
     // text by `read` when the reply answers about the item, else empty with
@@ -51,18 +59,32 @@ struct LookupReply
                                    std::function<Answer(const QString& text)> read,
                                    std::function<void(const Answer&)> done, const QString& contentType = QString())
     {
-        return send(
-            session, url, timeoutMs, context,
-            [read = std::move(read), done = std::move(done)](const LookupReply& r) {
-                if (r.kind == LookupReply::Answer) {
-                    done(read(r.text));
-                    return;
-                }
-                Answer unanswered;
-                unanswered.reply = r;
-                done(unanswered);
-            },
-            contentType);
+        return send(session, url, timeoutMs, context, answerHandler(std::move(read), std::move(done)), contentType);
+    }
+    template <typename Answer>
+    static ServiceRequest* sendKeptFor(ServiceSession& session, const QString& url, int timeoutMs, QObject* context,
+                                       std::function<Answer(const QString& text)> read,
+                                       std::function<void(const Answer&)> done)
+    {
+        return sendKept(session, url, timeoutMs, context, answerHandler(std::move(read), std::move(done)));
+    }
+    // The reply read into an Answer, which keeps the reply (with its key and
+    // whether it was saved) whatever it says.
+    template <typename Answer>
+    static std::function<void(const LookupReply&)> answerHandler(std::function<Answer(const QString& text)> read,
+                                                                 std::function<void(const Answer&)> done)
+    {
+        return [read = std::move(read), done = std::move(done)](const LookupReply& r) {
+            Answer answer;
+            if (r.kind == LookupReply::Answer) {
+                answer = read(r.text);
+                answer.reply.key = r.key;
+                answer.reply.saved = r.saved;
+            } else {
+                answer.reply = r;
+            }
+            done(answer);
+        };
     }
 
     // The item is settled by this reply: an answer about it, or a rejection

@@ -57,7 +57,20 @@ ServiceRequest* ServiceRequest::send(ServiceSession& session, const QString& url
         get.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
 
     // With a pace set, the request waits for its service's next free slot.
-    session.pace().schedule(url, request, [request, &session, get] { request->start(session, get); });
+    session.pace().schedule(url, request, [request, &session, get, url] {
+        // A key the service called spent while the request waited for its turn
+        // is not asked again: the request ends with the service's own refusal.
+        if (const QByteArray refusal = session.keys().refusalOf(KeyRing::keyInUrl(url)); !refusal.isEmpty()) {
+            ServiceReply spent;
+            spent.ok = true;
+            spent.httpStatus = 200;
+            spent.body = refusal;
+            request->finish(spent);
+            return;
+        }
+        session.countRequest(url); // what the key has used today
+        request->start(session, get);
+    });
     return request;
 }
 

@@ -29,3 +29,22 @@ QString ReplyStatus::describe() const
         text += QStringLiteral("：") + message;
     return text;
 }
+
+bool ReplyStatus::spendsQuota() const
+{
+    // 4: the quota check failed; 301: quota spent for good; 302: today's quota spent.
+    const QString code = status.trimmed();
+    return verdict == Verdict::Refused
+           && (code == QLatin1String("4") || code == QLatin1String("301") || code == QLatin1String("302"));
+}
+
+bool ReplyStatus::isDefinite() const
+{
+    if (verdict != Verdict::Answer)
+        return false;
+    const QString code = status.trimmed();
+    if (code.isEmpty() || code == QLatin1String("0"))
+        return true;
+    // The address lookup's "nothing found" comes as status 1 with this message.
+    return code == QLatin1String("1") && message.contains(QStringLiteral("无相关结果"));
+}

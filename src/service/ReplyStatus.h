@@ -20,6 +20,12 @@ struct ReplyStatus
 
     // "地图服务拒绝了请求（状态 5）：APP 不存在..." for the user.
     QString describe() const;
+    // A refusal because the key's quota is spent (today's, or for good): another
+    // key may still be served, and the day's quota returns at midnight.
+    bool spendsQuota() const;
+    // An answer that stays the same when asked again: a result, or the
+    // service's "no such place"; never a failure or a refusal.
+    bool isDefinite() const;
 
     static ReplyStatus of(const std::optional<QJsonObject>& reply);
 };

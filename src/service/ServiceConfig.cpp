@@ -35,12 +35,23 @@ ServiceConfig ServiceConfig::load(const DataDir& dataDir)
     c.api = ServiceEndpoint::parse(read("api", QString()));
     c.securityKey = ini.value(section, QStringLiteral("sk")).trimmed();
     c.qps = qMax(0.0, ini.value(section, QStringLiteral("qps")).trimmed().toDouble());
+    c.keys = ini.value(section, QStringLiteral("keys")).trimmed();
+    c.cacheAnswers = read("cache", QStringLiteral("1")).toInt() != 0;
+    bool daysOk = false;
+    const int days = read("cachedays", QString::number(d.cacheDays)).toInt(&daysOk);
+    c.cacheDays = daysOk && days >= 0 ? days : d.cacheDays;
+    c.waitForQuota = read("waitquota", QStringLiteral("0")).toInt() != 0;
     return c;
 }
 
 Outcome ServiceConfig::saveApi(const DataDir& dataDir, ApiGeneration api)
 {
+    return saveValue(dataDir, QStringLiteral("api"), ServiceEndpoint::name(api));
+}
+
+Outcome ServiceConfig::saveValue(const DataDir& dataDir, const QString& key, const QString& value)
+{
     IniFile ini(dataDir.file(fileName()));
-    ini.setValue(QStringLiteral("set"), QStringLiteral("api"), ServiceEndpoint::name(api));
+    ini.setValue(QStringLiteral("set"), key, value);
     return ini.save();
 }

@@ -23,6 +23,10 @@ struct ServiceConfig
     ApiGeneration api = ApiGeneration::V2;   // the generation of the address lookups
     QString securityKey;                     // "sk": signs every request that carries a key; never shown
     double qps = 0;                          // requests a second per service; 0: no pace
+    QString keys;                            // "keys": access keys, comma-separated; the selector starts with them
+    bool cacheAnswers = true;                // "cache": a lookup answered before is not asked again
+    int cacheDays = 90;                      // "cachedays": answers older than this are asked again
+    bool waitForQuota = false;               // "waitquota": every key spent, the pass waits for the next day
 
     // scheme + "://" + host, the base of every request address.
     QString baseUrl() const { return scheme + QStringLiteral("://") + host; }
@@ -31,6 +35,8 @@ struct ServiceConfig
     // Chooses the generation of the address lookups: key "api" of db/service.ini,
     // the file's other keys kept.
     static Outcome saveApi(const DataDir& dataDir, ApiGeneration api);
+    // Writes one key of section "set", the file's other keys kept.
+    static Outcome saveValue(const DataDir& dataDir, const QString& key, const QString& value);
 
     static ServiceConfig defaults();
     // Reads the file; the program reads it through its ServiceSession, which

@@ -1,11 +1,15 @@
 #include "ServiceSession.h"
 
 #include "RequestSigning.h"
+#include "core/AnswerCache.h"
+#include "core/KeyUseTable.h"
+#include "core/ResultStore.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QThread>
+#include <QTimer>
 
 #include <filesystem>
 
@@ -13,12 +17,85 @@ ServiceSession::ServiceSession(const DataDir& dataDir, PassClock* clock)
     : m_file(dataDir.file(ServiceConfig::fileName()))
     , m_dataDir(dataDir)
     , m_ownClock(clock ? nullptr : std::make_unique<SystemPassClock>())
-    , m_pace(clock ? *clock : *m_ownClock)
+    , m_clock(clock ? *clock : *m_ownClock)
+    , m_pace(m_clock)
+    , m_keys(m_clock)
 {
     refresh();
 }
 
-ServiceSession::~ServiceSession() = default;
+ServiceSession::~ServiceSession()
+{
+    flush();
+}
+
+void ServiceSession::countRequest(const QString& url)
+{
+    const QString key = KeyRing::keyInUrl(url);
+    if (!key.isEmpty())
+        m_keys.count(key);
+}
+
+void ServiceSession::attachStore(ResultStore* store)
+{
+    m_store = store;
+    m_cache = store ? std::make_unique<AnswerCache>(store) : nullptr;
+    m_countsDay = -1;
+    if (!m_flushTimer) {
+        // What a pass keeps (answers, counts) goes to the disk once a second, not once a request.
+        m_flushTimer = new QTimer(&m_clientsOwner);
+        m_flushTimer->setInterval(1000);
+        QObject::connect(m_flushTimer, &QTimer::timeout, &m_clientsOwner, [this] { flush(); });
+        m_flushTimer->start();
+    }
+}
+
+AnswerCache* ServiceSession::cache()
+{
+    return settings().cacheAnswers ? m_cache.get() : nullptr;
+}
+
+Outcome ServiceSession::clearAnswers()
+{
+    return m_cache ? m_cache->clear() : Outcome();
+}
+
+void ServiceSession::flush()
+{
+    if (!m_store || !m_store->isOpen())
+        return;
+    if (m_cache && m_cache->hasUnwritten())
+        (void)m_cache->flush(); // kept for the next flush when it fails
+    const qint64 today = m_keys.today();
+    if (m_countsDay != today) {
+        // The day's counts as stored (another run of the program may have made requests today).
+        if (const auto stored = KeyUseTable::load(m_store, today); stored) {
+            m_keys.loadToday(*stored);
+            m_countsDay = today;
+        }
+    }
+    if (m_countsDay != today)
+        return; // the stored counts could not be read: writing ours would replace them
+    const QHash<QString, qint64> changed = m_keys.takeChanged();
+    if (!changed.isEmpty())
+        (void)KeyUseTable::save(m_store, today, changed);
+}
+
+QObject* ServiceSession::requestsOwner()
+{
+    return &m_clientsOwner;
+}
+
+void ServiceSession::setSharedAnswer(const QString& request, SharedAnswer* shared)
+{
+    m_shared.insert(request, shared);
+}
+
+void ServiceSession::dropSharedAnswer(const QString& request, SharedAnswer* shared)
+{
+    if (m_shared.value(request) == shared)
+        m_shared.remove(request);
+}
 
 void ServiceSession::refresh()
 {

@@ -25,4 +25,9 @@ struct AppContext
     // The store is open (opened now if it was not); otherwise the user has been
     // told why, over `asking`, and nothing may be stored.
     std::function<bool(QWidget* asking)> storeReady;
+
+    // The checks of a pass the user starts: the store is ready (else the user
+    // has been told why, over `asking`). Keys the service called spent today
+    // are tried again: the user may have mended the quota.
+    bool passMayStart(QWidget* asking) const;
 };

@@ -81,12 +81,17 @@ protected:
     // Ends the item as its reply says: kept and tried again, or kept and the
     // pass stopped, when the reply did not settle it; else its row stored.
     void finishItem(ItemRun* run, const LookupReply& reply, const std::function<StoreRow()>& row);
-    // Ends the item with its row, stored as soon as the items taken before it are.
-    void storeItem(ItemRun* run, StoreRow row);
+    // Ends the item with its row, stored as soon as the items taken before it
+    // are; `saved`: answered without a request of its own.
+    void storeItem(ItemRun* run, StoreRow row, bool saved = false);
 
     const AppContext& context() const { return m_context; }
     // The key as the key selector holds it (untrimmed).
     QString keyText() const;
+    // The key the next request goes out with: the first of the selector's keys not spent today.
+    QString key() const;
+    // The key of the image addresses stored with a row (untrimmed, as the selector holds one key).
+    QString imageKeyText() const;
     // Where the tab's own boxes go: the grid's button strip, before its closing stretch.
     void addToStrip(QWidget* widget);
 

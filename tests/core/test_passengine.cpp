@@ -42,6 +42,7 @@ private slots:
     void retryInPlace_data();
     void retryInPlace();
     void stopDuringRetryPauseEndsAtOnce();
+    void countsGoOnAfterAStop();
     void refusedStoreKeepsEveryLine();
     void unsavableListsStop();
     void linesEditedWhileItemsAreOut();
@@ -368,6 +369,36 @@ void TestPassEngine::stopDuringRetryPauseEndsAtOnce()
     QCOMPARE(m_sender.sentLines, QStringList{"a"});
     QCOMPARE(m_lines->toStringList(), QStringList{"a"});
     QVERIFY(m_stops.isEmpty());
+}
+
+// "57 / 2,019" stays 57 done when the same list is started again after a stop;
+// a pass that ran out starts its count afresh.
+void TestPassEngine::countsGoOnAfterAStop()
+{
+    setUp({"a", "b", "c", "d"}, 1);
+    startPass();
+    settle(m_sender.out().at(0));
+    pump();
+    m_engine->stop();
+    settle(m_sender.out().at(0));
+    pump();
+    QVERIFY(m_engine->isIdle());
+    QCOMPARE(m_engine->progress().done(), qint64(2));
+
+    startPass();
+    QCOMPARE(m_engine->progress().done(), qint64(2));
+    QCOMPARE(m_engine->progress().total(), qint64(4));
+    for (int i = 0; i < 2; ++i) {
+        settle(m_sender.out().at(0));
+        pump();
+    }
+    QCOMPARE(m_engine->state(), PassEngine::State::Finished);
+    QCOMPARE(m_engine->progress().done(), qint64(4));
+
+    m_lines->setItems({"e"});
+    startPass();
+    QCOMPARE(m_engine->progress().done(), qint64(0));
+    QCOMPARE(m_engine->progress().total(), qint64(1));
 }
 
 void TestPassEngine::refusedStoreKeepsEveryLine()

@@ -13,6 +13,7 @@ private slots:
     void timeLeftFromRecentPace();
     void batches();
     void totalCountsLinesAddedMeanwhile();
+    void resumedPassGoesOnCounting();
     void text_data();
     void text();
 };
@@ -21,17 +22,22 @@ void TestPassProgress::timeLeftFromRecentPace()
 {
     PassProgress p;
     p.start(100, 0);
-    p.itemDone(false, 99, 1000);
-    QVERIFY(!p.msLeft()); // one item says nothing yet
-    p.itemDone(false, 98, 2000);
-    QCOMPARE(*p.msLeft(), qint64(98 * 1000));
-    // The pace of the last 50 items: after a slow start it follows the new speed.
-    qint64 now = 2000;
+    // Two slow first replies (connections being made), then one a second.
+    p.itemDone(false, 99, 10000);
+    p.itemDone(false, 98, 20000);
+    qint64 now = 20000;
+    for (int i = 3; i <= 9; ++i)
+        p.itemDone(false, 100 - i, now += 1000);
+    QVERIFY(!p.msLeft()); // nine items say nothing yet
+    p.itemDone(false, 90, now += 1000);
+    // The pace from the third item on: one a second, not the slow start's.
+    QCOMPARE(*p.msLeft(), qint64(90 * 1000));
+    // The pace of the last 50 items: it follows a new speed.
     for (int i = 0; i < 60; ++i)
-        p.itemDone(false, 97 - i, now += 100);
-    QCOMPARE(p.done(), qint64(62));
-    QCOMPARE(*p.msLeft(), qint64(38 * 100));
-    QCOMPARE(p.percent(), 62);
+        p.itemDone(false, 89 - i, now += 100);
+    QCOMPARE(p.done(), qint64(70));
+    QCOMPARE(*p.msLeft(), qint64(30 * 100));
+    QCOMPARE(p.percent(), 70);
 }
 
 void TestPassProgress::batches()
@@ -56,7 +62,24 @@ void TestPassProgress::totalCountsLinesAddedMeanwhile()
     QCOMPARE(p.total(), qint64(7));
     QCOMPARE(p.failures(), qint64(1));
     p.retried();
-    QCOMPARE(p.text(), QStringLiteral("已完成 2 / 7 · 失败 1 · 重试 1 · 约剩 不到 1 秒"));
+    QCOMPARE(p.text(), QStringLiteral("已完成 2 / 7 · 失败 1 · 重试 1"));
+}
+
+void TestPassProgress::resumedPassGoesOnCounting()
+{
+    PassProgress p;
+    p.start(2019, 0);
+    for (int i = 1; i <= 57; ++i)
+        p.itemsDone(1, 0, 2019 - i, i * 100, i % 2);
+    QCOMPARE(p.saved(), qint64(29));
+    // Stopped, and started again an hour later on the same list.
+    p.resume(1962, 3600000);
+    QCOMPARE(p.text(), QStringLiteral("已完成 57 / 2,019 · 失败 0 · 缓存 29"));
+    // The hour stopped is no part of the pace.
+    for (int i = 1; i <= 10; ++i)
+        p.itemDone(false, 1962 - i, 3600000 + i * 100);
+    QCOMPARE(p.done(), qint64(67));
+    QCOMPARE(*p.msLeft(), qint64(1952 * 100));
 }
 
 void TestPassProgress::text_data()
@@ -68,7 +91,8 @@ void TestPassProgress::text_data()
     QTest::newRow("hours") << qint64(1234) << qint64(98766) << qint64(498)
                            << "已完成 1,234 / 100,000 · 失败 0 · 约剩 13 小时 40 分";
     QTest::newRow("minutes") << qint64(10) << qint64(49) << qint64(5000) << "已完成 10 / 59 · 失败 0 · 约剩 4 分 5 秒";
-    QTest::newRow("seconds") << qint64(3) << qint64(12) << qint64(1000) << "已完成 3 / 15 · 失败 0 · 约剩 12 秒";
+    QTest::newRow("seconds") << qint64(12) << qint64(12) << qint64(1000) << "已完成 12 / 24 · 失败 0 · 约剩 12 秒";
+    QTest::newRow("three done") << qint64(3) << qint64(12) << qint64(1000) << "已完成 3 / 15 · 失败 0";
     QTest::newRow("finished") << qint64(5) << qint64(0) << qint64(1000) << "已完成 5 / 5 · 失败 0";
     QTest::newRow("one done") << qint64(1) << qint64(1000000) << qint64(1000) << "已完成 1 / 1,000,001 · 失败 0";
 }

@@ -88,7 +88,8 @@ void TestPassesTogether::eachPassEndsInItsOwnTime()
     // started 50 ms later, after 2.5 s. The forward pass must not wait for it.
     m_sim.pushFault(delay(300));
     m_sim.pushFault(delay(2500));
-    start({QStringLiteral("北京市海淀区中关村")}, {QStringLiteral("116.31985,39.959836")});
+    // Another point than the forward one's: the same point lookup would share the forward's answer.
+    start({QStringLiteral("北京市海淀区中关村")}, {QStringLiteral("116.31985,39.959837")});
     auto* forward = child<QAbstractButton>("sSpeedButton1");
     auto* reverse = child<QAbstractButton>("sSpeedButton4");
 

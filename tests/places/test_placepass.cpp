@@ -7,6 +7,7 @@
 #include "UserInput.h"
 #include "core/StoreViewModel.h"
 #include "mainwindow/TForm1.h"
+#include "service/ServiceSession.h"
 #include "places/KeywordTree.h"
 #include "places/PlaceInputs.h"
 #include "places/PlaceTab.h"
@@ -60,6 +61,7 @@ private slots:
     void continueAfterFailure();
     void placeNotStoredTwice();
     void cappedSearchSaysSo();
+    void spentKeyGivesWayToTheNext();
     void keywordEncodedAndTypedAsKeyword();
     void noAreaTicked();
     void areaAndSortBoxes();
@@ -408,6 +410,31 @@ void TestPlacePass::placeNotStoredTwice()
     for (const QVariantMap& row : rows())
         uids.insert(row["search_key"].toString() + row["place_uid"].toString());
     QCOMPARE(uids.size(), 25);
+}
+
+// The place search takes the keys one after the other too: a spent key gives
+// way to the next at once, and the search goes on without a stop.
+void TestPlacePass::spentKeyGivesWayToTheNext()
+{
+    mapsim::Fault spent;
+    spent.kind = mapsim::FaultKind::ErrorStatus;
+    spent.count = -1;
+    spent.status = 302;
+    spent.paramName = "ak";
+    spent.paramValue = "spentkey01";
+    m_sim.pushFault(spent);
+    start();
+    child<QComboBox>("sComboBox2")->setEditText(QStringLiteral("spentkey01,goodkey02"));
+    runToEnd();
+    QCOMPARE(rows().size(), 45);
+    int spentTries = 0;
+    for (const QString& target : m_sim.targets("/place/"))
+        spentTries += target.contains(QStringLiteral("ak=spentkey01")) ? 1 : 0;
+    QCOMPARE(spentTries, 1);
+    const auto shown = MessageBox::takeRecorded();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.at(0).text.startsWith(Done), qPrintable(shown.at(0).text));
+    QVERIFY(m_form->session()->keys().isSpent(QStringLiteral("spentkey01")));
 }
 
 void TestPlacePass::cappedSearchSaysSo()

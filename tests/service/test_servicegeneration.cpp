@@ -302,7 +302,7 @@ void TestServiceGeneration::busyRepliesSlowThePace()
     // The key allows five a second, the program was told ten: the refusals slow
     // it down, and every address still gets its row.
     m_sim.setQuota(5);
-    writeService("qps=10\r\n");
+    writeService("qps=10\r\ncache=0\r\n"); // each address asked: none answered from another's
     start(QStringList(8, Zhongguancun));
     runForward();
     QCOMPARE(storedRows(m_form->store(), "t_geocoding").size(), 8);
@@ -316,11 +316,11 @@ void TestServiceGeneration::settingsEditedWhileOpen()
 {
     // The window is open when db/service.ini gets a pace and a security key:
     // the next pass keeps the quota and signs every request, with no restart.
-    writeService("");
+    writeService("cache=0\r\n");
     start(QStringList(12, Zhongguancun));
     m_sim.setQuota(10);
     m_sim.setSecurityKey("s3cret");
-    writeService("qps=10\r\nsk=s3cret\r\n");
+    writeService("qps=10\r\nsk=s3cret\r\ncache=0\r\n");
     runForward();
     QCOMPARE(storedRows(m_form->store(), "t_geocoding").size(), 12);
     QCOMPARE(m_sim.quotaRefusals(), 0);

@@ -48,6 +48,9 @@ class FakePassClock : public PassClock
 
 public:
     qint64 nowMs() const override { return m_now; }
+    qint64 epochMs() const override { return m_epoch + m_now; }
+    // The calendar time when the clock stood at 0.
+    void setEpochMs(qint64 epochAtStart) { m_epoch = epochAtStart; }
     std::unique_ptr<PassTimer> timer() override { return std::make_unique<Timer>(this); }
 
     // Moves time on by `ms`, firing every timer that falls due on the way, in
@@ -82,5 +85,6 @@ public:
 private:
     QList<Timer*> m_timers;
     qint64 m_now = 0;
+    qint64 m_epoch = 1767225600000; // 2026-01-01 00:00 UTC
     quint64 m_started = 0;
 };
