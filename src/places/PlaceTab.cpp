@@ -210,14 +210,20 @@ PlaceQuery PlaceTab::currentQuery() const
 
 std::optional<PassStep> PlaceTab::unanswered(const LookupReply& reply) const
 {
+    // A spent key gives way to the next at once, or the pass waits for the quota;
+    // with every key spent the search fails as any refused search does.
+    if (reply.kind == LookupReply::Refused && reply.status.spendsQuota()) {
+        const auto step = QuotaRule::stepAfter(reply, *m_context.session,
+                                               m_context.keyText ? m_context.keyText() : QString(), m_pass->engine());
+        if (step && (step->kind == PassStep::Next || step->waitMs >= 0))
+            return step;
+    }
     if (PlaceSearch::isFailedStatus(reply))
         return PassStep::stopped(PlaceSearch::failedText(reply));
     if (reply.kind == LookupReply::Rejected
         || (reply.kind == LookupReply::TransportFailure && m_pass->attempts() + 1 >= PlaceSearch::MaxPageTries))
         return PassStep::stopped(Failure{FailureKind::Network, reply.errorString}.text());
-    // A spent key gives way to the next; no answer, or too busy: the same request at the next try.
-    return QuotaRule::stepAfter(reply, *m_context.session, m_context.keyText ? m_context.keyText() : QString(),
-                                m_pass->engine());
+    return reply.unansweredStep(); // no answer, or too busy: the same request at the next try
 }
 
 void PlaceTab::countStep(PassRun* run, ServiceSession& session, const PlaceQuery& query)

@@ -424,7 +424,7 @@ void TestPlacePass::spentKeyGivesWayToTheNext()
     spent.paramValue = "spentkey01";
     m_sim.pushFault(spent);
     start();
-    child<QComboBox>("sComboBox2")->setEditText(QStringLiteral("spentkey01,goodkey02"));
+    childOf<QComboBox>(m_form.get(), "sComboBox2")->setEditText(QStringLiteral("spentkey01,goodkey02"));
     runToEnd();
     QCOMPARE(rows().size(), 45);
     int spentTries = 0;
