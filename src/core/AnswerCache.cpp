@@ -4,6 +4,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QVector>
 
 namespace {
 constexpr qint64 DayMs = 24 * 3600 * 1000;
@@ -80,26 +81,18 @@ Outcome AnswerCache::flush()
         return {};
     if (const Outcome ready = ensureTable(); !ready)
         return ready;
-    const Outcome written = m_store->writeAside([this](QSqlDatabase& db) -> Outcome {
-        if (!db.transaction())
-            return {FailureKind::Transaction, db.lastError().text()};
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("insert or replace into t_cache (request, answer, stored) values (?, ?, ?)"));
-        for (auto it = m_unwritten.cbegin(); it != m_unwritten.cend(); ++it) {
-            q.bindValue(0, it.key());
-            q.bindValue(1, it->answer);
-            q.bindValue(2, it->epochMs);
-            if (!q.exec()) {
-                const Failure failure = statementFailure(q);
-                q = QSqlQuery();
-                db.rollback();
-                return failure;
-            }
-        }
-        if (!db.commit())
-            return {FailureKind::Transaction, db.lastError().text()};
-        return {};
-    });
+    QVector<QPair<QString, Kept>> rows;
+    rows.reserve(m_unwritten.size());
+    for (auto it = m_unwritten.cbegin(); it != m_unwritten.cend(); ++it)
+        rows.append({it.key(), *it});
+    const Outcome written = m_store->writeAsideRows(
+        QStringLiteral("insert or replace into t_cache (request, answer, stored) values (?, ?, ?)"), rows.size(),
+        [&rows](QSqlQuery& q, qsizetype i) {
+            q.bindValue(0, rows.at(i).first);
+            q.bindValue(1, rows.at(i).second.answer);
+            q.bindValue(2, rows.at(i).second.epochMs);
+        },
+        QStringLiteral("答案缓存（表 t_cache）"));
     if (written)
         m_unwritten.clear();
     return written;

@@ -49,28 +49,17 @@ Outcome save(ResultStore* store, qint64 day, const QHash<QString, qint64>& count
 {
     if (counts.isEmpty())
         return {};
-    return store->writeAside([&counts, day](QSqlDatabase& db) -> Outcome {
-        if (const Outcome ready = ensureTable(db); !ready)
-            return ready;
-        if (!db.transaction())
-            return {FailureKind::Transaction, db.lastError().text()};
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("insert or replace into t_keyuse (key, day, used) values (?, ?, ?)"));
-        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-            q.bindValue(0, it.key());
+    if (const Outcome ready = store->writeAside([](QSqlDatabase& db) { return ensureTable(db); }); !ready)
+        return ready;
+    const QStringList keys = counts.keys();
+    return store->writeAsideRows(
+        QStringLiteral("insert or replace into t_keyuse (key, day, used) values (?, ?, ?)"), keys.size(),
+        [&](QSqlQuery& q, qsizetype i) {
+            q.bindValue(0, keys.at(i));
             q.bindValue(1, day);
-            q.bindValue(2, it.value());
-            if (!q.exec()) {
-                const Failure failure = statementFailure(q);
-                q = QSqlQuery();
-                db.rollback();
-                return failure;
-            }
-        }
-        if (!db.commit())
-            return {FailureKind::Transaction, db.lastError().text()};
-        return {};
-    });
+            q.bindValue(2, counts.value(keys.at(i)));
+        },
+        QStringLiteral("密钥用量（表 t_keyuse）"));
 }
 
 } // namespace KeyUseTable

@@ -423,6 +423,30 @@ Outcome ResultStore::writeAside(const std::function<Outcome(QSqlDatabase& db)>& 
     return written;
 }
 
+Outcome ResultStore::writeAsideRows(const QString& statement, qsizetype rows,
+                                    const std::function<void(QSqlQuery& q, qsizetype i)>& bind, const QString& what)
+{
+    return writeAside([&](QSqlDatabase& db) -> Outcome {
+        if (!db.transaction())
+            return {FailureKind::Transaction, what + QStringLiteral("：") + db.lastError().text()};
+        QSqlQuery q(db);
+        bool ok = q.prepare(statement);
+        for (qsizetype i = 0; ok && i < rows; ++i) {
+            bind(q, i);
+            ok = q.exec();
+        }
+        if (!ok) {
+            const Failure failure{FailureKind::Statement, what + QStringLiteral("：") + q.lastError().text()};
+            q = QSqlQuery();
+            db.rollback();
+            return failure;
+        }
+        if (!db.commit())
+            return {FailureKind::Transaction, what + QStringLiteral("：") + db.lastError().text()};
+        return {};
+    });
+}
+
 qint64 ResultStore::shrinkMark(const QString& table)
 {
     dropStaleCounts();

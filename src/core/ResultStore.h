@@ -27,6 +27,7 @@
 #include <initializer_list>
 
 class QSqlError;
+class QSqlQuery;
 
 // One row to insert: column name and value, in the order of the statement.
 // Columns not named are left to the table's default (null).
@@ -114,6 +115,11 @@ public:
     // store's connection: the views' marks move past the write, so no grid
     // takes it for a change of its rows. `write` runs only on an open store.
     Outcome writeAside(const std::function<Outcome(QSqlDatabase& db)>& write);
+    // The same for one prepared statement run once per row, all rows in one
+    // transaction (none of them when one fails): `bind` binds the values of
+    // row `i`; `what` names the table for the user ("答案缓存（表 t_cache）").
+    Outcome writeAsideRows(const QString& statement, qsizetype rows,
+                           const std::function<void(QSqlQuery& q, qsizetype i)>& bind, const QString& what);
 
 private:
     Failure failureOf(const QSqlError& error) const;
