@@ -17,6 +17,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 const char* const UsageNotes = R"(
 <h3>使用说明</h3>
@@ -92,7 +94,7 @@ HelpTab::HelpTab(const DataDir& dataDir, ServiceSession* session, QWidget* paren
     qpsBox->setObjectName(QStringLiteral("qpsBox"));
     qpsBox->setRange(0, 1000);
     qpsBox->setSpecialValueText(QStringLiteral("不限"));
-    qpsBox->setValue(int(settings.qps + 0.5));
+    qpsBox->setValue(int(std::lround(settings.qps)));
     qpsBox->setToolTip(QStringLiteral("个人认证 3，企业认证 30"));
     connect(qpsBox, &QSpinBox::valueChanged, this, &HelpTab::qpsChanged);
 
