@@ -55,6 +55,7 @@ private slots:
     void everyRowItsOwnPage();
     void overviewOfTheChosenRows_data();
     void overviewOfTheChosenRows();
+    void cancelledOverviewWritesNoPage();
 
 private:
     QStringList pages(const QString& folder = QString()) const
@@ -468,6 +469,31 @@ void TestMapPageRun::overviewOfTheChosenRows()
     QCOMPARE(pages().size(), 2);
     QVERIFY(pages().contains(written.at(0)));
     QCOMPARE(QString::fromUtf8(m_dir->readBytes("map/" + written.at(0))), text);
+}
+
+void TestMapPageRun::cancelledOverviewWritesNoPage()
+{
+    // Enough rows that reading them takes several chunks.
+    insertNumberedRows(30000);
+    m_form->findChild<ResultGrid*>("DBGridEh1")->selectAll();
+    auto* gauge = m_form->findChild<QProgressBar*>("sGauge1");
+    auto* cancel = m_form->findChild<QAbstractButton*>("sSpeedButton5");
+    bool posted = false;
+    connect(gauge, &QProgressBar::valueChanged, this, [&](int v) {
+        if (v > 0 && v < 100 && !posted) {
+            posted = true;
+            postClick(cancel);
+        }
+    });
+    postClick(panelOf("DBGridEh1")->findChild<QPushButton*>("overviewMapButton"));
+    QTRY_VERIFY(panelOf("DBGridEh1")->progress()->isBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(!panelOf("DBGridEh1")->progress()->isBusy(), 20000);
+    QVERIFY(posted);
+    QVERIFY(pages().isEmpty());
+    QVERIFY(m_catcher.urls.isEmpty());
+    QVERIFY(MessageBox::takeRecorded().isEmpty());
+    QVERIFY(m_form->findChild<QWidget*>("sPanel11")->isHidden());
+    QVERIFY(m_form->findChild<QLabel*>("sLabel9")->isHidden());
 }
 
 QTEST_MAIN(TestMapPageRun)
