@@ -1,6 +1,7 @@
 #include "MapPageButtons.h"
 
 #include "MapFolder.h"
+#include "MapOverviewButton.h"
 #include "MapPage.h"
 #include "RunFailures.h"
 #include "RunFileNames.h"
@@ -30,6 +31,8 @@ MapPageButtons::MapPageButtons(ResultGridPanel* panel, const AppContext& context
     m_button->setToolTip(QStringLiteral("生成单点动态地图"));
     m_run.addButton(m_button);
     connect(m_button, &QAbstractButton::clicked, this, &MapPageButtons::mapPageClick);
+    // "总览地图" right after it, where the grid's rows have a precision to colour by.
+    new MapOverviewButton(panel, context);
 
     if (QMenu* menu = panel->menu()) {
         QAction* item = new QAction(QStringLiteral("生成动态地图"), menu);

@@ -4,13 +4,17 @@
 // zoom of the settings, its controls, two markers with the icon from the
 // sprite and the row's titles as label text, the info window content, the
 // page's own click wiring, and titles full of quotes, backslashes, line
-// breaks and markup shown as the text they are.
+// breaks and markup shown as the text they are. The overview page of many
+// rows draws them as one point collection per precision colour, fits the view
+// to all of them, opens the address of a clicked point, and still opens with
+// ten thousand rows.
 
 #include "Simulator.h"
 #include "TempAppDir.h"
 #include "core/DataDir.h"
 #include "core/Gbk.h"
 #include "maps/MapFolder.h"
+#include "maps/MapOverview.h"
 #include "maps/MapPage.h"
 #include "service/ServiceConfig.h"
 
@@ -44,6 +48,11 @@ QJsonArray ops(const QJsonArray& calls, const QString& op)
     return out;
 }
 
+QString hostileAddress()
+{
+    return QStringLiteral("他说\"你好\"\\C:\\dir's\n第二行</script><img src=x onerror=\"alert(1)\">&amp;");
+}
+
 QJsonArray pair(double a, double b)
 {
     return QJsonArray{a, b};
@@ -60,6 +69,8 @@ private slots:
     void initTestCase();
     void pageRunsInTheBrowser_data();
     void pageRunsInTheBrowser();
+    void overviewRunsInTheBrowser_data();
+    void overviewRunsInTheBrowser();
 
 private:
     // Opens the page in headless Chromium and gives what the stand-in script recorded.
@@ -212,6 +223,92 @@ void TestMapPageBrowser::pageRunsInTheBrowser()
     QCOMPARE(opened.size(), 1);
     QCOMPARE(opened.at(0)["text"].toString(), infoText);
     QCOMPARE(ops(calls, "hideLabel").size(), 1);
+}
+
+void TestMapPageBrowser::overviewRunsInTheBrowser_data()
+{
+    QTest::addColumn<int>("rows");            // 0: the three rows below, else that many numbered rows
+    QTest::addColumn<int>("points");          // drawn
+    QTest::addColumn<QStringList>("colours"); // of the collections, in order
+    QTest::addColumn<QList<int>>("counts");   // points in each
+    QTest::addColumn<QString>("infoText");    // the info window of the first point clicked
+
+    QTest::newRow("three precisions") << 0 << 3 << QStringList{"#2e9e44", "#f08c00", "#d9302c"} << QList<int>{1, 1, 1}
+                                      << hostileAddress() + QStringLiteral("（高）");
+    QTest::newRow("ten thousand rows") << 10000 << 10000 << QStringList{"#2e9e44", "#f08c00", "#d9302c"}
+                                       << QList<int>{3334, 3333, 3333} << QStringLiteral("第0号（高）");
+}
+
+void TestMapPageBrowser::overviewRunsInTheBrowser()
+{
+    QFETCH(int, rows);
+    QFETCH(int, points);
+    QFETCH(QStringList, colours);
+    QFETCH(QList<int>, counts);
+    QFETCH(QString, infoText);
+
+    MapOverview overview(m_sim.baseUrl() + "/api", "k1");
+    const QStringList precisions = {"高", "中", "低"};
+    if (rows == 0) {
+        overview.add({"116.30815", "40.056878", hostileAddress(), "高"});
+        overview.add({"121.5", "31.2", "上海", "中"});
+        overview.add({"", "", "没有坐标", ""});
+        overview.add({"113.25", "23.125", "广州", "低"});
+    } else {
+        for (int i = 0; i < rows; ++i)
+            overview.add({QString::number(100 + (i % 300) * 0.1), QString::number(20 + (i / 300) * 0.5),
+                          QStringLiteral("第%1号").arg(i), precisions.at(i % 3)});
+    }
+    QCOMPARE(overview.points(), qsizetype(points));
+    const QByteArray bytes = overview.page();
+    // The points are data in two arrays, not code per point.
+    QVERIFY2(bytes.size() < 2000 + 60 * points + 4096, QByteArray::number(bytes.size()));
+    QCOMPARE(bytes.count("new BMap.Point("), 2);
+    if (rows == 0)
+        QVERIFY(QString::fromUtf8(bytes).contains("；1 行没有坐标，未画出"));
+
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/" + MapOverview::baseName(QDateTime::currentDateTime()) + ".html";
+    QVERIFY(MapOverview::write(bytes, path).ok());
+    QVERIFY(!MapOverview::write(bytes, path).ok()); // an existing page is never replaced
+
+    const QJsonObject record = runInBrowser(path);
+    QVERIFY(record.contains("calls"));
+    QCOMPARE(record.value("errors").toArray(), QJsonArray());
+    const QJsonArray calls = record.value("calls").toArray();
+    QVERIFY2(!ops(calls, "loaded").isEmpty(), "the page did not run to its end");
+    QVERIFY(m_sim.targets("/api").contains("/api?v=2.0&ak=k1"));
+    QCOMPARE(ops(calls, "Map").at(0)["found"].toBool(), true);
+    QVERIFY(ops(calls, "Marker").isEmpty());
+
+    // One collection per colour, each a list of real points, added to the map.
+    const QJsonArray layers = ops(calls, "PointCollection");
+    QCOMPARE(layers.size(), colours.size());
+    for (int i = 0; i < layers.size(); ++i) {
+        QCOMPARE(layers.at(i)["options"]["color"].toString(), colours.at(i));
+        QCOMPARE(layers.at(i)["options"]["shape"].toString(), QStringLiteral("BMAP_POINT_SHAPE_CIRCLE"));
+        QVERIFY(layers.at(i)["options"].toObject().contains("size"));
+        QCOMPARE(layers.at(i)["count"].toInt(), counts.at(i));
+        QVERIFY(layers.at(i)["valid"].toBool());
+    }
+    QCOMPARE(ops(calls, "addOverlay").size(), colours.size());
+
+    // The view takes in every point.
+    const QJsonArray viewport = ops(calls, "setViewport");
+    QCOMPARE(viewport.size(), 1);
+    QCOMPARE(viewport.at(0)["count"].toInt(), points);
+    QVERIFY(viewport.at(0)["valid"].toBool());
+    if (rows == 0)
+        QCOMPARE(viewport.at(0)["bounds"].toArray(), (QJsonArray{113.25, 23.125, 121.5, 40.056878}));
+    else
+        QCOMPARE(viewport.at(0)["bounds"].toArray(), (QJsonArray{100, 20, 129.9, 36.5}));
+
+    // A click on a point opens its address as text, with no markup of its own.
+    const QJsonArray opened = ops(calls, "openInfoWindow");
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(opened.at(0)["text"].toString(), infoText);
+    QCOMPARE(opened.at(0)["point"].toArray(), ops(calls, "userClicksPoint").at(0)["point"].toArray());
+    QCOMPARE(ops(calls, "InfoWindow").at(0)["elements"].toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestMapPageBrowser)

@@ -3,6 +3,8 @@
 // run ends, the menu items, a cancel click seen between rows, every row its own
 // page (names met again numbered, pages named by the time never overwritten),
 // and a page that cannot be written said at the end while the run goes on.
+// "总览地图" beside it: one page with the points of all chosen rows, opened
+// when written, never replacing an earlier one.
 
 #include "TempAppDir.h"
 #include "Unprivileged.h"
@@ -19,9 +21,12 @@
 #include <QAbstractButton>
 #include <QDesktopServices>
 #include <QDir>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -48,6 +53,9 @@ private slots:
     void unwritablePageIsSaidAtTheEnd();
     void everyRowItsOwnPage_data();
     void everyRowItsOwnPage();
+    void overviewOfTheChosenRows_data();
+    void overviewOfTheChosenRows();
+    void cancelledOverviewWritesNoPage();
 
 private:
     QStringList pages(const QString& folder = QString()) const
@@ -60,6 +68,12 @@ private:
     void insert(const QStringList& statements, const QString& grid);
     // Forward rows "row 1" … "row n" with ids 1 … n, in one statement.
     void insertNumberedRows(int rows);
+    void showTabOf(const QString& grid)
+    {
+        for (int i = 0; i < m_form->tabs()->count(); ++i)
+            if (m_form->tabs()->widget(i)->isAncestorOf(panelOf(grid)))
+                m_form->tabs()->setCurrentIndex(i);
+    }
 
     std::unique_ptr<TempAppDir> m_dir;
     std::unique_ptr<TForm1> m_form;
@@ -378,6 +392,108 @@ void TestMapPageRun::everyRowItsOwnPage()
         QTRY_VERIFY_WITH_TIMEOUT(!panelOf("DBGridEh1")->progress()->isBusy(), 20000);
         QCOMPARE(pages().size(), 2 * rows);
     }
+}
+
+void TestMapPageRun::overviewOfTheChosenRows_data()
+{
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<QString>("pageButton"); // "动态地图" of the grid
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("points"); // longitude, latitude, colour class; grid order
+    QTest::addColumn<QString>("addresses");
+
+    // Forward rows show newest (highest id) first.
+    QTest::newRow("forward")
+        << "DBGridEh1"
+        << "sSpeedButton55"
+        << QStringList{"insert into t_geocoding (id, baiduaddress, baiduLongitude, baiduLatitude, baiduprecise) "
+                       "values (1, '北京', '116.3', '40.05', '高')",
+                       "insert into t_geocoding (id, baiduaddress, baiduLongitude, baiduLatitude, baiduprecise) "
+                       "values (2, 'a\"b</script>', '116.4', '39.9', '中')",
+                       "insert into t_geocoding (id, baiduaddress, baiduLongitude, baiduLatitude, baiduprecise) "
+                       "values (3, '无点', '', '', '')",
+                       "insert into t_geocoding (id, baiduaddress, baiduLongitude, baiduLatitude, baiduprecise) "
+                       "values (4, '广州', '113.25', ' 23.125', '低')"}
+        << "[113.25,23.125,2,116.4,39.9,1,116.3,40.05,0]"
+        << "[\"广州\",\"a&quot;b&lt;/script&gt;\",\"北京\"]";
+    QTest::newRow("reverse, no precision")
+        << "DBGridEh2"
+        << "sSpeedButton56"
+        << QStringList{"insert into t_ingeocoding (id, baiduaddress, baiduLongitude, baiduLatitude) "
+                       "values (1, '甲', '116.3', '40')",
+                       "insert into t_ingeocoding (id, baiduaddress, baiduLongitude, baiduLatitude) "
+                       "values (2, '乙', 'x', '40')",
+                       "insert into t_ingeocoding (id, baiduaddress, baiduLongitude, baiduLatitude) "
+                       "values (3, '丙', '116.5', '40.5')"}
+        << "[116.3,40,3,116.5,40.5,3]"
+        << "[\"甲\",\"丙\"]";
+}
+
+void TestMapPageRun::overviewOfTheChosenRows()
+{
+    QFETCH(QString, grid);
+    QFETCH(QString, pageButton);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, points);
+    QFETCH(QString, addresses);
+    insert(rows, grid);
+    showTabOf(grid);
+    m_form->findChild<ResultGrid*>(grid)->selectAll();
+
+    // The button stands right after "动态地图" in the grid's strip.
+    ResultGridPanel* panel = panelOf(grid);
+    auto* button = panel->findChild<QPushButton*>("overviewMapButton");
+    QVERIFY(button);
+    QCOMPARE(button->text(), QStringLiteral("总览地图"));
+    auto* mapPage = panel->findChild<QWidget*>(pageButton);
+    QCOMPARE(panel->strip()->indexOf(button), panel->strip()->indexOf(mapPage) + 1);
+
+    postClick(button);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_catcher.urls.isEmpty() && !panel->progress()->isBusy(), 10000);
+    QVERIFY(MessageBox::takeRecorded().isEmpty());
+    const QStringList written = pages();
+    QCOMPARE(written.size(), 1);
+    QVERIFY2(QRegularExpression("^总览地图_\\d{14}\\.html$").match(written.at(0)).hasMatch(),
+             qPrintable(written.at(0)));
+    // The page is opened, not the folder.
+    QCOMPARE(m_catcher.urls, QList<QUrl>{QUrl::fromLocalFile(m_dir->dbPath() + "/map/" + written.at(0))});
+    const QString text = QString::fromUtf8(m_dir->readBytes("map/" + written.at(0)));
+    QVERIFY2(text.contains("var ovPts = " + points + ";"), qPrintable(text));
+    QVERIFY2(text.contains("var ovAddr = " + addresses + ";"), qPrintable(text));
+    QVERIFY(text.contains("；1 行没有坐标，未画出"));
+
+    // A second run writes a page of its own beside the first.
+    m_catcher.urls.clear();
+    postClick(button);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_catcher.urls.isEmpty() && !panel->progress()->isBusy(), 10000);
+    QCOMPARE(pages().size(), 2);
+    QVERIFY(pages().contains(written.at(0)));
+    QCOMPARE(QString::fromUtf8(m_dir->readBytes("map/" + written.at(0))), text);
+}
+
+void TestMapPageRun::cancelledOverviewWritesNoPage()
+{
+    // Enough rows that reading them takes several chunks.
+    insertNumberedRows(30000);
+    m_form->findChild<ResultGrid*>("DBGridEh1")->selectAll();
+    auto* gauge = m_form->findChild<QProgressBar*>("sGauge1");
+    auto* cancel = m_form->findChild<QAbstractButton*>("sSpeedButton5");
+    bool posted = false;
+    connect(gauge, &QProgressBar::valueChanged, this, [&](int v) {
+        if (v > 0 && v < 100 && !posted) {
+            posted = true;
+            postClick(cancel);
+        }
+    });
+    postClick(panelOf("DBGridEh1")->findChild<QPushButton*>("overviewMapButton"));
+    QTRY_VERIFY(panelOf("DBGridEh1")->progress()->isBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(!panelOf("DBGridEh1")->progress()->isBusy(), 20000);
+    QVERIFY(posted);
+    QVERIFY(pages().isEmpty());
+    QVERIFY(m_catcher.urls.isEmpty());
+    QVERIFY(MessageBox::takeRecorded().isEmpty());
+    QVERIFY(m_form->findChild<QWidget*>("sPanel11")->isHidden());
+    QVERIFY(m_form->findChild<QLabel*>("sLabel9")->isHidden());
 }
 
 QTEST_MAIN(TestMapPageRun)

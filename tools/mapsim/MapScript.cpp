@@ -3,8 +3,10 @@
 // the simulator. It draws nothing: every object the pages use records what is
 // done with it into window.__calls, and the record (with any script error) is
 // kept as JSON text in <pre id="__sim_calls">, where a dumped DOM shows it.
-// After the page has loaded, the first marker is clicked once, so the page's
-// own event wiring runs too.
+// After the page has loaded, the first marker (or else the first point of the
+// first point collection) is clicked once, so the page's own event wiring runs
+// too. The layer for many points records each collection once, with its count
+// of points, never a call per point.
 
 #include "Replies.h"
 
@@ -16,6 +18,7 @@ std::string mapScriptStandIn()
   var calls = window.__calls = [];
   var errors = window.__errors = [];
   var markers = [];
+  var collections = [];
   function flush() {
     var root = document.body || document.documentElement;
     if (!root) return;
@@ -48,9 +51,9 @@ std::string mapScriptStandIn()
   Events.prototype.addEventListener = function (type, fn) {
     (this.listeners[type] = this.listeners[type] || []).push(fn);
   };
-  Events.prototype.fire = function (type) {
+  Events.prototype.fire = function (type, point) {
     var list = this.listeners[type] || [];
-    for (var i = 0; i < list.length; i++) list[i].call(this, { type: type, target: this });
+    for (var i = 0; i < list.length; i++) list[i].call(this, { type: type, target: this, point: point });
   };
 
   function Size(w, h) { this.width = w; this.height = h; }
@@ -66,8 +69,34 @@ std::string mapScriptStandIn()
   });
   Map.prototype.addControl = function (c) { rec({ op: "addControl", control: c.kind, options: c.options }); };
   Map.prototype.addOverlay = function (m) {
+    if (m instanceof PointCollection) {
+      rec({ op: "addOverlay", collection: m.points.length, color: m.options.color });
+      return;
+    }
     rec({ op: "addOverlay", point: pointOf(m.point),
           label: m.label ? { text: m.label.text, content: m.label.content } : null });
+  };
+  function checkPoints(list) {
+    for (var i = 0; i < list.length; i++)
+      if (!(list[i] instanceof Point) || !isFinite(list[i].lng) || !isFinite(list[i].lat)) return false;
+    return true;
+  }
+  function boundsOf(list) {
+    if (!list.length) return null;
+    var b = [list[0].lng, list[0].lat, list[0].lng, list[0].lat];
+    for (var i = 1; i < list.length; i++) {
+      b[0] = Math.min(b[0], list[i].lng); b[1] = Math.min(b[1], list[i].lat);
+      b[2] = Math.max(b[2], list[i].lng); b[3] = Math.max(b[3], list[i].lat);
+    }
+    return b;
+  }
+  Map.prototype.setViewport = function (list) {
+    rec({ op: "setViewport", count: list.length, valid: checkPoints(list), bounds: boundsOf(list) });
+  };
+  Map.prototype.openInfoWindow = function (iw, p) {
+    rec({ op: "openInfoWindow", content: iw.content, text: iw.text, title: iw.options.title || null,
+          point: pointOf(p) });
+    iw.fire("open");
   };
 
   function Icon(url, size, opts) {
@@ -103,9 +132,10 @@ std::string mapScriptStandIn()
   Label.prototype.hide = function () { rec({ op: "hideLabel", text: this.text }); };
   Label.prototype.show = function () { rec({ op: "showLabel", text: this.text }); };
 
-  function InfoWindow(content) {
+  function InfoWindow(content, opts) {
     Events.call(this);
     this.content = content;
+    this.options = opts || {};
     this.text = textOf(content);
     var title = null;
     var d = document.createElement("div");
@@ -120,12 +150,24 @@ std::string mapScriptStandIn()
   }
   InfoWindow.prototype = Object.create(Events.prototype);
 
+  // The layer for many points: one overlay for a whole list of points.
+  function PointCollection(points, opts) {
+    Events.call(this);
+    this.points = points;
+    this.options = opts || {};
+    collections.push(this);
+    rec({ op: "PointCollection", count: points.length, valid: checkPoints(points), options: this.options,
+          bounds: boundsOf(points) });
+  }
+  PointCollection.prototype = Object.create(Events.prototype);
+
   function control(kind) {
     return function (options) { this.kind = kind; this.options = options || {}; };
   }
 
   window.BMap = {
     Map: Map, Point: Point, Size: Size, Icon: Icon, Marker: Marker, Label: Label, InfoWindow: InfoWindow,
+    PointCollection: PointCollection,
     NavigationControl: control("NavigationControl"),
     OverviewMapControl: control("OverviewMapControl"),
     ScaleControl: control("ScaleControl")
@@ -135,11 +177,18 @@ std::string mapScriptStandIn()
   window.BMAP_ANCHOR_BOTTOM_LEFT = "BMAP_ANCHOR_BOTTOM_LEFT";
   window.BMAP_ANCHOR_BOTTOM_RIGHT = "BMAP_ANCHOR_BOTTOM_RIGHT";
   window.BMAP_NAVIGATION_CONTROL_LARGE = "BMAP_NAVIGATION_CONTROL_LARGE";
+  ["BMAP_POINT_SIZE_TINY", "BMAP_POINT_SIZE_SMALLER", "BMAP_POINT_SIZE_SMALL", "BMAP_POINT_SIZE_NORMAL",
+   "BMAP_POINT_SIZE_BIG", "BMAP_POINT_SIZE_BIGGER", "BMAP_POINT_SIZE_HUGE", "BMAP_POINT_SHAPE_CIRCLE",
+   "BMAP_POINT_SHAPE_STAR", "BMAP_POINT_SHAPE_SQUARE", "BMAP_POINT_SHAPE_RHOMBUS", "BMAP_POINT_SHAPE_WATERDROP"
+  ].forEach(function (name) { window[name] = name; });
 
   window.addEventListener("load", function () {
     if (markers.length) {
       rec({ op: "userClicksMarker" });
       markers[0].fire("click");
+    } else if (collections.length && collections[0].points.length) {
+      rec({ op: "userClicksPoint", point: pointOf(collections[0].points[0]) });
+      collections[0].fire("click", collections[0].points[0]);
     }
     rec({ op: "loaded" });
   });
