@@ -116,8 +116,7 @@ class LinesWriter : public Writer
 {
 public:
     LinesWriter(QIODevice* device, const ExportSheet& sheet, bool csv)
-        : m_device(device)
-        , m_out(device)
+        : m_out(device)
         , m_sheet(sheet)
         , m_csv(csv)
     {
@@ -144,7 +143,6 @@ public:
 private:
     QString line(const QStringList& cells) const { return m_csv ? csvLine(cells) : cells.join(QLatin1Char('\t')); }
 
-    QIODevice* m_device;
     Output m_out;
     const ExportSheet m_sheet;
     bool m_csv;
@@ -172,8 +170,7 @@ class HtmlWriter : public Writer
 {
 public:
     HtmlWriter(QIODevice* device, const ExportSheet& sheet)
-        : m_device(device)
-        , m_out(device)
+        : m_out(device)
         , m_sheet(sheet)
     {
     }
@@ -229,7 +226,6 @@ private:
         m_out.add(QStringLiteral("</TR>") + CrLf);
     }
 
-    QIODevice* m_device;
     Output m_out;
     const ExportSheet m_sheet;
     qint64 m_written = 0;
