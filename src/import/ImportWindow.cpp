@@ -396,8 +396,14 @@ void ImportWindow::sSpeedButton1Click()
         }
         if (lists == 0)
             return true;
-        if (keep)
-            sourceRows->append(SourceSheets::Row{rownum, cells});
+        if (keep) {
+            // A row kept at least as wide as its titles: the cells a reader
+            // leaves off at its end are empty ones.
+            SourceSheets::Row kept{rownum, cells};
+            while (kept.cells.size() < m_scan.titles.size())
+                kept.cells.append(QString());
+            sourceRows->append(std::move(kept));
+        }
         if (m_desc.joined) {
             QString entry;
             for (int i = 0; i < columns.size(); ++i) {
