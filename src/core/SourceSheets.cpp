@@ -21,9 +21,48 @@ Failure statementFailure(const QSqlQuery& q)
             QStringLiteral("原表各列（表 t_source_sheet、t_source_row）：") + q.lastError().text()};
 }
 
+// A JSON array of strings, written directly: a sheet of a million rows is
+// encoded once per row, and QJsonDocument costs several times as much.
 QString jsonOf(const QStringList& texts)
 {
-    return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(texts)).toJson(QJsonDocument::Compact));
+    QString out;
+    qsizetype size = 2;
+    for (const QString& text : texts)
+        size += text.size() + 3;
+    out.reserve(size);
+    out += QLatin1Char('[');
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (i > 0)
+            out += QLatin1Char(',');
+        out += QLatin1Char('"');
+        for (const QChar c : texts.at(i)) {
+            switch (c.unicode()) {
+            case '"':
+                out += QLatin1String("\\\"");
+                break;
+            case '\\':
+                out += QLatin1String("\\\\");
+                break;
+            case '\n':
+                out += QLatin1String("\\n");
+                break;
+            case '\r':
+                out += QLatin1String("\\r");
+                break;
+            case '\t':
+                out += QLatin1String("\\t");
+                break;
+            default:
+                if (c.unicode() < 0x20)
+                    out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+                else
+                    out += c;
+            }
+        }
+        out += QLatin1Char('"');
+    }
+    out += QLatin1Char(']');
+    return out;
 }
 
 QStringList textsOf(const QString& json)

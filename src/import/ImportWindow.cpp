@@ -35,7 +35,7 @@ constexpr int previewColumnWidth = 100;
 // At most this many rows join the lists per chunk (one model insertion each).
 constexpr int appendBlockRows = 50000;
 // With the sheet kept, this many rows per chunk: one store transaction each.
-constexpr int keepBlockRows = 5000;
+constexpr int keepBlockRows = 20000;
 // The titles may stand this far down a sheet.
 constexpr int maxTitleRow = 1000;
 

@@ -470,7 +470,7 @@ void TestImportWindow::keptSheetRowsGoWithTheirLines()
     // Titles on row 2; a repeated entry keeps a row of its own.
     const Rows sheet{{"说明行"},
                      {"编号", "名称", "地址", "经度", "纬度", "备注"},
-                     {"1", "甲店", "北京市", "116.3", "39.9", "a"},
+                     {"1", "甲店", "北京市", "116.3", "39.9", "说\"明\"\\换\n行\t"},
                      {"2", "乙店", "上海市", "121.4", "31.2", ""},
                      {"3", "丙店", "北京市", "116.3", "39.9", "c"}};
     QVERIFY(writeWorkbook("keep.xlsx", {{"门店", sheet}}));
