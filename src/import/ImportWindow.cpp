@@ -388,6 +388,7 @@ void ImportWindow::sSpeedButton1Click()
     // The rows down to the title row the mapping was made for are not entries.
     qint64 skip = m_scan.titleRow + 1;
     qint64 rownum = 0;
+    qsizetype widest = m_scan.titles.size();
     const SheetReader::Read read = m_reader->readRows(sComboBox1->currentIndex(), [&](const QStringList& cells) {
         ++rownum;
         if (skip > 0) {
@@ -400,6 +401,7 @@ void ImportWindow::sSpeedButton1Click()
             // A row kept at least as wide as its titles: the cells a reader
             // leaves off at its end are empty ones.
             SourceSheets::Row kept{rownum, cells};
+            widest = qMax(widest, cells.size());
             while (kept.cells.size() < m_scan.titles.size())
                 kept.cells.append(QString());
             sourceRows->append(std::move(kept));
@@ -427,8 +429,13 @@ void ImportWindow::sSpeedButton1Click()
     // The sheet is kept once per import, before any of its rows.
     qint64 sheetId = 0;
     if (keep && rows > 0) {
+        // The title row as wide as the widest row, so results written after
+        // the sheet's columns line up under their titles.
+        QStringList titles = m_scan.titles;
+        while (titles.size() < widest)
+            titles.append(QString());
         const Result<qint64> kept = SourceSheets::addSheet(m_context.store, m_desc.sourceKind, m_workbookPath,
-                                                           sComboBox1->currentText(), m_scan.titles);
+                                                           sComboBox1->currentText(), titles);
         if (!kept) {
             MessageBox::failure(this, kept.outcome());
             return;

@@ -472,7 +472,7 @@ void TestImportWindow::keptSheetRowsGoWithTheirLines()
                      {"编号", "名称", "地址", "经度", "纬度", "备注"},
                      {"1", "甲店", "北京市", "116.3", "39.9", "说\"明\"\\换\n行\t"},
                      {"2", "乙店", "上海市", "121.4", "31.2", ""},
-                     {"3", "丙店", "北京市", "116.3", "39.9", "c"}};
+                     {"3", "丙店", "北京市", "116.3", "39.9", "c", "标题外"}};
     QVERIFY(writeWorkbook("keep.xlsx", {{"门店", sheet}}));
     // A line typed before the import has no kept row.
     list(coordinates)->setItems({"旧行"});
@@ -503,7 +503,8 @@ void TestImportWindow::keptSheetRowsGoWithTheirLines()
     const SourceSheets::Sheet& kept = sheets.value().at(0);
     QCOMPARE(kept.book, path("keep.xlsx"));
     QCOMPARE(kept.sheet, QStringLiteral("门店"));
-    QCOMPARE(kept.titles, sheet.at(1));
+    // The title row is kept as wide as the widest row.
+    QCOMPARE(kept.titles, sheet.at(1) + QStringList{""});
     // Every imported line leads to its own sheet row, with all its cells.
     for (int i = 1; i < 4; ++i) {
         const auto row = SourceSheets::row(m_form->store(), links.at(i).toLongLong());
