@@ -1,6 +1,9 @@
 #include "SheetResults.h"
 
+#include "FileErrors.h"
 #include "StoreColumns.h"
+
+#include <QSaveFile>
 
 namespace SheetResults {
 
@@ -51,6 +54,51 @@ Outcome walk(ResultStore* store, const SourceSheets::Sheet& sheet, const ResultC
                                       }
                                       return sink(cells);
                                   });
+}
+
+namespace {
+void appendCsvCell(QByteArray& line, const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    if (!bytes.contains(',') && !bytes.contains('"') && !bytes.contains('\n') && !bytes.contains('\r')) {
+        line += bytes;
+        return;
+    }
+    line += '"';
+    line += QByteArray(bytes).replace('"', "\"\"");
+    line += '"';
+}
+} // namespace
+
+Outcome writeCsv(ResultStore* store, const SourceSheets::Sheet& sheet, const ResultColumns& columns,
+                 const QString& path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return FileErrors::writeFailure(file, path);
+    // Written a megabyte at a time.
+    QByteArray block("\xEF\xBB\xBF");
+    const Outcome walked = walk(store, sheet, columns, [&](const QStringList& cells) {
+        for (qsizetype i = 0; i < cells.size(); ++i) {
+            if (i > 0)
+                block += ',';
+            appendCsvCell(block, cells.at(i));
+        }
+        block += "\r\n";
+        if (block.size() >= (1 << 20)) {
+            file.write(block);
+            block.resize(0);
+        }
+        return true;
+    });
+    if (!walked) {
+        file.cancelWriting();
+        return walked;
+    }
+    file.write(block);
+    if (!file.commit())
+        return FileErrors::writeFailure(file, path);
+    return {};
 }
 
 } // namespace SheetResults

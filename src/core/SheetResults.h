@@ -44,4 +44,11 @@ inline QString notLookedUp()
 Outcome walk(ResultStore* store, const SourceSheets::Sheet& sheet, const ResultColumns& columns,
              const std::function<bool(const QStringList& cells)>& sink);
 
+// Writes the sheet with its results to a CSV file at `path`: UTF-8 with a
+// byte-order mark (so a spreadsheet application reads the Chinese text), rows
+// ended by CR LF, a cell quoted when it holds a comma, a quote or a line break.
+// The file appears whole or not at all; a failure names it and the reason.
+Outcome writeCsv(ResultStore* store, const SourceSheets::Sheet& sheet, const ResultColumns& columns,
+                 const QString& path);
+
 } // namespace SheetResults

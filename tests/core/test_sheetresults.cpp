@@ -8,6 +8,7 @@
 #include "core/SheetResults.h"
 #include "core/SourceSheets.h"
 
+#include <QFile>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -18,6 +19,7 @@ class TestSheetResults : public QObject
 private slots:
     void rowsWithTheirResults_data();
     void rowsWithTheirResults();
+    void csvFile();
 };
 
 void TestSheetResults::rowsWithTheirResults_data()
@@ -93,6 +95,37 @@ void TestSheetResults::rowsWithTheirResults()
     int seen = 0;
     QVERIFY(SheetResults::walk(&store, sheets.value().at(0), columns, [&](const QStringList&) { return ++seen < 2; }));
     QCOMPARE(seen, 2);
+}
+
+void TestSheetResults::csvFile()
+{
+    TempAppDir dir;
+    ResultStore store;
+    QVERIFY(store.open(dir.file("db.dat")));
+    const auto sheetId = SourceSheets::addSheet(&store, SourceSheets::forwardKind(), "a.xlsx", "表", {"名称", "地址"});
+    QVERIFY(sheetId.ok());
+    const auto ids = SourceSheets::addRows(&store, *sheetId, {{2, {"甲,乙", "北京\n海淀"}}, {3, {"说\"明\"", "上海"}}});
+    QVERIFY(ids.ok());
+    QSqlQuery q(store.database());
+    QVERIFY(q.exec(QString("insert into t_geocoding (baiduLongitude, source_id, baidustatus) values ('116.3', '%1', "
+                           "'已找到')")
+                       .arg(ids.value().at(0))));
+    const auto sheets = SourceSheets::sheets(&store, SourceSheets::forwardKind());
+    QVERIFY(sheets.ok());
+    const QString path = dir.file("out.csv");
+    QVERIFY(SheetResults::writeCsv(&store, sheets.value().at(0), SheetResults::forward(), path));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray expected = QStringLiteral("\uFEFF名称,地址,经度,纬度,经纬度,精确度,可信度,级别,参考地址,状态\r\n"
+                                               "\"甲,乙\",\"北京\n海淀\",116.3,,,,,,,已找到\r\n"
+                                               "\"说\"\"明\"\"\",上海,,,,,,,,未查询\r\n")
+                                    .toUtf8();
+    QCOMPARE(file.readAll(), expected);
+    // A folder that cannot take the file: the failure names it, nothing is left behind.
+    const QString missing = dir.file("no/such/out.csv");
+    const Outcome failed = SheetResults::writeCsv(&store, sheets.value().at(0), SheetResults::forward(), missing);
+    QVERIFY(!failed);
+    QVERIFY2(failed.failure().message.contains("out.csv"), qPrintable(failed.failure().message));
 }
 
 QTEST_GUILESS_MAIN(TestSheetResults)
