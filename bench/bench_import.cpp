@@ -21,6 +21,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -93,6 +94,8 @@ int importOnce(int argc, char** argv)
     if (argc < 4)
         return 2;
     const int rows = atoi(argv[3]);
+    // "keep": the import keeps the sheet ("保留原表各列").
+    const bool keep = argc > 4 && QByteArray(argv[4]) == "keep";
     QTemporaryDir dir;
     BenchData::makeAppDir(dir.path());
     MessageBox::setRecording(true);
@@ -105,6 +108,7 @@ int importOnce(int argc, char** argv)
 
     auto* window = form.findChild<TForm5*>(QStringLiteral("TForm5"));
     window->open();
+    window->findChild<QCheckBox*>(QStringLiteral("keepSheetCheck"))->setChecked(keep);
     QElapsedTimer t;
     t.start();
     FileDialog::queueAnswer(file);
@@ -201,37 +205,40 @@ int main(int argc, char** argv)
     std::printf("\n%-20s %8s %10s %10s %8s %8s %8s %8s %11s\n", "workbook", "size MB", "choose ms", "import ms",
                 "total s", "base MB", "peak MB", "after MB", "xlsx2csv s");
     int failures = 0;
-    for (const QString& file : files) {
-        QProcess child;
-        child.start(QCoreApplication::applicationFilePath(), {"--import", file, QString::number(rows)});
-        if (!child.waitForFinished(600000) || child.exitCode() != 0) {
-            std::printf("%s: the import failed: %s %s\n", qPrintable(file), child.readAllStandardOutput().constData(),
-                        child.readAllStandardError().constData());
-            ++failures;
-            continue;
+    for (const QString& file : files)
+        for (const bool keep : {false, true}) {
+            QProcess child;
+            child.start(QCoreApplication::applicationFilePath(),
+                        {"--import", file, QString::number(rows), keep ? "keep" : "plain"});
+            if (!child.waitForFinished(600000) || child.exitCode() != 0) {
+                std::printf("%s: the import failed: %s %s\n", qPrintable(file),
+                            child.readAllStandardOutput().constData(), child.readAllStandardError().constData());
+                ++failures;
+                continue;
+            }
+            const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
+            const QList<QByteArray> f = lines.value(0).split(' ');
+            QString other = QStringLiteral("-");
+            if (!xlsx2csv.isEmpty()) {
+                QProcess p;
+                p.setStandardOutputFile(QProcess::nullDevice());
+                t.restart();
+                p.start(xlsx2csv, {file});
+                if (p.waitForFinished(600000) && p.exitCode() == 0)
+                    other = QString::number(t.nsecsElapsed() / 1e9, 'f', 1);
+            }
+            std::printf("%-20s %8.1f %10s %10s %8.2f %8.1f %8.1f %8.1f %11s\n",
+                        qPrintable(QFileInfo(file).fileName() + (keep ? " kept" : "")), QFileInfo(file).size() / 1e6,
+                        f.value(1).constData(), f.value(2).constData(),
+                        (f.value(1).toDouble() + f.value(2).toDouble()) / 1000, f.value(4).toDouble() / 1024,
+                        f.value(5).toDouble() / 1024, f.value(6).toDouble() / 1024, qPrintable(other));
+            // The list file is written while the blocks of rows arrive: by the end it may be there already.
+            if (f.value(3).toDouble() < 0)
+                std::printf("    list file already written during the import; %s\n", lines.value(1).constData());
+            else
+                std::printf("    list file written %s ms after its 300 ms wait; %s\n", f.value(3).constData(),
+                            lines.value(1).constData());
         }
-        const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
-        const QList<QByteArray> f = lines.value(0).split(' ');
-        QString other = QStringLiteral("-");
-        if (!xlsx2csv.isEmpty()) {
-            QProcess p;
-            p.setStandardOutputFile(QProcess::nullDevice());
-            t.restart();
-            p.start(xlsx2csv, {file});
-            if (p.waitForFinished(600000) && p.exitCode() == 0)
-                other = QString::number(t.nsecsElapsed() / 1e9, 'f', 1);
-        }
-        std::printf("%-20s %8.1f %10s %10s %8.2f %8.1f %8.1f %8.1f %11s\n", qPrintable(QFileInfo(file).fileName()),
-                    QFileInfo(file).size() / 1e6, f.value(1).constData(), f.value(2).constData(),
-                    (f.value(1).toDouble() + f.value(2).toDouble()) / 1000, f.value(4).toDouble() / 1024,
-                    f.value(5).toDouble() / 1024, f.value(6).toDouble() / 1024, qPrintable(other));
-        // The list file is written while the blocks of rows arrive: by the end it may be there already.
-        if (f.value(3).toDouble() < 0)
-            std::printf("    list file already written during the import; %s\n", lines.value(1).constData());
-        else
-            std::printf("    list file written %s ms after its 300 ms wait; %s\n", f.value(3).constData(),
-                        lines.value(1).constData());
-    }
     if (xlsx2csv.isEmpty())
         std::printf("xlsx2csv is not installed (apt-get install xlsx2csv): its figure is left out\n");
     return failures;

@@ -7,7 +7,8 @@ CREATE TABLE t_geocoding (
   baiduaddress TEXT, baiduelseinfo TEXT, baiduaddressdetail TEXT,
   baiduLongitude TEXT, baiduLatitude TEXT, baidulnglat TEXT,
   baiduprecise TEXT, baiduconfidence TEXT, baidulevel TEXT,
-  baidumap TEXT, baidupanorama TEXT);
+  baidumap TEXT, baidupanorama TEXT,
+  source_id TEXT, baidustatus TEXT);
 CREATE INDEX ix_geocoding_id ON t_geocoding (id);
 
 CREATE TABLE t_ingeocoding (
@@ -15,7 +16,8 @@ CREATE TABLE t_ingeocoding (
   baiduLatitude TEXT, baiduLongitude TEXT, baiduaddress TEXT, baidubusiness TEXT,
   baidudistrict TEXT, baiduprovince TEXT, baiducity TEXT, baidustreet TEXT,
   baidustreetnumber TEXT, baiducitycode TEXT, baidumap TEXT, baidulnglat TEXT,
-  baidupanorama TEXT);
+  baidupanorama TEXT,
+  source_id TEXT, baidustatus TEXT);
 CREATE INDEX ix_ingeocoding_id ON t_ingeocoding (id);
 
 CREATE TABLE t_place (

@@ -12,6 +12,7 @@
 
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 class TextListModel;
@@ -22,6 +23,9 @@ public:
     explicit PassItem(TextListModel* list, const QVector<TextListModel*>& companions = {}, int row = 0);
 
     QString line() const { return m_line; }
+    // The line of companion `i` (0 = the first companion) when the item was
+    // taken; empty when that companion had none.
+    QString partnerLine(int i) const { return m_partnerLines.value(i); }
     // The row the line had when it was taken.
     int row() const { return m_row; }
     // The row of the line now; -1 when the user has deleted it meanwhile.
@@ -34,5 +38,6 @@ private:
     TextListModel* m_list;
     QVector<QPair<TextListModel*, quint64>> m_tags; // the list first, then the companions
     QString m_line;
+    QStringList m_partnerLines;
     int m_row;
 };

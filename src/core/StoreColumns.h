@@ -24,6 +24,10 @@ constexpr QLatin1String Confidence("baiduconfidence");
 constexpr QLatin1String Level("baidulevel");
 constexpr QLatin1String Map("baidumap"); // the static map address; empty on a failure row
 constexpr QLatin1String Panorama("baidupanorama");
+// The kept sheet row the line came from (t_source_row id; empty without one)
+// and what the lookup came to: "已找到", "未找到" or "失败：" and the reason.
+constexpr QLatin1String Source("source_id");
+constexpr QLatin1String Status("baidustatus");
 } // namespace Geocoding
 
 // The reverse lookups: a point and the address found for it.
@@ -43,6 +47,10 @@ constexpr QLatin1String CityCode("baiducitycode");
 constexpr QLatin1String Map("baidumap"); // the static map address; empty on a failure row
 constexpr QLatin1String LngLat("baidulnglat");
 constexpr QLatin1String Panorama("baidupanorama");
+// The kept sheet row the line came from (t_source_row id; empty without one)
+// and what the lookup came to: "已找到", "未找到" or "失败：" and the reason.
+constexpr QLatin1String Source("source_id");
+constexpr QLatin1String Status("baidustatus");
 } // namespace ReverseGeocoding
 
 // The place search results.

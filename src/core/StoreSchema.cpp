@@ -82,8 +82,8 @@ struct AddedColumn
     const char* column;
 };
 constexpr AddedColumn kAddedColumns[] = {
-    {"t_rm", "baidumode"},
-    {"t_rm", "baidutactics"},
+    {"t_rm", "baidumode"},          {"t_rm", "baidutactics"},       {"t_geocoding", "source_id"},
+    {"t_geocoding", "baidustatus"}, {"t_ingeocoding", "source_id"}, {"t_ingeocoding", "baidustatus"},
 };
 
 } // namespace

@@ -25,6 +25,11 @@ WaitingLists::WaitingLists(const QStringList& paths, QObject* parent)
         connect(model, &QAbstractItemModel::rowsRemoved, this,
                 [this, i](const QModelIndex&, int first, int last) { rowsRemoved(i, first, last); });
         connect(model, &QAbstractItemModel::modelReset, this, [this, i] { listChanged(i); });
+        if (i > 0) {
+            connect(model, &QAbstractItemModel::rowsInserted, this, &WaitingLists::updatePairing);
+            connect(model, &QAbstractItemModel::rowsRemoved, this, &WaitingLists::updatePairing);
+            connect(model, &QAbstractItemModel::modelReset, this, &WaitingLists::updatePairing);
+        }
         connect(model, &QAbstractItemModel::dataChanged, this, [this, i] { listChanged(i); });
         connect(model, &QAbstractItemModel::layoutChanged, this, [this, i] { listChanged(i); });
     }
@@ -39,6 +44,20 @@ WaitingLists::WaitingLists(const QStringList& paths, QObject* parent)
 }
 
 WaitingLists::~WaitingLists() = default;
+
+void WaitingLists::setPairedWhenUnused(bool paired)
+{
+    m_pairedWhenUnused = paired;
+    updatePairing();
+}
+
+void WaitingLists::updatePairing()
+{
+    bool paired = m_lists.size() > 1 && m_pairedWhenUnused;
+    for (int i = 1; i < m_lists.size() && !paired; ++i)
+        paired = !m_lists.at(i)->isEmpty();
+    m_lists.first()->setPaired(paired);
+}
 
 Outcome WaitingLists::load()
 {

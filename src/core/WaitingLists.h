@@ -48,6 +48,11 @@ public:
     TextListModel* list(int i = 0) const { return m_lists.at(i); }
     QVector<TextListModel*> partners() const { return m_lists.mid(1); }
     QString path(int i = 0) const { return m_paths.at(i); }
+    // Whether the lists are paired while no partner holds a line (the
+    // addresses and their other info: always; a list whose only partner is
+    // kept off screen: only while that partner is in use, so that a sorted
+    // list without links keeps adding at its sorted places).
+    void setPairedWhenUnused(bool paired);
 
     // The lines from their files (a missing file is an empty list). The first
     // failure stops; after a load without failure every change is written.
@@ -89,6 +94,8 @@ private:
     void rowsRemoved(int list, int first, int last);
     void listChanged(int list);
     void scheduleWrite(int list);
+    // The lists are paired while they always are or a partner holds a line.
+    void updatePairing();
     // The prompt write: every list changed since its last write.
     void writeChanged();
     // Brings the list files up to date, in one step a kill cannot split: a
@@ -114,5 +121,6 @@ private:
     };
     QVector<FileState> m_files;
     QVector<bool> m_changed; // per list: changed since its file was last written
+    bool m_pairedWhenUnused = true;
     QTimer* m_writeTimer = nullptr;
 };

@@ -26,6 +26,7 @@ InputListDescription addressLists()
     s.lists = {
         {QStringLiteral("sListBox1"), QStringLiteral("address.txt"), {}, true, 3},
         {QStringLiteral("sListBox4"), QStringLiteral("elseinfor.txt"), QStringLiteral("其他信息(双击载入)"), false, 2},
+        {QString(), QStringLiteral("addresssource.txt"), {}, false, 0, false},
     };
     s.removeTakesCurrentLine = true;
     return s;

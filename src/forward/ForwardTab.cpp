@@ -61,11 +61,12 @@ ForwardTab::ForwardTab(const AppContext& context, QWidget* parent)
     connect(cityPrefixCheck, &QAbstractButton::clicked, this, &ForwardTab::sCheckBox3Click);
     connect(cityPrefixBox, qOverload<int>(&QComboBox::activated), this, &ForwardTab::sComboBox4Select);
 
-    // A failure row goes back as its address with its other info, the two lists kept in pairs.
-    new RetryFailures(this,
-                      {QStringLiteral("sSpeedButton81"),
-                       {StoreColumns::Geocoding::Address, StoreColumns::Geocoding::OtherInfo},
-                       [this](const QVector<QStringList>& rows) { return inputs()->waitingLists()->putBack(rows); }});
+    // A failure row goes back as its address with its other info and the link
+    // to its sheet row, the lists kept in pairs.
+    new RetryFailures(
+        this, {QStringLiteral("sSpeedButton81"),
+               {StoreColumns::Geocoding::Address, StoreColumns::Geocoding::OtherInfo, StoreColumns::Geocoding::Source},
+               [this](const QVector<QStringList>& rows) { return inputs()->waitingLists()->putBack(rows); }});
 }
 
 // ---- start-up and close ----

@@ -4,12 +4,14 @@
 #include "TextSheetReader.h"
 #include "core/PairedLists.h"
 #include "core/RowJob.h"
+#include "core/SourceSheets.h"
 #include "core/TextListModel.h"
 #include "widgets/FileDialog.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ProgressPanel.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -32,6 +34,8 @@ constexpr int previewRows = 200;
 constexpr int previewColumnWidth = 100;
 // At most this many rows join the lists per chunk (one model insertion each).
 constexpr int appendBlockRows = 50000;
+// With the sheet kept, this many rows per chunk: one store transaction each.
+constexpr int keepBlockRows = 20000;
 // The titles may stand this far down a sheet.
 constexpr int maxTitleRow = 1000;
 
@@ -43,11 +47,12 @@ QString fileName(const QString& path)
 } // namespace
 
 ImportWindow::ImportWindow(const ImportDescription& desc, const AppContext& context,
-                           const QVector<TextListModel*>& targets, QWidget* parent)
+                           const QVector<TextListModel*>& targets, TextListModel* sources, QWidget* parent)
     : SecondaryWindow(desc.name, desc.caption, parent)
     , m_desc(desc)
     , m_context(context)
     , m_targets(targets)
+    , m_sources(sources)
     , m_mapping(context.store, desc.table)
 {
     resize(820, 600);
@@ -68,6 +73,10 @@ ImportWindow::ImportWindow(const ImportDescription& desc, const AppContext& cont
     sSpinEdit1->setToolTip(QStringLiteral("标题所在的行，其后各行为数据"));
     sSpinEdit1->setRange(1, maxTitleRow);
     titleRowLabel->setBuddy(sSpinEdit1);
+    keepSheetCheck = new QCheckBox(QStringLiteral("保留原表各列"), this);
+    keepSheetCheck->setObjectName(QStringLiteral("keepSheetCheck"));
+    keepSheetCheck->setToolTip(QStringLiteral("每行导入的数据记住它在原表中的行和各列，以便导出原表加结果"));
+    keepSheetCheck->setVisible(sources != nullptr);
     sSpeedButton1 = new QPushButton(QStringLiteral("开始导入"), this);
     sSpeedButton1->setObjectName(QStringLiteral("sSpeedButton1"));
 
@@ -126,6 +135,7 @@ ImportWindow::ImportWindow(const ImportDescription& desc, const AppContext& cont
     fileRow->addWidget(sComboBox1);
     fileRow->addWidget(titleRowLabel);
     fileRow->addWidget(sSpinEdit1);
+    fileRow->addWidget(keepSheetCheck);
     fileRow->addWidget(sSpeedButton1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fileRow);
@@ -370,15 +380,32 @@ void ImportWindow::sSpeedButton1Click()
     auto entries = std::make_shared<QVector<QStringList>>(lists);
     for (QStringList& list : *entries)
         list.reserve(total);
+    // Kept with "保留原表各列": every entry's row, its number and its cells.
+    const bool keep = keepSheetCheck->isChecked() && m_sources && lists > 0;
+    auto sourceRows = std::make_shared<QVector<SourceSheets::Row>>();
+    if (keep)
+        sourceRows->reserve(total);
     // The rows down to the title row the mapping was made for are not entries.
     qint64 skip = m_scan.titleRow + 1;
+    qint64 rownum = 0;
+    qsizetype widest = m_scan.titles.size();
     const SheetReader::Read read = m_reader->readRows(sComboBox1->currentIndex(), [&](const QStringList& cells) {
+        ++rownum;
         if (skip > 0) {
             --skip;
             return true;
         }
         if (lists == 0)
             return true;
+        if (keep) {
+            // A row kept at least as wide as its titles: the cells a reader
+            // leaves off at its end are empty ones.
+            SourceSheets::Row kept{rownum, cells};
+            widest = qMax(widest, cells.size());
+            while (kept.cells.size() < m_scan.titles.size())
+                kept.cells.append(QString());
+            sourceRows->append(std::move(kept));
+        }
         if (m_desc.joined) {
             QString entry;
             for (int i = 0; i < columns.size(); ++i) {
@@ -399,18 +426,51 @@ void ImportWindow::sSpeedButton1Click()
             : QString();
 
     const qint64 rows = lists > 0 ? entries->first().size() : 0;
+    // The sheet is kept once per import, before any of its rows.
+    qint64 sheetId = 0;
+    if (keep && rows > 0) {
+        // The title row as wide as the widest row, so results written after
+        // the sheet's columns line up under their titles.
+        QStringList titles = m_scan.titles;
+        while (titles.size() < widest)
+            titles.append(QString());
+        const Result<qint64> kept = SourceSheets::addSheet(m_context.store, m_desc.sourceKind, m_workbookPath,
+                                                           sComboBox1->currentText(), titles);
+        if (!kept) {
+            MessageBox::failure(this, kept.outcome());
+            return;
+        }
+        sheetId = *kept;
+    }
     for (int i = 0; i < lists; ++i)
         m_targets.at(i)->reserve(m_targets.first()->count() + rows);
     m_busy = true;
     auto* job = new RowJob(this);
-    job->setMaxItemsPerChunk(appendBlockRows);
-    job->start(rows, [this, entries, lists](RowJob::Chunk& chunk) {
-        while (chunk.more()) {
-            for (int i = 0; i < lists; ++i)
-                m_targets.at(i)->stage(entries->at(i).at(chunk.next()));
-            chunk.advance();
+    // Kept rows go to the store a block at a time, one transaction each.
+    job->setMaxItemsPerChunk(keep ? keepBlockRows : appendBlockRows);
+    job->start(rows, [this, entries, lists, keep, sourceRows, sheetId, rows](RowJob::Chunk& chunk) {
+        if (keep) {
+            // The chunk's rows are in the store before their lines join the lists.
+            const qint64 first = chunk.next();
+            const qint64 count = qMin<qint64>(keepBlockRows, rows - first);
+            const Result<QVector<qint64>> ids =
+                SourceSheets::addRows(m_context.store, sheetId, sourceRows->mid(first, count));
+            if (!ids)
+                return ids.outcome();
+            for (qint64 k = 0; k < count; ++k) {
+                for (int i = 0; i < lists; ++i)
+                    m_targets.at(i)->stage(entries->at(i).at(chunk.next()));
+                m_sources->stage(QString::number(ids.value().at(k)));
+                chunk.advance();
+            }
+        } else {
+            while (chunk.more()) {
+                for (int i = 0; i < lists; ++i)
+                    m_targets.at(i)->stage(entries->at(i).at(chunk.next()));
+                chunk.advance();
+            }
         }
-        appendStaged(lists);
+        appendStaged(lists, keep);
         return Outcome();
     });
     m_progress->show(job);
@@ -427,8 +487,11 @@ void ImportWindow::sSpeedButton1Click()
     });
 }
 
-void ImportWindow::appendStaged(int lists)
+void ImportWindow::appendStaged(int lists, bool links)
 {
     // Entries that go to lists paired line by line start at the same line.
-    PairedLists::appendStaged(m_targets.mid(0, lists));
+    QVector<TextListModel*> paired = m_targets.mid(0, lists);
+    if (links)
+        paired.append(m_sources);
+    PairedLists::appendStaged(paired);
 }

@@ -14,6 +14,12 @@
 // rows per chunk (a million rows cost a few model insertions, not a million);
 // the lists paired line by line get their blocks together, and a cancel keeps
 // the rows that joined the lists before it.
+//
+// With "保留原表各列" ticked the import keeps the sheet in the store (its book,
+// name and title row) and, chunk by chunk, each row's number and cells, each
+// chunk in one transaction before its entries join the lists with the ids of
+// their rows: a crash in between leaves at worst kept rows without lines,
+// never a line without its row.
 
 #include "ImportMapping.h"
 #include "SheetReader.h"
@@ -25,6 +31,7 @@
 #include <memory>
 
 class MappingModel;
+class QCheckBox;
 class PreviewModel;
 class ProgressPanel;
 class QComboBox;
@@ -47,6 +54,8 @@ struct ImportDescription
     bool joined = true;
     // Keys that may be left without a title: their entries are empty.
     QStringList optional = {};
+    // The kind of sheet kept with "保留原表各列" (see SourceSheets).
+    QString sourceKind = {};
 };
 
 class ImportWindow : public SecondaryWindow
@@ -55,8 +64,10 @@ class ImportWindow : public SecondaryWindow
 
 public:
     // `targets`: the lists the entries go to, the first one also takes the lines of a text file.
+    // `sources`: the list paired with them that takes each entry's link to its
+    // kept sheet row when "保留原表各列" is ticked.
     ImportWindow(const ImportDescription& desc, const AppContext& context, const QVector<TextListModel*>& targets,
-                 QWidget* parent);
+                 TextListModel* sources, QWidget* parent);
     ~ImportWindow() override;
 
     static QString fileFilter();
@@ -83,8 +94,8 @@ private:
     // `tellStoreFailure` is false (it has just been said).
     void showSheet(bool tellStoreFailure);
     void showFooter();
-    // The first `lists` targets take their staged entries.
-    void appendStaged(int lists);
+    // The first `lists` targets (and the links, when `links`) take their staged entries.
+    void appendStaged(int lists, bool links);
     void tell(const QString& text);
     // The mapping grid shows the store's mapping again; a failure is reported
     // unless `tellFailure` is false (the store's failure has just been said).
@@ -93,6 +104,7 @@ private:
     ImportDescription m_desc;
     AppContext m_context;
     QVector<TextListModel*> m_targets;
+    TextListModel* m_sources = nullptr;
     ImportMapping m_mapping;
     std::unique_ptr<SheetReader> m_reader;
     QString m_workbookPath;
@@ -102,7 +114,8 @@ private:
     QLineEdit* sEdit1 = nullptr;
     QPushButton* sSpeedButton2 = nullptr;
     QComboBox* sComboBox1 = nullptr;
-    QSpinBox* sSpinEdit1 = nullptr; // 标题行
+    QSpinBox* sSpinEdit1 = nullptr;      // 标题行
+    QCheckBox* keepSheetCheck = nullptr; // 保留原表各列
     QPushButton* sSpeedButton1 = nullptr;
     QTableView* DBGridEh1 = nullptr;
     QTableView* DBGridEh2 = nullptr;

@@ -6,6 +6,7 @@
 // its lines are then empty.
 
 #include "ImportWindow.h"
+#include "core/SourceSheets.h"
 #include "core/StoreColumns.h"
 
 class TForm6 : public ImportWindow
@@ -13,14 +14,17 @@ class TForm6 : public ImportWindow
     Q_OBJECT
 
 public:
-    TForm6(const AppContext& context, TextListModel* addresses, TextListModel* otherInfo, QWidget* parent = nullptr)
+    // `sources`: the links to the kept sheet rows, paired with the addresses.
+    TForm6(const AppContext& context, TextListModel* addresses, TextListModel* otherInfo, TextListModel* sources,
+           QWidget* parent = nullptr)
         : ImportWindow({QStringLiteral("TForm6"),
                         QStringLiteral("批量载入地址"),
                         QStringLiteral("t_address"),
                         {StoreColumns::Geocoding::Address, StoreColumns::Geocoding::OtherInfo},
                         false,
-                        {StoreColumns::Geocoding::OtherInfo}},
-                       context, {addresses, otherInfo}, parent)
+                        {StoreColumns::Geocoding::OtherInfo},
+                        SourceSheets::forwardKind()},
+                       context, {addresses, otherInfo}, sources, parent)
     {
     }
 };

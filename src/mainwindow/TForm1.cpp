@@ -125,8 +125,9 @@ TForm1::TForm1(const QString& appDir, QWidget* parent)
             m_place->takeCentre(panel->viewModel(), panel->grid()->currentIndex().row());
         });
     }
-    m_reverse->setImportWindow(new TForm5(m_context, m_reverse->inputs()->list(0), this));
-    m_forward->setImportWindow(new TForm6(m_context, m_forward->inputs()->list(0), m_forward->inputs()->list(1), this));
+    m_reverse->setImportWindow(new TForm5(m_context, m_reverse->inputs()->list(0), m_reverse->inputs()->list(1), this));
+    m_forward->setImportWindow(new TForm6(m_context, m_forward->inputs()->list(0), m_forward->inputs()->list(1),
+                                          m_forward->inputs()->list(2), this));
     m_distancePoints = new TForm8(m_context, this);
     auto* conversion = new TForm9(m_dataDir, m_session.get(), this);
     conversion->setReverseList(m_reverse->lines(), [reverse = m_reverse] { return reverse->latFirst(); });

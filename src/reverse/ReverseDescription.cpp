@@ -24,7 +24,10 @@ InputListDescription coordinateList()
     s.saveInput = {QStringLiteral("sSpeedButton14"), {}};
     s.menu = QStringLiteral("PopupMenu4");
     s.menuItems = QStringList{"N32", "N33", "N35", "N37", "N38", "N40"};
-    s.lists = {{QStringLiteral("sListBox2"), QStringLiteral("ll.txt"), {}, true, 1}};
+    s.lists = {
+        {QStringLiteral("sListBox2"), QStringLiteral("ll.txt"), {}, true, 1},
+        {QString(), QStringLiteral("llsource.txt"), {}, false, 0, false},
+    };
     return s;
 }
 

@@ -47,17 +47,19 @@ ReverseTab::ReverseTab(const AppContext& context, QWidget* parent)
             convertWindow->exec();
     });
 
-    // A failure row goes back as the line it was made from, in the order the list reads.
-    new RetryFailures(
-        this, {QStringLiteral("sSpeedButton82"),
-               {StoreColumns::ReverseGeocoding::LngLat, StoreColumns::ReverseGeocoding::Longitude,
-                StoreColumns::ReverseGeocoding::Latitude},
-               [this](const QVector<QStringList>& rows) {
-                   QVector<QStringList> lineRows;
-                   for (const QStringList& row : rows)
-                       lineRows.append({FailedRows::reverseLine(row.value(0), row.value(1), row.value(2), latFirst())});
-                   return inputs()->waitingLists()->putBack(lineRows);
-               }});
+    // A failure row goes back as the line it was made from, in the order the
+    // list reads, with the link to its sheet row.
+    new RetryFailures(this, {QStringLiteral("sSpeedButton82"),
+                             {StoreColumns::ReverseGeocoding::LngLat, StoreColumns::ReverseGeocoding::Longitude,
+                              StoreColumns::ReverseGeocoding::Latitude, StoreColumns::ReverseGeocoding::Source},
+                             [this](const QVector<QStringList>& rows) {
+                                 QVector<QStringList> lineRows;
+                                 for (const QStringList& row : rows)
+                                     lineRows.append(
+                                         {FailedRows::reverseLine(row.value(0), row.value(1), row.value(2), latFirst()),
+                                          row.value(3)});
+                                 return inputs()->waitingLists()->putBack(lineRows);
+                             }});
 }
 
 bool ReverseTab::latFirst() const
@@ -74,7 +76,7 @@ void ReverseTab::lookUp(ItemRun* run, const PassItem& item)
 {
     const auto point = ReverseLookup::parseLine(item.line(), latFirstCheck->isChecked());
     if (!point) {
-        storeItem(run, ReverseRows::unreadable(item.line()));
+        storeItem(run, ReverseRows::unreadable(item.line()), false, QStringLiteral("无法读出经纬度"));
         return;
     }
     const RowImages images{context().session->settings().baseUrl(), RowMapSize::load(context().dataDir),

@@ -36,6 +36,9 @@ struct InputListDescription
         QString tip;
         bool multiSelect = true;
         int stretch = 1;
+        // false: a list kept in step with the others but not on screen (the
+        // links to the kept sheet rows); such lists come last.
+        bool shown = true;
     };
     struct Button
     {

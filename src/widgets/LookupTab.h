@@ -82,8 +82,12 @@ protected:
     // pass stopped, when the reply did not settle it; else its row stored.
     void finishItem(ItemRun* run, const LookupReply& reply, const std::function<StoreRow()>& row);
     // Ends the item with its row, stored as soon as the items taken before it
-    // are; `saved`: answered without a request of its own.
-    void storeItem(ItemRun* run, StoreRow row, bool saved = false);
+    // are; `saved`: answered without a request of its own. Every row keeps the
+    // link to the sheet row its line came from and says what the lookup came
+    // to: found, not found, or failed with `failedBecause`.
+    void storeItem(ItemRun* run, StoreRow row, bool saved = false, const QString& failedBecause = QString());
+    // The kept sheet row the item's line came from (its id), or empty.
+    QString sourceOf(const PassItem& item) const;
 
     const AppContext& context() const { return m_context; }
     // The key as the key selector holds it (untrimmed).

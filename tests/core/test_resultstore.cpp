@@ -20,6 +20,7 @@ private slots:
     void missingFileIsNotCreated();
     void brokenFileFailsToOpen();
     void incompleteStoreNamesWhatIsMissing();
+    void olderResultTablesGainSourceColumns();
     void schemaAndMappingRows();
     void nextIdByMax();
     void insertNamesEveryColumn();
@@ -74,6 +75,45 @@ void TestResultStore::incompleteStoreNamesWhatIsMissing()
     QVERIFY(!store.isOpen());
     QCOMPARE(opened.failure().message,
              QStringLiteral("结果库 %1 缺少表 t_rm；表 t_geocoding 缺少列 baidumap").arg(db(dir)));
+}
+
+void TestResultStore::olderResultTablesGainSourceColumns()
+{
+    // A db.dat of an earlier version: the lookup tables without the link to a
+    // kept sheet row and without the status, holding rows.
+    TempAppDir dir;
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
+        other.setDatabaseName(db(dir));
+        QVERIFY(other.open());
+        QSqlQuery q(other);
+        for (const char* table : {"t_geocoding", "t_ingeocoding"}) {
+            QVERIFY(q.exec(QString("alter table %1 drop column source_id").arg(table)));
+            QVERIFY(q.exec(QString("alter table %1 drop column baidustatus").arg(table)));
+            QVERIFY(q.exec(QString("insert into %1 (id, baiduaddress) values (7, '旧行')").arg(table)));
+        }
+        q = QSqlQuery();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("other");
+    ResultStore store;
+    const Outcome opened = store.open(db(dir));
+    QVERIFY2(opened, opened ? "" : qPrintable(opened.failure().message));
+    for (const char* table : {"t_geocoding", "t_ingeocoding"}) {
+        QSqlQuery q(store.database());
+        QVERIFY(q.exec(QString("select id, baiduaddress, source_id, baidustatus from %1").arg(table)));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 7);
+        QCOMPARE(q.value(1).toString(), QStringLiteral("旧行"));
+        QVERIFY(q.value(2).isNull() && q.value(3).isNull());
+        QVERIFY(!q.next());
+        // The columns come last, after every column the compatible exports know.
+        QVERIFY(q.exec(QString("pragma table_info(%1)").arg(table)));
+        QStringList columns;
+        while (q.next())
+            columns.append(q.value(1).toString());
+        QCOMPARE(columns.mid(columns.size() - 2), QStringList({"source_id", "baidustatus"}));
+    }
 }
 
 void TestResultStore::schemaAndMappingRows()

@@ -41,12 +41,17 @@ QStringList listPaths(const TempAppDir& dir)
 }
 
 // The lists as a fresh copy of the program loads them from the files.
-QVector<QStringList> reloaded(const TempAppDir& dir)
+QVector<QStringList> reloadedFrom(const QStringList& paths)
 {
-    WaitingLists lists(listPaths(dir));
+    WaitingLists lists(paths);
     if (!lists.load())
         return {{QStringLiteral("<unreadable>")}, {}};
     return {lists.list(0)->toStringList(), lists.list(1)->toStringList()};
+}
+
+QVector<QStringList> reloaded(const TempAppDir& dir)
+{
+    return reloadedFrom(listPaths(dir));
 }
 
 QVector<QStringList> shown(const WaitingLists& lists)
@@ -181,6 +186,7 @@ private slots:
     void putBackAndTakeBack_data();
     void putBackAndTakeBack();
     void sortedListTakesBackFromItsPlaces();
+    void linksKeepTheirLines();
     void pastedLinesAreEntries();
     void failedWriteNamesTheListAndIsMadeAgain_data();
     void failedWriteNamesTheListAndIsMadeAgain();
@@ -334,6 +340,32 @@ void TestWaitingLists::sortedListTakesBackFromItsPlaces()
     QCOMPARE(lists.list(0)->toStringList(), QStringList({"0,0", "1,1", "2 ,2", "3,3", "4,4", "5,5"}));
     takeBack();
     QCOMPARE(lists.list(0)->toStringList(), QStringList({"1,1", "3,3", "5,5"}));
+}
+
+void TestWaitingLists::linksKeepTheirLines()
+{
+    // The coordinate list with its links to kept sheet rows, off screen: while
+    // no line has a link the sorted list adds at its sorted places; lines put
+    // back with links go to the end beside them; 去重 keeps lines of different
+    // sheet rows and drops a pair only when both lines repeat.
+    TempAppDir dir(TempAppDir::WithoutStore);
+    WaitingLists lists({dir.file(QStringLiteral("ll.txt")), dir.file(QStringLiteral("llsource.txt"))});
+    lists.setPairedWhenUnused(false);
+    QVERIFY(lists.load());
+    lists.list(0)->setItems({"3,3", "1,1"});
+    lists.deduplicate();
+    lists.add(QStringLiteral("2,2"));
+    QCOMPARE(lists.list(0)->toStringList(), QStringList({"1,1", "2,2", "3,3"}));
+    QVERIFY(lists.list(1)->isEmpty());
+    (void)lists.putBack({{"0,0", "17"}, {"3,3", "18"}, {"0,0", "17"}});
+    QCOMPARE(lists.list(0)->toStringList(), QStringList({"1,1", "2,2", "3,3", "0,0", "3,3", "0,0"}));
+    QCOMPARE(lists.list(1)->toStringList(), QStringList({"", "", "", "17", "18", "17"}));
+    lists.deduplicate();
+    QCOMPARE(lists.list(0)->toStringList(), QStringList({"0,0", "1,1", "2,2", "3,3", "3,3"}));
+    QCOMPARE(lists.list(1)->toStringList(), QStringList({"17", "", "", "", "18"}));
+    QVERIFY(lists.save());
+    QCOMPARE(reloadedFrom({dir.file(QStringLiteral("ll.txt")), dir.file(QStringLiteral("llsource.txt"))}),
+             QVector<QStringList>({lists.list(0)->toStringList(), lists.list(1)->toStringList()}));
 }
 
 void TestWaitingLists::pastedLinesAreEntries()

@@ -205,6 +205,12 @@ void TestForwardPass::storesResultAndFailureRows()
         QVERIFY2(!miss[column].isNull() && miss[column].toString().isEmpty(), column);
     }
     QVERIFY(miss["baidupanorama"].isNull());
+    // What each lookup came to; lines typed into the list have no kept sheet row.
+    QCOMPARE(hit["baidustatus"].toString(), QStringLiteral("已找到"));
+    QCOMPARE(miss["baidustatus"].toString(), QStringLiteral("未找到"));
+    QCOMPARE(stored.at(2)["baidustatus"].toString(), QStringLiteral("已找到"));
+    for (const QVariantMap& row : stored)
+        QCOMPARE(row["source_id"].toString(), QString());
 
     // The progress stays on the bar after the pass: all done, the one failure row.
     QCOMPARE(child<QLabel>("sLabel3Progress")->text(), QStringLiteral("已完成 3 / 3 · 失败 1"));
@@ -649,7 +655,13 @@ void TestForwardPass::clientErrorStoresFailureRow()
     QCOMPARE(stored.at(0)["baiduaddress"].toString(), address);
     QCOMPARE(stored.at(0)["baiduelseinfo"].toString(), QString("a"));
     QVERIFY(stored.at(0)["baiduLongitude"].toString().isEmpty());
+    // The row says the request was refused, and why.
+    const QString status = stored.at(0)["baidustatus"].toString();
+    QVERIFY2(status.startsWith(QStringLiteral("失败：地图服务不接受这一请求")), qPrintable(status));
+    if (httpStatus)
+        QVERIFY2(status.contains(QString::number(httpStatus)), qPrintable(status));
     QCOMPARE(stored.at(1)["baiduLongitude"].toString(), QString("116.31985"));
+    QCOMPARE(stored.at(1)["baidustatus"].toString(), QStringLiteral("已找到"));
     QCOMPARE(MessageBox::takeRecorded().value(0).text, Done);
 }
 

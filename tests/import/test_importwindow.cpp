@@ -2,9 +2,11 @@
 // appended at once, a workbook is previewed and mapped, "开始导入" appends one
 // entry per row, "取消" stops an import as the click arrives, and the messages.
 
+#include "Simulator.h"
 #include "TempAppDir.h"
 #include "core/Gbk.h"
 #include "core/ResultStore.h"
+#include "core/SourceSheets.h"
 #include "core/TextListModel.h"
 #include "forward/ForwardTab.h"
 #include "import/ImportWindow.h"
@@ -12,11 +14,14 @@
 #include "import/TForm6.h"
 #include "mainwindow/TForm1.h"
 #include "reverse/ReverseTab.h"
+#include "widgets/BatchPass.h"
 #include "widgets/FileDialog.h"
 #include "widgets/InputListPanel.h"
 #include "widgets/MessageBox.h"
+#include "widgets/ResultGrid.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -61,6 +66,9 @@ private slots:
     void unreadableWorkbookKeepsEverything();
     void cancelKeepsRowsSoFar();
     void blocksStayInStep();
+    void keptSheetRowsGoWithTheirLines_data();
+    void keptSheetRowsGoWithTheirLines();
+    void keptSheetFollowsTheForwardPass();
 
 private:
     ImportWindow* window(bool coordinates)
@@ -444,6 +452,162 @@ void TestImportWindow::addressesAndNamesInStep()
     QCOMPARE(list(false)->toStringList(), QStringList({"旧一", "旧二", "北京市", "上海市", ""}));
     QCOMPARE(list(false, 1)->toStringList(), QStringList({"旧注", "", "甲店", "", "丙店"}));
     QTRY_COMPARE(m_dir->readList("elseinfor.txt"), list(false, 1)->toStringList());
+}
+
+void TestImportWindow::keptSheetRowsGoWithTheirLines_data()
+{
+    QTest::addColumn<bool>("coordinates");
+    QTest::addColumn<bool>("keep");
+    QTest::newRow("addresses, kept") << false << true;
+    QTest::newRow("addresses, not kept") << false << false;
+    QTest::newRow("coordinates, kept") << true << true;
+}
+
+void TestImportWindow::keptSheetRowsGoWithTheirLines()
+{
+    QFETCH(bool, coordinates);
+    QFETCH(bool, keep);
+    // Titles on row 2; a repeated entry keeps a row of its own.
+    const Rows sheet{{"说明行"},
+                     {"编号", "名称", "地址", "经度", "纬度", "备注"},
+                     {"1", "甲店", "北京市", "116.3", "39.9", "说\"明\"\\换\n行\t"},
+                     {"2", "乙店", "上海市", "121.4", "31.2", ""},
+                     {"3", "丙店", "北京市", "116.3", "39.9", "c", "标题外"}};
+    QVERIFY(writeWorkbook("keep.xlsx", {{"门店", sheet}}));
+    // A line typed before the import has no kept row.
+    list(coordinates)->setItems({"旧行"});
+    ImportWindow* w = window(coordinates);
+    w->open();
+    choose(w, path("keep.xlsx"));
+    child<QSpinBox>(w, "sSpinEdit1")->setValue(2);
+    auto* check = child<QCheckBox>(w, "keepSheetCheck");
+    QCOMPARE(check->text(), QStringLiteral("保留原表各列"));
+    QVERIFY(!check->isChecked());
+    if (keep)
+        QTest::mouseClick(check, Qt::LeftButton);
+    start(w);
+    QCOMPARE(texts(), QStringList());
+    QCOMPARE(list(coordinates)->count(), 4);
+    const QStringList links = list(coordinates, coordinates ? 1 : 2)->toStringList();
+    if (!keep) {
+        QVERIFY(links.join("").isEmpty());
+        QVERIFY(SourceSheets::sheets(m_form->store(), SourceSheets::forwardKind()).value().isEmpty());
+        return;
+    }
+    QCOMPARE(links.size(), 4);
+    QCOMPARE(links.at(0), QString());
+    const auto sheets =
+        SourceSheets::sheets(m_form->store(), coordinates ? SourceSheets::reverseKind() : SourceSheets::forwardKind());
+    QVERIFY(sheets.ok());
+    QCOMPARE(sheets.value().size(), 1);
+    const SourceSheets::Sheet& kept = sheets.value().at(0);
+    QCOMPARE(kept.book, path("keep.xlsx"));
+    QCOMPARE(kept.sheet, QStringLiteral("门店"));
+    // The title row is kept as wide as the widest row.
+    QCOMPARE(kept.titles, sheet.at(1) + QStringList{""});
+    // Every imported line leads to its own sheet row, with all its cells.
+    for (int i = 1; i < 4; ++i) {
+        const auto row = SourceSheets::row(m_form->store(), links.at(i).toLongLong());
+        QVERIFY(row.ok() && row.value().has_value());
+        QCOMPARE(row.value()->rownum, qint64(i + 2));
+        QCOMPARE(row.value()->cells, sheet.at(i + 1));
+    }
+    QVERIFY(links.at(1) != links.at(3));
+    // The links are in their list file, in step with the lines.
+    QTRY_COMPARE(m_dir->readList(coordinates ? "llsource.txt" : "addresssource.txt"), links);
+}
+
+void TestImportWindow::keptSheetFollowsTheForwardPass()
+{
+    Simulator sim;
+    QVERIFY(sim.port() > 0);
+    mapsim::Place place;
+    place.address = "北京市海淀区中关村";
+    place.lng = 116.31985;
+    place.lat = 39.959836;
+    place.confidence = 75;
+    place.level = "门址";
+    sim.addPlace(place);
+    const Rows sheet{{"名称", "地址", "电话"},
+                     {"甲店", "北京市海淀区中关村", "010-1"},
+                     {"乙店", "火星某地", "010-2"},
+                     {"丙店", "北京市海淀区中关村", "010-3"}};
+    QVERIFY(writeWorkbook("shops.xlsx", {{"门店", sheet}}));
+    ImportWindow* w = window(false);
+    w->open();
+    choose(w, path("shops.xlsx"));
+    QTest::mouseClick(child<QCheckBox>(w, "keepSheetCheck"), Qt::LeftButton);
+    start(w);
+    QCOMPARE(texts(), QStringList());
+    const QStringList links = list(false, 2)->toStringList();
+    QCOMPARE(links.size(), 3);
+
+    // The program starts again on the same folder: the links come back from their file.
+    m_form->close();
+    m_form.reset();
+    m_dir->setServiceHost(sim.host());
+    m_form = std::make_unique<TForm1>(m_dir->path());
+    m_form->show();
+    QTRY_VERIFY(m_form->startupDone());
+    QCOMPARE(list(false, 2)->toStringList(), links);
+    QCOMPARE(list(false)->toStringList(), QStringList({sheet.at(1).at(1), sheet.at(2).at(1), sheet.at(3).at(1)}));
+
+    // The first request is refused (HTTP 404): a failure row that says so.
+    mapsim::Fault rejected;
+    rejected.kind = mapsim::FaultKind::HttpStatus;
+    rejected.httpStatus = 404;
+    rejected.count = 1;
+    rejected.pathPrefix = "/geocoder";
+    sim.pushFault(rejected);
+    ForwardTab* tab = m_form->forwardTab();
+    tab->findChild<QTimer*>("Timer1")->setInterval(5);
+    tab->pass()->setRetryBaseMs(5);
+    auto* button = child<QAbstractButton>(tab, "sSpeedButton1");
+    auto runPass = [&] {
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(button->text(), QStringLiteral("开始查询"), 15000);
+    };
+    runPass();
+    const auto statusOf = [&](const QString& link) {
+        QSqlQuery q(m_form->store()->database());
+        q.exec("select baidustatus from t_geocoding where source_id = '" + link + "' order by rowid desc limit 1");
+        return q.next() ? q.value(0).toString() : QString("(none)");
+    };
+    QVERIFY2(statusOf(links.at(0)).startsWith(QStringLiteral("失败：")), qPrintable(statusOf(links.at(0))));
+    QVERIFY2(statusOf(links.at(0)).contains("404"), qPrintable(statusOf(links.at(0))));
+    QCOMPARE(statusOf(links.at(1)), QStringLiteral("未找到"));
+    QCOMPARE(statusOf(links.at(2)), QStringLiteral("已找到"));
+    MessageBox::takeRecorded();
+
+    // "重查失败" puts the failure rows back with their links; the second pass finds the first shop.
+    m_form->findChild<ResultGrid*>("DBGridEh1")->clearSelection();
+    QTest::mouseClick(child<QAbstractButton>(m_form.get(), "sSpeedButton81"), Qt::LeftButton);
+    QCOMPARE(list(false)->count(), 2);
+    QStringList putBack = list(false, 2)->toStringList();
+    putBack.sort();
+    QStringList failed{links.at(0), links.at(1)};
+    failed.sort();
+    QCOMPARE(putBack, failed);
+    runPass();
+    QCOMPARE(statusOf(links.at(0)), QStringLiteral("已找到"));
+
+    // Walked back in sheet order: every row with its own newest result.
+    const auto kept = SourceSheets::sheets(m_form->store(), SourceSheets::forwardKind());
+    QVERIFY(kept.ok());
+    QCOMPARE(kept.value().size(), 1);
+    QStringList walked;
+    const Outcome walkedAll = SourceSheets::walkRows(
+        m_form->store(), kept.value().at(0).id, "t_geocoding", {"baiduaddress", "baidustatus", "baiduLongitude"},
+        [&](const SourceSheets::RowWithResult& r) {
+            walked.append(QString::number(r.row.rownum) + "|" + r.row.cells.join(",") + "|"
+                          + (r.result ? r.result->join(",") : QString("-")));
+            return true;
+        });
+    QVERIFY(walkedAll);
+    QCOMPARE(walked,
+             QStringList({QStringLiteral("2|甲店,北京市海淀区中关村,010-1|北京市海淀区中关村,已找到,116.31985"),
+                          QStringLiteral("3|乙店,火星某地,010-2|火星某地,未找到,"),
+                          QStringLiteral("4|丙店,北京市海淀区中关村,010-3|北京市海淀区中关村,已找到,116.31985")}));
 }
 
 void TestImportWindow::messages_data()

@@ -228,6 +228,8 @@ void TestReversePass::storesRowsInBothOrders()
 void TestReversePass::unreadableLinesBecomeFailureRows()
 {
     const QStringList unreadable{"abc", "116.3", "121.5;31.2", " 116.3 39.9"};
+    // Each line with the link to its kept sheet row (the last one without).
+    m_dir->writeList("llsource.txt", {"11", "12", "13", "14", "15", "16"});
     start(QStringList{unreadable.at(0), unreadable.at(1), "", unreadable.at(2), "116.31985, 39.959836", "   ",
                       unreadable.at(3)});
     runToEnd();
@@ -238,6 +240,11 @@ void TestReversePass::unreadableLinesBecomeFailureRows()
     QCOMPARE(stored.size(), 5); // the blank lines go without a row
     QCOMPARE(stored.at(3)["baiduLatitude"].toString(), QString(" 39.959836"));
     QCOMPARE(stored.at(3)["baidulnglat"].toString(), QString("116.31985, 39.959836"));
+    QCOMPARE(stored.at(3)["baidustatus"].toString(), QStringLiteral("已找到"));
+    QStringList links;
+    for (const QVariantMap& row : stored)
+        links.append(row["source_id"].toString());
+    QCOMPARE(links, QStringList({"11", "12", "14", "15", ""}));
     // The others show the line as it stood under 经纬度, to be seen and exported.
     for (int i : {0, 1, 2, 4}) {
         const QVariantMap& row = stored.at(i);
@@ -245,6 +252,7 @@ void TestReversePass::unreadableLinesBecomeFailureRows()
         QVERIFY(!row["baiduLatitude"].isNull() && row["baiduLatitude"].toString().isEmpty());
         QVERIFY(row["baiduaddress"].toString().isEmpty());
         QVERIFY(row["baidupanorama"].isNull());
+        QCOMPARE(row["baidustatus"].toString(), QStringLiteral("失败：无法读出经纬度"));
     }
     QCOMPARE(m_form->reverseTab()->lines()->count(), 0);
     QCOMPARE(MessageBox::takeRecorded().at(0).text, Done);

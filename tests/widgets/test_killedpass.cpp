@@ -3,7 +3,8 @@
 // and the other-info lines still line up with the addresses exactly. The
 // moments of the kills come from a seed the test logs. And a kill after an
 // import of cells holding line breaks: the program started again shows every
-// address beside its own name.
+// address beside its own name. The links to kept sheet rows go the same way:
+// every stored row names its line's sheet row, the links left line up.
 
 #include "LoadedLists.h"
 #include "Simulator.h"
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
@@ -162,12 +164,17 @@ void TestKilledPass::killedPassLosesNothing()
     const int doneAtStart = 4090;
     const QStringList addresses = numbered("未知地址", 0, total);
     const QStringList infos = numbered("注", 0, total);
+    const QStringList links = numbered("", 100000, 100000 + total);
     dir.writeList("address.txt", addresses);
     dir.writeList("elseinfor.txt", infos);
+    dir.writeList("addresssource.txt", links);
     writeJournal(dir.file("address.txt"), doneAtStart);
     writeJournal(dir.file("elseinfor.txt"), doneAtStart);
+    writeJournal(dir.file("addresssource.txt"), doneAtStart);
     const QStringList waiting = addresses.mid(doneAtStart);
 
+    // The stored addresses, each with the link its row keeps.
+    QHash<QString, QString> linkOf;
     auto storedAddresses = [&] {
         QSet<QString> out;
         {
@@ -175,9 +182,11 @@ void TestKilledPass::killedPassLosesNothing()
             db.setDatabaseName(dir.file("db.dat"));
             if (db.open()) {
                 QSqlQuery q(db);
-                q.exec("select baiduaddress from t_geocoding");
-                while (q.next())
+                q.exec("select baiduaddress, source_id from t_geocoding");
+                while (q.next()) {
                     out.insert(q.value(0).toString());
+                    linkOf.insert(q.value(0).toString(), q.value(1).toString());
+                }
             }
             db.close();
         }
@@ -216,8 +225,19 @@ void TestKilledPass::killedPassLosesNothing()
         // What is left is the tail of the list, in order; everything before it was stored.
         QVERIFY2(!left.isEmpty() && left == waiting.mid(waiting.size() - left.size()),
                  qPrintable(QString("%1 lines left").arg(left.size())));
-        for (const QString& line : waiting.mid(0, waiting.size() - left.size()))
+        for (const QString& line : waiting.mid(0, waiting.size() - left.size())) {
             QVERIFY2(stored.contains(line), qPrintable(line + " is neither waiting nor stored"));
+            QCOMPARE(linkOf.value(line), links.at(line.mid(4).toInt())); // "未知地址" and its number
+        }
+        // The links left are exactly those of the addresses left.
+        QVector<QStringList> group(3);
+        QVERIFY(ListJournal::loadGroup(
+            {dir.file("address.txt"), dir.file("elseinfor.txt"), dir.file("addresssource.txt")},
+            [&](int list, QStringList& lines, const ListJournal::Mark&) { group[list] = lines; }));
+        QCOMPARE(group.at(0), left);
+        const QStringList leftLinks = group.at(2);
+        QVERIFY2(leftLinks == links.mid(total - left.size()),
+                 qPrintable(QString("%1 links left beside %2 addresses").arg(leftLinks.size()).arg(left.size())));
         // The other-info lines left are exactly those of the addresses left.
         QVERIFY2(
             leftInfos == infos.mid(total - left.size()),
