@@ -70,7 +70,7 @@ QStringList textsOf(const QString& json)
     QStringList texts;
     const QJsonArray array = QJsonDocument::fromJson(json.toUtf8()).array();
     texts.reserve(array.size());
-    for (const QJsonValue& v : array)
+    for (const auto& v : array)
         texts.append(v.toString());
     return texts;
 }
